@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs, from Debian's packages, everything the editor's build, the editor
+# itself and its tests need. Safe to run again; quick when all is installed.
+set -eu
+
+packages="
+  g++ make cmake pkg-config
+  libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera
+  libgtest-dev
+  xvfb xdotool x11-apps imagemagick
+  clang-format
+"
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these packages are missing and need root to install:$missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  # shellcheck disable=SC2086
+  apt-get install -y --no-install-recommends $missing
+fi

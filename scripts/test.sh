@@ -1,0 +1,12 @@
+#!/bin/sh
+# Sets up, builds and runs the whole test suite twice: as the compiler
+# builds it here, and with an unsigned `char` as on the handheld's ARM.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/setup.sh
+
+sh scripts/build.sh build
+(cd build && ctest --output-on-failure -j 2)
+
+sh scripts/build.sh build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
+(cd build-unsigned-char && ctest --output-on-failure -j 2)

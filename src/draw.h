@@ -1,0 +1,40 @@
+// Drawing: colour codes, the grid, the player marker, text and the cursor.
+// Nothing here presents the picture; callers end their frame with SDL_Flip.
+#ifndef TUMBRIX_DRAW_H
+#define TUMBRIX_DRAW_H
+
+#include <SDL.h>
+
+// Actions of switchColour.
+enum ColourAction { COLOUR_ERASE = 0, COLOUR_PAINT = 1, COLOUR_NEXT = 4 };
+
+// Paints (1) or erases (0) the cell under the cursor, or moves the current
+// colour to the next block colour (4). Every call marks the level changed,
+// even the colour change that touches no cell.
+int switchColour(int action);
+
+// True for the seven colour codes; anything else is drawn as empty and saved
+// as 'e'.
+bool isColourCode(int code);
+
+// Fills every non-empty cell of the grid.
+void drawCubes();
+
+// Fills the whole screen black.
+void clearScreen();
+
+// The grey 4x4 player marker at (2, 122), inside the cell of column 0, row 15.
+void drawPlayer();
+
+// The flashing cursor on the outer ring of the cursor cell; its phase runs
+// from the first call.
+void drawPointer();
+
+// Blits the whole source with its top-left corner at (x, y) of destination.
+void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
+
+// Renders one line of white text with its top-left corner at (x, y). Text
+// screens clear the screen first and flip once after their last line.
+void drawText(int x, int y, const char* text);
+
+#endif

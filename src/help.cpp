@@ -1,0 +1,105 @@
+#include "help.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "draw.h"
+#include "input.h"
+#include "levelops.h"
+#include "levels.h"
+#include "main.h"
+#include "state.h"
+
+namespace {
+
+const char* const GAME = "tumbrix.gpe";
+
+void drawHelpScreen() {
+    std::ostringstream currentLevel;
+    currentLevel << "Current Level: " << g_currentLevel;
+    std::ostringstream deleteLine;
+    deleteLine << "Press A to delete this level (L" << g_currentLevel << ")";
+
+    struct Line {
+        int y;
+        std::string text;
+    };
+    const Line lines[] = {
+        {3, "Tumbrix Level Editor"},
+        {16, currentLevel.str()},
+        {30, "Press SELECT to clear this level to black"},
+        {45, "Press L to save and quit program"},
+        {60, "Press R to save and open Tumbrix"},
+        {75, deleteLine.str()},
+        {95, "Controls while in the editor screen:"},
+        {110, "B - Fill block with current colour"},
+        {125, "A - Delete block to black"},
+        {140, "X - Change cursor colour"},
+        {155, "Joystick - Move cursor"},
+        {170, "L & R - Change level up and down"},
+        {185, "Volume buttons - Move level forwards/backwards"},
+        {200, "START - Bring up this screen"},
+        {225, "Press START to continue"},
+    };
+
+    clearScreen();
+    for (size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
+        drawText(50, lines[i].y, lines[i].text.c_str());
+    }
+    SDL_Flip(screen);
+}
+
+// Saves both, even when the first fails, and tells whether both are on disk.
+bool saveLevelAndList() {
+    int levelSaved = saveLevel() == 0;
+    int listSaved = saveLevelList() == 0;
+    return levelSaved && listSaved;
+}
+
+void startGame() {
+    if (!saveLevelAndList()) {
+        return;
+    }
+    TTF_CloseFont(font10);
+    font10 = NULL;
+    SDL_Quit();
+    g_resourcesReleased = 1;
+    sync();
+    execl(GAME, GAME, static_cast<char*>(NULL));
+    // Still here: the game could not be started. SDL is gone, so leave
+    // through the exit hand-off to the menu.
+    reportFailure(GAME, strerror(errno));
+    g_quit = 1;
+}
+
+} // namespace
+
+int editor::pause() {
+    drawHelpScreen();
+    for (;;) {
+        switch (waitForPress()) {
+        case BUTTON_NONE: // waiting failed: back to the editor, as START would
+        case BUTTON_START:
+            return 0;
+        case BUTTON_SELECT:
+            clearGrid();
+            return 0;
+        case BUTTON_A:
+            deleteLevel();
+            return 0;
+        case BUTTON_L:
+            if (saveLevelAndList()) {
+                g_quit = 1;
+            }
+            return 0;
+        case BUTTON_R:
+            startGame();
+            return 0;
+        default:
+            break;
+        }
+    }
+}

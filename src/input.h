@@ -1,0 +1,48 @@
+// Input: SDL events become button identifiers; presses, releases and held
+// buttons drive the editor screen.
+#ifndef TUMBRIX_INPUT_H
+#define TUMBRIX_INPUT_H
+
+// Button identifiers: the handheld's buttons as SDL numbers them on joystick 0.
+enum Button {
+    BUTTON_NONE = -1,
+    BUTTON_UP = 0,
+    BUTTON_LEFT = 2,
+    BUTTON_DOWN = 4,
+    BUTTON_RIGHT = 6,
+    BUTTON_START = 8,
+    BUTTON_SELECT = 9,
+    BUTTON_L = 10,
+    BUTTON_R = 11,
+    BUTTON_A = 12,
+    BUTTON_B = 13,
+    BUTTON_X = 14,
+    BUTTON_Y = 15,
+    BUTTON_VOLUME_16 = 16,
+    BUTTON_VOLUME_17 = 17
+};
+
+// Pressed flags in joystickInfo[1].
+enum Pressed { NOT_A_BUTTON = -1, RELEASED = 0, PRESSED = 1 };
+
+// Translates `event` into joystickInfo: button identifier (or -1) and pressed
+// flag. Keys stand for buttons through one fixed table; joystick number and
+// key modifiers are ignored.
+void getEvent();
+
+// Takes at most one pending event and acts on it as the editor screen does.
+void getInput();
+
+// Acts on held buttons once per frame: moves the cursor with a repeat
+// interval of more than 100 ms and paints or erases while B or A is held.
+void checkInput();
+
+// Moves the cursor one cell, wrapping around the grid's edges.
+void movePointer(int direction);
+
+// The wait of the modal screens: blocks until a button is pressed and returns
+// its identifier. Every event on the way, releases included, is consumed and
+// never reaches getInput. Returns BUTTON_NONE when waiting fails.
+int waitForPress();
+
+#endif

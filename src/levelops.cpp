@@ -1,0 +1,135 @@
+#include "levelops.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "draw.h"
+#include "input.h"
+#include "levels.h"
+#include "main.h"
+#include "state.h"
+
+namespace {
+
+enum Answer { ANSWER_Y, ANSWER_SELECT };
+
+// Shows a one- or two-line question and waits for a press of Y or SELECT;
+// every other event is consumed. If waiting fails, the caller's answer that
+// loses nothing is taken.
+Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
+    clearScreen();
+    drawText(x, 50, line1);
+    if (line2 != NULL) {
+        drawText(x, 65, line2);
+    }
+    SDL_Flip(screen);
+    for (;;) {
+        int button = waitForPress();
+        if (button == BUTTON_NONE) {
+            return ifWaitFails;
+        }
+        if (button == BUTTON_Y) {
+            return ANSWER_Y;
+        }
+        if (button == BUTTON_SELECT) {
+            return ANSWER_SELECT;
+        }
+    }
+}
+
+bool namedInList(const std::string& name) {
+    for (int k = 1; k <= g_noLevels; ++k) {
+        if (g_levelList[k] == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void changeLevel(int direction) {
+    if (g_changes == 1) {
+        Answer answer =
+            ask(20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, ANSWER_Y);
+        // Moving on after a failed save would throw the edits away.
+        if (answer == ANSWER_Y && saveLevel() != 0) {
+            return;
+        }
+    }
+    if (direction == DIR_LEFT) {
+        if (g_currentLevel > 1) {
+            openLevel(g_currentLevel - 1);
+        }
+    } else {
+        openLevel(g_currentLevel + 1);
+    }
+    g_changes = 0;
+}
+
+void swapLevel(int direction) {
+    if (g_currentLevel > 1 && direction == DIR_LEFT) {
+        std::swap(g_levelList[g_currentLevel], g_levelList[g_currentLevel - 1]);
+        --g_currentLevel;
+    } else if (g_currentLevel < g_noLevels && direction == DIR_RIGHT) {
+        std::swap(g_levelList[g_currentLevel], g_levelList[g_currentLevel + 1]);
+        ++g_currentLevel;
+    }
+}
+
+void addLevel() {
+    if (ask(50, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, ANSWER_SELECT) !=
+        ANSWER_Y) {
+        return;
+    }
+    if (appendNewLevel() != 0) {
+        return; // the list is full; the editor stays where it is
+    }
+    ++g_currentLevel;
+    openLevel(g_currentLevel);
+}
+
+void deleteLevel() {
+    if (g_noLevels == 0) {
+        return;
+    }
+    if (ask(50, "Are you sure you want to delete this level?", "(Y) - Cancel or [SELECT] - Delete",
+            ANSWER_Y) != ANSWER_SELECT) {
+        return;
+    }
+    std::string name = g_levelList[g_currentLevel];
+    for (int i = g_currentLevel; i < g_noLevels; ++i) {
+        g_levelList[i] = g_levelList[i + 1];
+    }
+    --g_noLevels;
+    if (g_noLevels > 0) {
+        if (g_noLevels < g_currentLevel) {
+            g_currentLevel = g_noLevels;
+        }
+    } else {
+        // The old file still exists, so the replacement gets another name.
+        appendNewLevel();
+        g_currentLevel = 1;
+    }
+    openLevel(g_currentLevel);
+
+    std::string path = levelPath(name);
+    if (namedInList(name)) {
+        // The same name stands in the list again: that entry still needs the file.
+        reportFailure(path.c_str(), "kept, another entry of the level list still names it");
+    } else if (remove(path.c_str()) != 0) {
+        reportFailure(path.c_str(), strerror(errno));
+    }
+}
+
+void clearGrid() {
+    if (ask(20, "Are you sure you want to clear this level?", "(Y) Clear Level or [SELECT] Cancel",
+            ANSWER_SELECT) != ANSWER_Y) {
+        return;
+    }
+    memset(g_grid, 'e', sizeof g_grid);
+    g_changes = 1;
+}

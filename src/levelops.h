@@ -1,0 +1,28 @@
+// Level management: confirmation prompts, moving between levels, reordering,
+// creating, deleting and clearing levels.
+#ifndef TUMBRIX_LEVELOPS_H
+#define TUMBRIX_LEVELOPS_H
+
+// Goes to the previous level (4) or the next one (any other value), asking
+// first whether to save unsaved edits. Past the last level it offers to create
+// one. Leaves g_changes at 0, except when the asked-for save failed: then the
+// editor stays on its level with the edits kept.
+void changeLevel(int direction);
+
+// Moves the current level one place backwards (4) or forwards (1) in the list;
+// the level stays open and g_currentLevel follows it.
+void swapLevel(int direction);
+
+// Asks to create a new blank level at the end of the list and opens it.
+// Called by openLevel for a number past the end of the list.
+void addLevel();
+
+// Asks to delete the current level (SELECT deletes, Y cancels), opens the
+// level that takes its place and removes the file. Does nothing while the
+// list is empty.
+void deleteLevel();
+
+// Asks to clear the grid to 'e'; nothing is written until the level is saved.
+void clearGrid();
+
+#endif

@@ -1,0 +1,38 @@
+// Level storage: the level files and the level-list file in ./data/levels/.
+#ifndef TUMBRIX_LEVELS_H
+#define TUMBRIX_LEVELS_H
+
+#include <string>
+
+// The path of a level file: the directory followed directly by the name.
+std::string levelPath(const std::string& name);
+
+// True when stat() finds a file or a directory at path.
+bool PathFileExists(const char* path);
+
+// Loads level `number` into the grid and makes it current. A number past the
+// end of the list asks to create a level instead (addLevel). Cells missing
+// from a short or absent file become 0xFF. g_changes is left alone.
+void openLevel(int number);
+
+// Writes the grid to the current level's file, replacing the old file only
+// once the new one is complete on disk. Returns 0 and clears g_changes on
+// success; on failure the old file is untouched, g_changes stays as it was
+// and one line goes to standard error.
+int saveLevel();
+
+// Appends a blank level named customN, with N counting up from the new level
+// count to the first name whose file does not exist yet. Refused, with no
+// change, when the list is full. Returns 0 when a level was appended.
+int appendNewLevel();
+
+// Reads the level list at start-up, creating ./data/levels/, the list file
+// and a first blank level as needed. Returns -1 when the list file can be
+// neither created nor read.
+int loadLevelList();
+
+// Writes slots 1..g_noLevels to the list file, safely like saveLevel.
+// Returns 0 on success.
+int saveLevelList();
+
+#endif

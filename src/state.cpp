@@ -1,0 +1,26 @@
+#include "state.h"
+
+unsigned char g_grid[GRID_CELLS];
+int g_changes = 0;
+
+std::string g_levelList[LEVEL_SLOTS];
+int g_noLevels = 0;
+int g_currentLevel = 0;
+
+int g_X = 5;
+int g_Y = 5;
+int g_currentColorCode = 'w';
+Uint32 g_currentColor = 0;
+const int colorTable[7] = {'e', 'w', 'f', 'd', 'b', 's', 'i'};
+
+SDL_Event event;
+int joystickInfo[2] = {0, 0};
+int g_buttons[2] = {0, 0};
+int g_pressingA = 0;
+int g_pressingB = 0;
+
+int g_quit = 0;
+int g_resourcesReleased = 0;
+SDL_Surface* screen = NULL;
+TTF_Font* font10 = NULL;
+SDL_Joystick* joystick = NULL;

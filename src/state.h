@@ -1,0 +1,67 @@
+// The editor's state. Everything the editor knows lives in these globals,
+// defined once in state.cpp; each subsystem reads and writes them directly.
+#ifndef TUMBRIX_STATE_H
+#define TUMBRIX_STATE_H
+
+#include <string>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+// Grid geometry: 40 columns by 30 rows of 8x8 pixel cells fill the screen.
+const int GRID_COLUMNS = 40;
+const int GRID_ROWS = 30;
+const int GRID_CELLS = GRID_COLUMNS * GRID_ROWS;
+const int CELL_SIZE = 8;
+const int SCREEN_WIDTH = 320;
+const int SCREEN_HEIGHT = 240;
+
+// The list has 255 slots; slot 0 is never used, so at most 254 levels exist.
+const int LEVEL_SLOTS = 255;
+const int MAX_LEVELS = LEVEL_SLOTS - 1;
+
+// Direction codes, shared by the cursor, changeLevel and swapLevel.
+enum Direction {
+    DIR_NONE = 0,
+    DIR_RIGHT = 1, // also: next level, forwards in the list
+    DIR_UP = 2,
+    DIR_DOWN = 3,
+    DIR_LEFT = 4 // also: previous level, backwards in the list
+};
+
+// The cell of column x, row y: the grid is stored column by column.
+inline int cellIndex(int x, int y) {
+    return x * GRID_ROWS + y;
+}
+
+// --- The level being edited ---
+extern unsigned char g_grid[GRID_CELLS]; // colour codes, column-major (cellIndex)
+extern int g_changes;                    // 1 while the grid holds unsaved edits
+
+// --- The level list ---
+extern std::string g_levelList[LEVEL_SLOTS]; // names of level files, slots 1..g_noLevels
+extern int g_noLevels;                       // number of levels in the list
+extern int g_currentLevel;                   // level in the grid, 1..g_noLevels; 0 before any
+
+// --- Cursor and colour ---
+extern int g_X;                // cursor column, 0..39
+extern int g_Y;                // cursor row, 0..29
+extern int g_currentColorCode; // block code that B paints, never 'e'
+extern Uint32 g_currentColor;  // pixel value of g_currentColorCode on screen's format
+extern const int colorTable[7]; // colour codes in cycle order, 'e' first
+
+// --- Input ---
+extern SDL_Event event;     // the event most recently taken from SDL's queue
+extern int joystickInfo[2]; // getEvent's result: button identifier, pressed flag
+extern int g_buttons[2];    // held direction (0 = none), repeat lock
+extern int g_pressingA;     // 1 while A is held
+extern int g_pressingB;     // 1 while B is held
+
+// --- Program and resources ---
+extern int g_quit;                 // set by the help screen's quit commands
+extern int g_resourcesReleased;    // 1 once the font and SDL were released for the game
+extern SDL_Surface* screen;        // the 320x240 16-bit video surface
+extern TTF_Font* font10;           // Vera.ttf at point size 10
+extern SDL_Joystick* joystick;     // joystick 0, kept open so SDL reports its buttons
+
+#endif

@@ -1,0 +1,204 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "state.h"
+
+namespace {
+Uint32 testClock = 0;
+bool waitFails = false;
+int emptyWaitCount = 0;
+} // namespace
+
+extern "C" Uint32 __wrap_SDL_GetTicks(void) {
+    return testClock;
+}
+
+extern "C" int __real_SDL_WaitEvent(SDL_Event* event);
+extern "C" int __wrap_SDL_WaitEvent(SDL_Event* event) {
+    if (waitFails) {
+        SDL_SetError("waiting fails in this test");
+        return 0;
+    }
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) <= 0) {
+        ++emptyWaitCount;
+        ADD_FAILURE() << "the editor waited for an event with none queued";
+        SDL_SetError("no event queued in this test");
+        return 0;
+    }
+    return __real_SDL_WaitEvent(event);
+}
+
+void setTestClock(Uint32 ms) {
+    testClock = ms;
+}
+void advanceTestClock(Uint32 ms) {
+    testClock += ms;
+}
+void setWaitFails(bool fails) {
+    waitFails = fails;
+}
+int emptyWaits() {
+    return emptyWaitCount;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+static void resetGlobals() {
+    memset(g_grid, 0, sizeof g_grid);
+    g_changes = 0;
+    for (int i = 0; i < LEVEL_SLOTS; ++i) {
+        g_levelList[i].clear();
+    }
+    g_noLevels = 0;
+    g_currentLevel = 0;
+    g_X = 5;
+    g_Y = 5;
+    g_currentColorCode = 'w';
+    g_currentColor = 0;
+    memset(&event, 0, sizeof event);
+    joystickInfo[0] = joystickInfo[1] = 0;
+    g_buttons[0] = g_buttons[1] = 0;
+    g_pressingA = g_pressingB = 0;
+    g_quit = 0;
+    g_resourcesReleased = 0;
+    screen = NULL;
+    font10 = NULL;
+    joystick = NULL;
+}
+
+void EditorTest::SetUp() {
+    testClock = 0;
+    waitFails = false;
+    emptyWaitCount = 0;
+    resetGlobals();
+
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldDir = cwd;
+    std::string pattern = (std::filesystem::temp_directory_path() / "tumbrix-test-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    workDir = name.data();
+    ASSERT_EQ(chdir(workDir.c_str()), 0);
+    std::filesystem::create_directories("data/levels");
+    std::filesystem::create_symlink(VERA_TTF, "Vera.ttf");
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    font10 = TTF_OpenFont("Vera.ttf", 10);
+    ASSERT_NE(font10, nullptr);
+    screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
+}
+
+void EditorTest::TearDown() {
+    if (!g_resourcesReleased) {
+        if (font10 != NULL) {
+            TTF_CloseFont(font10);
+        }
+        SDL_Quit();
+    }
+    font10 = NULL;
+    screen = NULL;
+    if (!oldDir.empty()) {
+        EXPECT_EQ(chdir(oldDir.c_str()), 0);
+    }
+    if (!workDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(workDir, ignored);
+    }
+}
+
+Rgb EditorTest::pixel(int x, int y) const {
+    SDL_LockSurface(screen);
+    const Uint8* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+    Uint16 value;
+    memcpy(&value, row + x * 2, sizeof value);
+    SDL_UnlockSurface(screen);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, screen->format, &r, &g, &b);
+    return Rgb{r, g, b};
+}
+
+bool EditorTest::anyWhite(int x, int y, int w, int h) const {
+    for (int py = y; py < y + h && py < 240; ++py) {
+        for (int px = x; px < x + w && px < 320; ++px) {
+            if (pixel(px, py) == WHITE) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void EditorTest::pushKey(SDLKey key, bool down) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+void EditorTest::pushButton(int button, bool down) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.type = e.type;
+    e.jbutton.which = 0;
+    e.jbutton.button = static_cast<Uint8>(button);
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+void EditorTest::pushPress(int button) {
+    pushButton(button, true);
+    pushButton(button, false);
+}
+
+void EditorTest::writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string EditorTest::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool EditorTest::exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void EditorTest::makeLevels(const std::vector<std::string>& names) {
+    std::string blank;
+    for (int y = 0; y < 30; ++y) {
+        blank += std::string(40, 'e') + "\n";
+    }
+    g_noLevels = 0;
+    for (const std::string& name : names) {
+        writeFile("data/levels/" + name, blank);
+        ++g_noLevels;
+        g_levelList[g_noLevels] = name;
+    }
+}

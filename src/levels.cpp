@@ -177,8 +177,10 @@ void openLevel(int number) {
 
 int saveLevel() {
     if (g_currentLevel < 1 || g_currentLevel > g_noLevels) {
+        // Nothing to lose: quitting with an empty list must not be refused.
         reportFailure(LEVEL_DIR, "no level is open, nothing saved");
-        return -1;
+        g_changes = 0;
+        return 0;
     }
     std::string content;
     content.reserve(GRID_ROWS * (GRID_COLUMNS + 1));

@@ -18,7 +18,8 @@ void openLevel(int number);
 // Writes the grid to the current level's file, replacing the old file only
 // once the new one is complete on disk. Returns 0 and clears g_changes on
 // success; on failure the old file is untouched, g_changes stays as it was
-// and one line goes to standard error.
+// and one line goes to standard error. With no level open it writes nothing,
+// prints a line, clears g_changes and returns 0.
 int saveLevel();
 
 // Appends a blank level named customN, with N counting up from the new level

@@ -1,1 +1,236 @@
+// Start-up, one frame of the loop, and the exit hand-off.
 #include "test_support.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "draw.h"
+#include "input.h"
+#include "main.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string blankLevel() {
+    std::string level;
+    for (int y = 0; y < 30; ++y) {
+        level += "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee\n";
+    }
+    return level;
+}
+
+std::set<std::string> treeOf(const std::string& dir) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        names.insert(entry.path().string());
+    }
+    return names;
+}
+
+int lineCount(const std::string& text) {
+    int lines = 0;
+    for (char c : text) {
+        lines += c == '\n';
+    }
+    return lines;
+}
+
+Rgb onScreen(int r, int g, int b) {
+    Uint32 value = SDL_MapRGB(screen->format, r, g, b);
+    Uint8 sr, sg, sb;
+    SDL_GetRGB(value, screen->format, &sr, &sg, &sb);
+    return Rgb{sr, sg, sb};
+}
+
+// init() brings SDL and the font up itself, so the fixture's go first.
+void releaseFixtureResources() {
+    TTF_CloseFont(font10);
+    font10 = NULL;
+    SDL_Quit();
+    screen = NULL;
+    g_currentColor = 0;
+}
+
+struct ChildResult {
+    bool exited;
+    int status; // exit status, or the signal that ended the child
+    std::string err;
+};
+
+// Runs body in a forked child whose standard error goes to a pipe.
+ChildResult runInChild(const std::function<int()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return ChildResult{false, -1, "pipe failed"};
+    }
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        close(fds[1]);
+        alarm(20);
+        int code = body();
+        fflush(stderr);
+        _exit(code);
+    }
+    close(fds[1]);
+    std::string err;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        err.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        return ChildResult{true, WEXITSTATUS(status), err};
+    }
+    return ChildResult{false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, err};
+}
+
+} // namespace
+
+TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
+    releaseFixtureResources();
+
+    ASSERT_EQ(init(), 0);
+
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->w, 320);
+    EXPECT_EQ(screen->h, 240);
+    EXPECT_EQ(screen->format->BitsPerPixel, 16);
+    EXPECT_NE(font10, nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(g_currentColor, SDL_MapRGB(screen->format, 255, 255, 255));
+    EXPECT_EQ(g_currentColorCode, 'w');
+    EXPECT_EQ(g_X, 5);
+    EXPECT_EQ(g_Y, 5);
+    EXPECT_EQ(g_noLevels, 1);
+    EXPECT_EQ(g_levelList[1], "custom1");
+    EXPECT_EQ(g_currentLevel, 1);
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_EQ(readFile("data/levels/level-list"), "");
+    EXPECT_EQ(readFile("data/levels/custom1"), blankLevel());
+}
+
+TEST_F(EditorTest, InitWithoutFontFailsAndWritesNothing) {
+    releaseFixtureResources();
+    ASSERT_EQ(unlink("Vera.ttf"), 0);
+    std::set<std::string> before = treeOf("data");
+
+    fflush(stderr);
+    int saved = dup(2);
+    int fd = open("captured-stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    int result = init();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string err = readFile("captured-stderr");
+
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(err.rfind("tumbrix-editor: Vera.ttf: ", 0), 0u) << err;
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_EQ(font10, nullptr);
+    EXPECT_EQ(treeOf("data"), before);
+    EXPECT_EQ(g_noLevels, 0);
+}
+
+TEST_F(EditorTest, ExitHandOffReleasesOnlyWhatIsStillHeld) {
+    if (exists("/usr/gp2x/gp2xmenu")) {
+        GTEST_SKIP() << "a menu program is installed; the hand-off would start it";
+    }
+    // Already released by the game command: a second TTF_CloseFont on the
+    // poisoned handle would crash the child, a second SDL_Quit shows in SDL_WasInit.
+    ChildResult released = runInChild([]() {
+        g_resourcesReleased = 1;
+        font10 = reinterpret_cast<TTF_Font*>(static_cast<uintptr_t>(0x10));
+        exitHandOff();
+        return (SDL_WasInit(SDL_INIT_VIDEO) != 0 ? 1 : 0) |
+               (font10 == reinterpret_cast<TTF_Font*>(static_cast<uintptr_t>(0x10)) ? 2 : 0);
+    });
+    ASSERT_TRUE(released.exited) << "signal " << released.status;
+    EXPECT_EQ(released.status, 3);
+    EXPECT_EQ(released.err, "");
+
+    ChildResult held = runInChild([]() {
+        exitHandOff();
+        return (SDL_WasInit(SDL_INIT_EVERYTHING) == 0 ? 1 : 0) | (font10 == NULL ? 2 : 0) |
+               (g_resourcesReleased == 1 ? 4 : 0);
+    });
+    ASSERT_TRUE(held.exited) << "signal " << held.status;
+    EXPECT_EQ(held.status, 7);
+    EXPECT_EQ(held.err, "");
+}
+
+TEST_F(EditorTest, GameLoopWithQuitSetRunsOneFrame) {
+    memset(g_grid, 'e', sizeof g_grid);
+    g_grid[cellIndex(10, 10)] = 'd';
+    g_X = 20;
+    g_Y = 20;
+    g_quit = 1;
+    setTestClock(0);
+    pushKey(SDLK_x, true);
+    pushKey(SDLK_x, true);
+
+    gameLoop();
+
+    // One frame handles one event: one colour change, one event still queued.
+    EXPECT_EQ(g_currentColorCode, 'f');
+    SDL_Event pending[4];
+    EXPECT_EQ(SDL_PeepEvents(pending, 4, SDL_PEEKEVENT, SDL_ALLEVENTS), 1);
+
+    // The frame was drawn before its input: the cursor is still white.
+    EXPECT_EQ(pixel(80, 80), onScreen(255, 0, 0));
+    EXPECT_EQ(pixel(87, 87), onScreen(255, 0, 0));
+    EXPECT_EQ(pixel(2, 122), onScreen(100, 100, 100));
+    EXPECT_EQ(pixel(5, 125), onScreen(100, 100, 100));
+    EXPECT_EQ(pixel(161, 160), WHITE);
+    EXPECT_EQ(pixel(160, 160), BLACK);
+    EXPECT_EQ(pixel(163, 163), BLACK); // inside the cursor cell
+    EXPECT_EQ(pixel(0, 0), BLACK);
+    EXPECT_EQ(pixel(319, 239), BLACK);
+}
+
+TEST_F(EditorTest, GameLoopStopsWithoutDrawingWhenTheGameFailsToStart) {
+    makeLevels({"a"});
+    g_currentLevel = 1;
+    memset(g_grid, 'w', sizeof g_grid);
+    g_changes = 1;
+    pushButton(BUTTON_START, true); // the help screen from the editor screen
+    pushButton(BUTTON_R, true);     // save and start the game: no tumbrix.gpe here
+
+    // SDL is shut down before the game is started; drawing after that
+    // crashes, so the child survives only if the loop stops at once.
+    ChildResult child = runInChild([]() {
+        gameLoop();
+        return (g_quit == 1 ? 1 : 0) | (g_resourcesReleased == 1 ? 2 : 0) |
+               (SDL_WasInit(SDL_INIT_EVERYTHING) == 0 ? 4 : 0);
+    });
+
+    ASSERT_TRUE(child.exited) << "signal " << child.status;
+    EXPECT_EQ(child.status, 7);
+    EXPECT_EQ(child.err.rfind("tumbrix-editor: tumbrix.gpe: ", 0), 0u) << child.err;
+    EXPECT_EQ(lineCount(child.err), 1) << child.err;
+    EXPECT_EQ(readFile("data/levels/level-list"), "a\n");
+    std::string allWhite;
+    for (int y = 0; y < 30; ++y) {
+        allWhite += std::string(40, 'w') + "\n";
+    }
+    EXPECT_EQ(readFile("data/levels/a"), allWhite);
+}

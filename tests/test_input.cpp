@@ -1,1 +1,572 @@
+// Button events, their dispatch on the editor screen, held buttons and the
+// cursor movement.
 #include "test_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "input.h"
+#include "levels.h"
+#include "state.h"
+
+namespace {
+
+SDL_Event keyEvent(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event joyEvent(Uint8 type, int button, Uint8 which = 0) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    e.jbutton.which = which;
+    e.jbutton.button = static_cast<Uint8>(button);
+    return e;
+}
+
+SDL_Event otherEvent(Uint8 type) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    return e;
+}
+
+void pushEvent(SDL_Event e) {
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+int queuedEvents() {
+    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+// One pass of the frame loop's input half.
+void frame() {
+    getInput();
+    checkInput();
+}
+
+unsigned char cell(int x, int y) {
+    return g_grid[cellIndex(x, y)];
+}
+
+// A level file whose first cell is `first` and every other cell empty.
+std::string levelWithFirstCell(char first) {
+    std::string text;
+    for (int y = 0; y < 30; ++y) {
+        text += std::string(40, 'e') + "\n";
+    }
+    text[0] = first;
+    return text;
+}
+
+} // namespace
+
+// ---- getEvent ----
+
+TEST_F(EditorTest, GetEventTranslatesEveryKindOfEvent) {
+    struct Case {
+        std::string name;
+        SDL_Event event;
+        int id;
+        int flag;
+    };
+    struct KeyButton {
+        SDLKey key;
+        int id;
+    };
+    const KeyButton keys[] = {
+        {SDLK_UP, 0},     {SDLK_LEFT, 2}, {SDLK_DOWN, 4},         {SDLK_RIGHT, 6},
+        {SDLK_RETURN, 8}, {SDLK_q, 9},    {SDLK_LEFTBRACKET, 10}, {SDLK_RIGHTBRACKET, 11},
+        {SDLK_s, 12},     {SDLK_d, 13},   {SDLK_x, 14},           {SDLK_e, 15},
+        {SDLK_p, 16},     {SDLK_o, 17},
+    };
+    std::vector<Case> cases;
+    for (const KeyButton& k : keys) {
+        std::string name = SDL_GetKeyName(k.key);
+        cases.push_back({"key " + name + " down", keyEvent(SDL_KEYDOWN, k.key), k.id, 1});
+        cases.push_back({"key " + name + " up", keyEvent(SDL_KEYUP, k.key), k.id, 0});
+    }
+    for (int button = 0; button <= 18; ++button) {
+        std::string name = "joystick button " + std::to_string(button);
+        cases.push_back({name + " down", joyEvent(SDL_JOYBUTTONDOWN, button), button, 1});
+        cases.push_back({name + " up", joyEvent(SDL_JOYBUTTONUP, button), button, 0});
+    }
+    const Case fixed[] = {
+        {"unknown key a down", keyEvent(SDL_KEYDOWN, SDLK_a), -1, 1},
+        {"unknown key space up", keyEvent(SDL_KEYUP, SDLK_SPACE), -1, 0},
+        {"unknown key w down", keyEvent(SDL_KEYDOWN, SDLK_w), -1, 1},
+        {"d with shift and ctrl", keyEvent(SDL_KEYDOWN, SDLK_d, SDLMod(KMOD_LSHIFT | KMOD_LCTRL)),
+         13, 1},
+        {"e up with alt", keyEvent(SDL_KEYUP, SDLK_e, KMOD_LALT), 15, 0},
+        {"joystick 1 button 12 down", joyEvent(SDL_JOYBUTTONDOWN, 12, 1), 12, 1},
+        {"joystick 2 button 4 up", joyEvent(SDL_JOYBUTTONUP, 4, 2), 4, 0},
+        {"mouse motion", otherEvent(SDL_MOUSEMOTION), -1, -1},
+        {"mouse button", otherEvent(SDL_MOUSEBUTTONDOWN), -1, -1},
+        {"joystick axis", otherEvent(SDL_JOYAXISMOTION), -1, -1},
+        {"joystick hat", otherEvent(SDL_JOYHATMOTION), -1, -1},
+        {"quit request", otherEvent(SDL_QUIT), -1, -1},
+        {"active event", otherEvent(SDL_ACTIVEEVENT), -1, -1},
+    };
+    cases.insert(cases.end(), fixed, fixed + sizeof fixed / sizeof fixed[0]);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        event = c.event;
+        joystickInfo[0] = 7; // left over from an earlier event
+        joystickInfo[1] = 7;
+        getEvent();
+        EXPECT_EQ(joystickInfo[0], c.id);
+        EXPECT_EQ(joystickInfo[1], c.flag);
+    }
+}
+
+// ---- getInput ----
+
+TEST_F(EditorTest, GetInputWithNoPendingEventChangesNothing) {
+    memset(g_grid, 'e', sizeof g_grid);
+    pushButton(13, true);
+    getInput(); // B paints the cell; `event` keeps that press afterwards
+    ASSERT_EQ(cell(5, 5), 'w');
+    ASSERT_EQ(g_pressingB, 1);
+
+    g_grid[cellIndex(5, 5)] = 'e';
+    g_changes = 0;
+    g_pressingB = 0;
+    g_buttons[0] = 3;
+    g_buttons[1] = 1;
+    getInput();
+    EXPECT_EQ(cell(5, 5), 'e');
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_EQ(g_pressingB, 0);
+    EXPECT_EQ(g_buttons[0], 3);
+    EXPECT_EQ(g_buttons[1], 1);
+    EXPECT_EQ(g_X, 5);
+    EXPECT_EQ(g_Y, 5);
+}
+
+TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
+    enum Source { JOY, KEY, QUIT };
+    struct Case {
+        const char* name;
+        Source source;
+        int code;
+        bool down;
+        int heldA, heldB; // before the event
+        // after the event
+        int direction, lock, pressingA, pressingB, changes;
+        char cell, colour;
+    };
+    // Before every case: UP held with the repeat lock set, nothing changed,
+    // cell (5, 5) red, current colour white.
+    const Case cases[] = {
+        {"UP press", JOY, 0, true, 0, 0, 2, 0, 0, 0, 0, 'd', 'w'},
+        {"LEFT press", JOY, 2, true, 0, 0, 4, 0, 0, 0, 0, 'd', 'w'},
+        {"DOWN press", JOY, 4, true, 0, 0, 3, 0, 0, 0, 0, 'd', 'w'},
+        {"RIGHT press", JOY, 6, true, 0, 0, 1, 0, 0, 0, 0, 'd', 'w'},
+        {"Right arrow key press", KEY, SDLK_RIGHT, true, 0, 0, 1, 0, 0, 0, 0, 'd', 'w'},
+        {"UP release", JOY, 0, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"LEFT release while UP held", JOY, 2, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"DOWN release while UP held", JOY, 4, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"RIGHT release while UP held", JOY, 6, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"A press", JOY, 12, true, 0, 0, 2, 1, 1, 0, 1, 'e', 'w'},
+        {"s key press", KEY, SDLK_s, true, 0, 0, 2, 1, 1, 0, 1, 'e', 'w'},
+        {"A release", JOY, 12, false, 1, 1, 2, 1, 0, 1, 0, 'd', 'w'},
+        {"B press", JOY, 13, true, 0, 0, 2, 1, 0, 1, 1, 'w', 'w'},
+        {"B release", JOY, 13, false, 1, 1, 2, 1, 1, 0, 0, 'd', 'w'},
+        {"X press", JOY, 14, true, 0, 0, 2, 1, 0, 0, 1, 'd', 'f'},
+        {"X release", JOY, 14, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"SELECT press", JOY, 9, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"SELECT release", JOY, 9, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"button 1 press", JOY, 1, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"button 3 press", JOY, 3, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"button 5 press", JOY, 5, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"button 7 press", JOY, 7, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"button 18 press", JOY, 18, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"button 18 release", JOY, 18, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"unknown key press", KEY, SDLK_a, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"START release", JOY, 8, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"L release", JOY, 10, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"R release", JOY, 11, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"Y release", JOY, 15, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"volume 16 release", JOY, 16, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"volume 17 release", JOY, 17, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"quit request", QUIT, 0, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+    };
+    const Rgb green = {0, 255, 0};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memset(g_grid, 'e', sizeof g_grid);
+        g_grid[cellIndex(5, 5)] = 'd';
+        g_currentColorCode = 'w';
+        g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
+        g_changes = 0;
+        g_buttons[0] = 2;
+        g_buttons[1] = 1;
+        g_pressingA = c.heldA;
+        g_pressingB = c.heldB;
+
+        if (c.source == JOY) {
+            pushButton(c.code, c.down);
+        } else if (c.source == KEY) {
+            pushKey(static_cast<SDLKey>(c.code), c.down);
+        } else {
+            pushEvent(otherEvent(SDL_QUIT));
+        }
+        getInput();
+
+        EXPECT_EQ(queuedEvents(), 0);
+        EXPECT_EQ(g_buttons[0], c.direction);
+        EXPECT_EQ(g_buttons[1], c.lock);
+        EXPECT_EQ(g_pressingA, c.pressingA);
+        EXPECT_EQ(g_pressingB, c.pressingB);
+        EXPECT_EQ(g_changes, c.changes);
+        EXPECT_EQ(cell(5, 5), c.cell);
+        EXPECT_EQ(g_currentColorCode, c.colour);
+        EXPECT_EQ(g_X, 5);
+        EXPECT_EQ(g_Y, 5);
+        EXPECT_EQ(g_quit, 0);
+        if (c.colour == 'f') {
+            Uint8 r, g, b;
+            SDL_GetRGB(g_currentColor, screen->format, &r, &g, &b);
+            EXPECT_EQ((Rgb{r, g, b}), green);
+        }
+        // Only cell (5, 5) may ever change.
+        g_grid[cellIndex(5, 5)] = 'e';
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_grid), sizeof g_grid),
+                  std::string(sizeof g_grid, 'e'));
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+TEST_F(EditorTest, GetInputHandlesOneEventPerCall) {
+    memset(g_grid, 'e', sizeof g_grid);
+    pushButton(6, true);
+    pushButton(13, true);
+
+    getInput();
+    EXPECT_EQ(g_buttons[0], 1);
+    EXPECT_EQ(g_pressingB, 0);
+    EXPECT_EQ(cell(5, 5), 'e');
+    EXPECT_EQ(queuedEvents(), 1);
+
+    getInput();
+    EXPECT_EQ(g_pressingB, 1);
+    EXPECT_EQ(cell(5, 5), 'w');
+    EXPECT_EQ(queuedEvents(), 0);
+}
+
+TEST_F(EditorTest, YSavesTheLevelWithoutAsking) {
+    makeLevels({"one"});
+    openLevel(1);
+    ASSERT_EQ(g_currentLevel, 1);
+    g_grid[cellIndex(0, 0)] = 'd';
+    g_grid[cellIndex(39, 0)] = 'f';
+    g_grid[cellIndex(39, 29)] = 'i';
+    g_changes = 1;
+
+    pushPress(15);
+    getInput();
+    getInput();
+
+    std::string expected;
+    expected += "d" + std::string(38, 'e') + "f\n";
+    for (int y = 1; y < 29; ++y) {
+        expected += std::string(40, 'e') + "\n";
+    }
+    expected += std::string(39, 'e') + "i\n";
+    EXPECT_EQ(readFile("data/levels/one"), expected);
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+TEST_F(EditorTest, LRAndVolumeButtonsMoveBetweenAndReorderLevels) {
+    struct Case {
+        const char* name;
+        int button;
+        const char* list[3];
+        int current;
+        char firstCell; // tells which level's file is in the grid
+    };
+    const Case cases[] = {
+        {"volume 16 moves the level forwards", 16, {"a", "c", "b"}, 3, 'b'},
+        {"volume 17 moves the level backwards", 17, {"b", "a", "c"}, 1, 'b'},
+        {"L opens the previous level", 10, {"a", "b", "c"}, 1, 'f'},
+        {"R opens the next level", 11, {"a", "b", "c"}, 3, 'i'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLevels({"a", "b", "c"});
+        writeFile("data/levels/a", levelWithFirstCell('f'));
+        writeFile("data/levels/b", levelWithFirstCell('b'));
+        writeFile("data/levels/c", levelWithFirstCell('i'));
+        openLevel(2);
+        g_changes = 0;
+
+        pushButton(c.button, true);
+        getInput();
+
+        EXPECT_EQ(g_noLevels, 3);
+        EXPECT_EQ(g_levelList[1], c.list[0]);
+        EXPECT_EQ(g_levelList[2], c.list[1]);
+        EXPECT_EQ(g_levelList[3], c.list[2]);
+        EXPECT_EQ(g_currentLevel, c.current);
+        EXPECT_EQ(cell(0, 0), c.firstCell);
+        EXPECT_EQ(g_changes, 0);
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// START shows the help screen, which takes every event until its own START:
+// a direction released meanwhile still counts as held and keeps moving.
+TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
+    memset(g_grid, 'e', sizeof g_grid);
+    setTestClock(1000);
+    pushButton(6, true);
+    frame();
+    ASSERT_EQ(g_X, 6);
+
+    clearScreen();
+    pushButton(8, true);
+    pushButton(6, false); // RIGHT let go while the help screen is up
+    pushButton(8, true);
+    getInput();
+    EXPECT_TRUE(anyWhite(50, 0, 270, 20)) << "help screen title not drawn";
+    EXPECT_EQ(queuedEvents(), 0);
+    EXPECT_EQ(emptyWaits(), 0);
+    EXPECT_EQ(g_quit, 0);
+    EXPECT_EQ(g_buttons[0], 1);
+
+    advanceTestClock(101);
+    checkInput();
+    checkInput();
+    EXPECT_EQ(g_X, 7);
+    advanceTestClock(101);
+    checkInput();
+    checkInput();
+    EXPECT_EQ(g_X, 8);
+
+    // A release that reaches the editor screen ends it.
+    pushButton(2, false);
+    advanceTestClock(101);
+    frame();
+    frame();
+    EXPECT_EQ(g_X, 8);
+    EXPECT_EQ(g_buttons[0], 0);
+}
+
+// ---- checkInput and movePointer ----
+
+TEST_F(EditorTest, ReleasingTheOtherDirectionStopsTheCursor) {
+    setTestClock(500);
+    pushButton(6, true); // hold RIGHT
+    frame();
+    EXPECT_EQ(g_X, 6);
+    EXPECT_EQ(g_Y, 5);
+
+    pushButton(0, true); // UP while RIGHT still held: turns at once
+    frame();
+    EXPECT_EQ(g_X, 6);
+    EXPECT_EQ(g_Y, 4);
+
+    pushButton(6, false); // RIGHT let go, UP still down
+    frame();
+    for (int i = 0; i < 4; ++i) {
+        advanceTestClock(150);
+        frame();
+    }
+    EXPECT_EQ(g_X, 6);
+    EXPECT_EQ(g_Y, 4);
+    EXPECT_EQ(g_buttons[0], 0);
+}
+
+// The lock opens only when more than 100 ms have passed; the call that opens
+// it does not move, the next one does. Near the top of the tick counter the
+// difference must wrap.
+TEST_F(EditorTest, HeldDirectionRepeatsAfterMoreThan100ms) {
+    const Uint32 starts[] = {1000u, 0xFFFFFFC0u};
+    for (Uint32 start : starts) {
+        SCOPED_TRACE(start);
+        g_X = 5;
+        g_Y = 5;
+        setTestClock(start);
+        pushButton(6, true);
+        frame();
+        EXPECT_EQ(g_X, 6) << "first step in the frame of the press";
+        checkInput();
+        EXPECT_EQ(g_X, 6) << "never two steps in one frame";
+
+        setTestClock(start + 100);
+        checkInput();
+        checkInput();
+        EXPECT_EQ(g_X, 6) << "exactly 100 ms keeps the lock";
+        EXPECT_EQ(g_buttons[1], 1);
+
+        setTestClock(start + 101);
+        checkInput();
+        EXPECT_EQ(g_X, 6) << "the call that opens the lock does not move";
+        EXPECT_EQ(g_buttons[1], 0);
+        checkInput();
+        EXPECT_EQ(g_X, 7);
+        checkInput();
+        EXPECT_EQ(g_X, 7);
+
+        // The next interval counts from the second step, not the first.
+        setTestClock(start + 201);
+        checkInput();
+        checkInput();
+        EXPECT_EQ(g_X, 7);
+        setTestClock(start + 202);
+        checkInput();
+        checkInput();
+        EXPECT_EQ(g_X, 8);
+
+        pushButton(6, false);
+        getInput();
+    }
+}
+
+TEST_F(EditorTest, TappingMovesOneCellPerPress) {
+    setTestClock(2000);
+    for (int i = 0; i < 3; ++i) {
+        pushPress(4); // DOWN, released at once
+        frame();
+        frame();
+    }
+    EXPECT_EQ(g_Y, 8);
+    EXPECT_EQ(g_X, 5);
+}
+
+TEST_F(EditorTest, MovePointerWrapsAtEveryEdge) {
+    struct Case {
+        const char* name;
+        int x, y, direction;
+        int expectedX, expectedY;
+    };
+    const Case cases[] = {
+        {"right from 39", 39, 29, 1, 0, 29}, {"left from 0", 0, 29, 4, 39, 29},
+        {"down from 29", 39, 29, 3, 39, 0},  {"up from 0", 39, 0, 2, 39, 29},
+        {"right inside", 38, 0, 1, 39, 0},   {"left inside", 1, 0, 4, 0, 0},
+        {"down inside", 0, 28, 3, 0, 29},    {"up inside", 0, 1, 2, 0, 0},
+        {"no direction", 17, 9, 0, 17, 9},   {"unknown code", 17, 9, 5, 17, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_X = c.x;
+        g_Y = c.y;
+        movePointer(c.direction);
+        EXPECT_EQ(g_X, c.expectedX);
+        EXPECT_EQ(g_Y, c.expectedY);
+    }
+}
+
+TEST_F(EditorTest, AAndBOnOneCellActInTheOrderPressed) {
+    struct Case {
+        const char* name;
+        int first, second;
+        char expected;
+    };
+    const Case cases[] = {
+        {"B then A", 13, 12, 'e'},
+        {"A then B", 12, 13, 'w'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memset(g_grid, 'e', sizeof g_grid);
+        g_grid[cellIndex(5, 5)] = 'd';
+        g_pressingA = g_pressingB = 0;
+        pushButton(c.first, true);
+        pushButton(c.second, true);
+        frame();
+        frame();
+        frame();
+        EXPECT_EQ(cell(5, 5), c.expected);
+        EXPECT_EQ(g_X, 5);
+        EXPECT_EQ(g_Y, 5);
+    }
+}
+
+TEST_F(EditorTest, AAndBHeldWhileMovingLeaveEveryCellEmpty) {
+    memset(g_grid, 'f', sizeof g_grid);
+    setTestClock(100);
+    pushButton(13, true);
+    pushButton(12, true);
+    pushButton(6, true);
+    frame();
+    frame();
+    frame(); // RIGHT: first step to column 6
+    for (int step = 0; step < 2; ++step) {
+        advanceTestClock(101);
+        frame();
+        frame();
+    }
+    ASSERT_EQ(g_X, 8);
+    for (int x = 5; x <= 8; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(cell(x, 5), 'e');
+    }
+    EXPECT_EQ(cell(9, 5), 'f');
+    EXPECT_EQ(cell(4, 5), 'f');
+}
+
+TEST_F(EditorTest, BHeldWithoutDirectionPaintsOnlyOnce) {
+    memset(g_grid, 'e', sizeof g_grid);
+    pushButton(13, true); // B held, paints white
+    frame();
+    ASSERT_EQ(cell(5, 5), 'w');
+    pushPress(14); // X: the next colour is green
+    frame();
+    frame();
+    g_changes = 0;
+    for (int i = 0; i < 5; ++i) {
+        advanceTestClock(200);
+        frame();
+    }
+    EXPECT_EQ(cell(5, 5), 'w');
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_EQ(g_pressingB, 1);
+}
+
+TEST_F(EditorTest, BHeldWhileMovingPaintsEveryCellUntilTheDirectionIsReleased) {
+    memset(g_grid, 'e', sizeof g_grid);
+    setTestClock(3000);
+    pushButton(13, true); // B held
+    frame();
+    pushButton(4, true); // DOWN held
+    frame();
+    EXPECT_EQ(g_Y, 6);
+    advanceTestClock(101);
+    frame();
+    frame();
+    EXPECT_EQ(g_Y, 7);
+
+    // Still locked, no step this frame: B keeps acting on the cell it is on,
+    // so a colour changed meanwhile shows there at once.
+    pushButton(14, true);
+    frame();
+    EXPECT_EQ(g_Y, 7);
+    EXPECT_EQ(cell(5, 7), 'f');
+
+    pushButton(4, false);
+    frame();
+    g_changes = 0;
+    for (int i = 0; i < 4; ++i) {
+        advanceTestClock(150);
+        frame();
+    }
+    EXPECT_EQ(g_Y, 7);
+    EXPECT_EQ(g_changes, 0) << "nothing painted once the direction is released";
+    EXPECT_EQ(g_pressingB, 1);
+    EXPECT_EQ(cell(5, 4), 'e');
+    EXPECT_EQ(cell(5, 5), 'w');
+    EXPECT_EQ(cell(5, 6), 'w');
+    EXPECT_EQ(cell(5, 7), 'f');
+    EXPECT_EQ(cell(5, 8), 'e');
+}

@@ -1,1 +1,489 @@
+// The help and command screen: the text it draws, the five commands given by
+// buttons or keys, the events it ignores, saves that fail, a failing wait,
+// and the start of the game (in forked children, since it execs).
 #include "test_support.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "help.h"
+#include "input.h"
+#include "levels.h"
+#include "main.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string blankLevel() {
+    std::string level;
+    for (int y = 0; y < 30; ++y) {
+        level += std::string(40, 'e') + "\n";
+    }
+    return level;
+}
+
+SDLKey keyFor(int button) {
+    switch (button) {
+    case BUTTON_START:
+        return SDLK_RETURN;
+    case BUTTON_SELECT:
+        return SDLK_q;
+    case BUTTON_L:
+        return SDLK_LEFTBRACKET;
+    case BUTTON_R:
+        return SDLK_RIGHTBRACKET;
+    case BUTTON_A:
+        return SDLK_s;
+    case BUTTON_Y:
+        return SDLK_e;
+    default:
+        return SDLK_UNKNOWN;
+    }
+}
+
+int pendingEvents() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+struct Line {
+    int y;
+    std::string text;
+};
+
+// The fifteen lines of the screen, with `level` as the current level.
+std::vector<Line> helpLines(const std::string& level) {
+    return {
+        {3, "Tumbrix Level Editor"},
+        {16, "Current Level: " + level},
+        {30, "Press SELECT to clear this level to black"},
+        {45, "Press L to save and quit program"},
+        {60, "Press R to save and open Tumbrix"},
+        {75, "Press A to delete this level (L" + level + ")"},
+        {95, "Controls while in the editor screen:"},
+        {110, "B - Fill block with current colour"},
+        {125, "A - Delete block to black"},
+        {140, "X - Change cursor colour"},
+        {155, "Joystick - Move cursor"},
+        {170, "L & R - Change level up and down"},
+        {185, "Volume buttons - Move level forwards/backwards"},
+        {200, "START - Bring up this screen"},
+        {225, "Press START to continue"},
+    };
+}
+
+// Height of a line rendered in Vera at point size 10.
+const int LINE_HEIGHT = 13;
+
+class HelpScreenTest : public EditorTest {
+  protected:
+    // The screen shows exactly `text` as the font renders it with its top-left
+    // corner at (x, y): glyph pixels white, the rest of its box and of the row
+    // band to its right black.
+    ::testing::AssertionResult textAt(int x, int y, const std::string& text) const {
+        SDL_Color white = {255, 255, 255, 0};
+        SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
+        if (glyphs == NULL) {
+            return ::testing::AssertionFailure() << "cannot render \"" << text << "\"";
+        }
+        int mismatches = 0;
+        std::string first;
+        SDL_LockSurface(glyphs);
+        for (int gy = 0; gy < glyphs->h && y + gy < 240; ++gy) {
+            const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
+            for (int gx = 0; x + gx < 320; ++gx) {
+                bool ink = gx < glyphs->w && row[gx] != 0;
+                Rgb seen = pixel(x + gx, y + gy);
+                if (!(seen == (ink ? WHITE : BLACK))) {
+                    if (mismatches++ == 0) {
+                        first = "(" + std::to_string(x + gx) + ", " + std::to_string(y + gy) + ")";
+                    }
+                }
+            }
+        }
+        SDL_UnlockSurface(glyphs);
+        SDL_FreeSurface(glyphs);
+        if (mismatches > 0) {
+            return ::testing::AssertionFailure()
+                   << "\"" << text << "\" at (" << x << ", " << y << "): " << mismatches
+                   << " pixels differ, first at " << first;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The rightmost white column in the rows y..y+LINE_HEIGHT-1, or -1.
+    int rightmostWhite(int y) const {
+        for (int x = 319; x >= 0; --x) {
+            if (anyWhite(x, y, 1, LINE_HEIGHT)) {
+                return x;
+            }
+        }
+        return -1;
+    }
+
+    // Levels a and b, level 1 open with an unsaved-looking edit in cell (0, 0)
+    // but g_changes 0, so that commands that save or clear show in files and
+    // in g_changes.
+    void openTwoLevels() {
+        makeLevels({"a", "b"});
+        openLevel(1);
+        g_grid[cellIndex(0, 0)] = 'w';
+        g_changes = 0;
+    }
+
+    void press(int button, bool viaKey) {
+        if (viaKey) {
+            pushKey(keyFor(button), true);
+            pushKey(keyFor(button), false);
+        } else {
+            pushPress(button);
+        }
+    }
+
+    // Runs body in a forked child whose standard error goes to the file
+    // child-stderr, and returns the child's wait status. The child leaves with
+    // body's result and never returns into the test.
+    static int inChild(const std::function<int()>& body) {
+        fflush(stdout);
+        fflush(stderr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int fd = open("child-stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, 2);
+                close(fd);
+            }
+            _exit(body());
+        }
+        int status = -1;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        return status;
+    }
+
+    // A stand-in game that records how it was started and what the level
+    // directory held at that moment.
+    static void writeStandInGame() {
+        writeFile("tumbrix.gpe", "#!/bin/sh\n"
+                                 "printf '%s|%s|%s\\n' \"$0\" \"$#\" \"$*\" > started\n"
+                                 "pwd -P >> started\n"
+                                 "cp data/levels/a seen-level\n"
+                                 "cp data/levels/level-list seen-list\n");
+        ASSERT_EQ(chmod("tumbrix.gpe", 0755), 0);
+    }
+};
+
+TEST_F(HelpScreenTest, DrawsTheFifteenLinesAndNothingElse) {
+    g_currentLevel = 7;
+    pushPress(BUTTON_START);
+    editor::pause();
+
+    std::vector<Line> lines = helpLines("7");
+    std::vector<bool> covered(240, false);
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.text);
+        EXPECT_TRUE(anyWhite(50, line.y, 270, LINE_HEIGHT));
+        EXPECT_TRUE(textAt(50, line.y, line.text));
+        for (int y = line.y; y < line.y + LINE_HEIGHT; ++y) {
+            covered[y] = true;
+        }
+    }
+    for (int y = 0; y < 240; ++y) {
+        if (!covered[y]) {
+            EXPECT_FALSE(anyWhite(0, y, 320, 1)) << "row " << y << " lies between lines";
+        }
+    }
+    EXPECT_FALSE(anyWhite(0, 0, 50, 240)) << "every line starts at x 50";
+}
+
+TEST_F(HelpScreenTest, ShowsTheCurrentLevelNumber) {
+    g_currentLevel = 7;
+    pushPress(BUTTON_START);
+    editor::pause();
+    int levelLineEnd7 = rightmostWhite(16);
+    int deleteLineEnd7 = rightmostWhite(75);
+
+    g_currentLevel = 12;
+    pushPress(BUTTON_START);
+    editor::pause();
+    EXPECT_TRUE(textAt(50, 16, "Current Level: 12"));
+    EXPECT_TRUE(textAt(50, 75, "Press A to delete this level (L12)"));
+    EXPECT_GT(rightmostWhite(16), levelLineEnd7);
+    EXPECT_GT(rightmostWhite(75), deleteLineEnd7);
+}
+
+// Each command given by its button or its key, with the answer at the prompt
+// it opens given the same way.
+TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
+    struct Case {
+        const char* name;
+        std::vector<int> presses;
+        int quit;
+        int changes;
+        int noLevels;
+        char cell0;
+        char levelFileFirst; // first byte of a's file; 0: file gone
+        const char* list;    // content of the list file; NULL: not written
+        int lineX, lineY;    // a line that must be on the screen afterwards
+        const char* line;
+    };
+    const Case cases[] = {
+        {"START returns, nothing changed",
+         {BUTTON_START},
+         0,
+         0,
+         2,
+         'w',
+         'e',
+         NULL,
+         50,
+         3,
+         "Tumbrix Level Editor"},
+        {"SELECT opens the clear prompt, Y clears",
+         {BUTTON_SELECT, BUTTON_Y},
+         0,
+         1,
+         2,
+         'e',
+         'e',
+         NULL,
+         20,
+         50,
+         "Are you sure you want to clear this level?"},
+        {"A opens the delete prompt, SELECT deletes",
+         {BUTTON_A, BUTTON_SELECT},
+         0,
+         0,
+         1,
+         'e',
+         0,
+         NULL,
+         50,
+         50,
+         "Are you sure you want to delete this level?"},
+        {"L saves level and list although nothing changed, and quits",
+         {BUTTON_L},
+         1,
+         0,
+         2,
+         'w',
+         'w',
+         "a\nb\n",
+         50,
+         3,
+         "Tumbrix Level Editor"},
+    };
+    for (bool viaKey : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (viaKey ? " (keys)" : " (buttons)"));
+            openTwoLevels();
+            g_quit = 0;
+            std::remove("data/levels/level-list");
+            for (int button : c.presses) {
+                press(button, viaKey);
+            }
+
+            editor::pause();
+
+            EXPECT_EQ(g_quit, c.quit);
+            EXPECT_EQ(g_changes, c.changes);
+            EXPECT_EQ(g_noLevels, c.noLevels);
+            EXPECT_EQ(g_grid[cellIndex(0, 0)], c.cell0);
+            if (c.levelFileFirst == 0) {
+                EXPECT_FALSE(exists("data/levels/a"));
+            } else {
+                EXPECT_EQ(readFile("data/levels/a").substr(0, 1), std::string(1, c.levelFileFirst));
+            }
+            if (c.list == NULL) {
+                EXPECT_FALSE(exists("data/levels/level-list"));
+            } else {
+                EXPECT_EQ(readFile("data/levels/level-list"), c.list);
+            }
+            EXPECT_TRUE(textAt(c.lineX, c.lineY, c.line));
+            // Only the release of the last press is left for the editor.
+            EXPECT_EQ(pendingEvents(), 1);
+            SDL_Event drain;
+            while (SDL_PollEvent(&drain)) {
+            }
+        }
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
+    openTwoLevels();
+    g_buttons[0] = DIR_UP;
+    g_pressingA = 1;
+    g_pressingB = 1;
+    for (int button : {BUTTON_START, BUTTON_SELECT, BUTTON_L, BUTTON_R, BUTTON_A}) {
+        pushButton(button, false);
+        pushKey(keyFor(button), false);
+    }
+    for (int button :
+         std::vector<int>{BUTTON_B, BUTTON_X, BUTTON_Y, BUTTON_UP, BUTTON_LEFT, BUTTON_DOWN,
+                          BUTTON_RIGHT, BUTTON_VOLUME_16, BUTTON_VOLUME_17, 1, 3, 5, 7, 18}) {
+        pushPress(button);
+    }
+    pushKey(SDLK_z, true);
+    pushKey(SDLK_z, false);
+    pushButton(BUTTON_START, true);
+
+    editor::pause();
+
+    EXPECT_EQ(pendingEvents(), 0) << "the screen waited until START";
+    EXPECT_EQ(emptyWaits(), 0);
+    EXPECT_EQ(g_quit, 0);
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_EQ(g_noLevels, 2);
+    EXPECT_EQ(g_currentLevel, 1);
+    EXPECT_EQ(g_grid[cellIndex(0, 0)], 'w');
+    EXPECT_EQ(readFile("data/levels/a"), blankLevel());
+    EXPECT_FALSE(exists("data/levels/level-list"));
+    EXPECT_TRUE(textAt(50, 3, "Tumbrix Level Editor")) << "no prompt was opened";
+    // The releases went to the help screen, not to the editor's held buttons.
+    EXPECT_EQ(g_buttons[0], DIR_UP);
+    EXPECT_EQ(g_pressingA, 1);
+    EXPECT_EQ(g_pressingB, 1);
+}
+
+TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSaved) {
+    openTwoLevels();
+    g_changes = 1;
+    std::remove("data/levels/a");
+    fs::create_directory("data/levels/a");
+    pushPress(BUTTON_L);
+
+    testing::internal::CaptureStderr();
+    editor::pause();
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(g_quit, 0);
+    EXPECT_EQ(g_changes, 1);
+    EXPECT_TRUE(fs::is_directory("data/levels/a"));
+    EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n");
+    EXPECT_NE(err.find("tumbrix-editor: ./data/levels/a: "), std::string::npos) << err;
+}
+
+TEST_F(HelpScreenTest, QuitWithAnEmptyListWritesTheEmptyList) {
+    pushPress(BUTTON_L);
+    testing::internal::CaptureStderr();
+    editor::pause();
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(g_quit, 1);
+    EXPECT_TRUE(exists("data/levels/level-list"));
+    EXPECT_EQ(readFile("data/levels/level-list"), "");
+}
+
+TEST_F(HelpScreenTest, FailingWaitReturnsAsStartWould) {
+    openTwoLevels();
+    setWaitFails(true);
+
+    testing::internal::CaptureStderr();
+    editor::pause();
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(g_quit, 0);
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_EQ(g_noLevels, 2);
+    EXPECT_EQ(g_grid[cellIndex(0, 0)], 'w');
+    EXPECT_FALSE(exists("data/levels/level-list"));
+    EXPECT_TRUE(textAt(50, 3, "Tumbrix Level Editor"));
+    EXPECT_EQ(err.rfind("tumbrix-editor: SDL_WaitEvent: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(HelpScreenTest, RSavesAndBecomesTheGame) {
+    openTwoLevels();
+    writeStandInGame();
+
+    int status = inChild([this] {
+        pushPress(BUTTON_R);
+        editor::pause();
+        return 3; // still here: the game was not started
+    });
+
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile("started"), "tumbrix.gpe|0|\n" + fs::canonical(workDir).string() + "\n");
+    // Both were on disk when the game started; the edit was saved though
+    // g_changes was 0.
+    std::string levelSeen = readFile("seen-level");
+    EXPECT_EQ(levelSeen.substr(0, 2), "we");
+    EXPECT_EQ(levelSeen.size(), 30u * 41u);
+    EXPECT_EQ(readFile("seen-list"), "a\nb\n");
+}
+
+TEST_F(HelpScreenTest, FailedGameStartLeavesThroughTheHandOffWithoutReleasingTwice) {
+    if (PathFileExists("/usr/gp2x")) {
+        GTEST_SKIP() << "the hand-off would start this machine's menu program";
+    }
+    openTwoLevels();
+
+    int status = inChild([this] {
+        pushKey(SDLK_RIGHTBRACKET, true);
+        editor::pause();
+        if (g_quit != 1) {
+            return 10;
+        }
+        if (g_resourcesReleased != 1) {
+            return 11;
+        }
+        if (font10 != NULL || SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+            return 12;
+        }
+        // Bring SDL up again: a second release by the hand-off would take it
+        // down, which shows where a double SDL_Quit might not crash.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            return 13;
+        }
+        exitHandOff();
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            return 14;
+        }
+        return 0;
+    });
+
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n");
+    EXPECT_EQ(readFile("data/levels/a").substr(0, 1), "w");
+    std::string err = readFile("child-stderr");
+    EXPECT_NE(err.find("tumbrix-editor: tumbrix.gpe: No such file or directory\n"),
+              std::string::npos)
+        << err;
+}
+
+TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSaved) {
+    openTwoLevels();
+    writeStandInGame();
+    std::remove("data/levels/a");
+    fs::create_directory("data/levels/a");
+
+    int status = inChild([this] {
+        pushPress(BUTTON_R);
+        editor::pause();
+        bool intact = g_quit == 0 && g_resourcesReleased == 0 && font10 != NULL &&
+                      SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        return intact ? 0 : 20;
+    });
+
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(exists("started"));
+    EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n");
+    EXPECT_NE(readFile("child-stderr").find("tumbrix-editor: ./data/levels/a: "),
+              std::string::npos);
+}
+
+} // namespace

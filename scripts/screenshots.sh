@@ -1,0 +1,64 @@
+#!/bin/bash
+# Regenerates the README's screenshots, docs/screenshots/editor.png (the
+# editor screen with a few blocks painted) and docs/screenshots/help.png (the
+# help screen), by running the editor in an X server of its own and pressing
+# its keys, as the whole-program tests do.
+#
+# Usage: bash scripts/screenshots.sh [path/to/tumbrix-editor]
+# (default: build/tumbrix-editor, made by scripts/build.sh).
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+editor=${1:-$root/build/tumbrix-editor}
+if [ ! -x "$editor" ]; then
+    echo "screenshots: no editor at $editor; build it first (sh scripts/build.sh)" >&2
+    exit 1
+fi
+out=$root/docs/screenshots
+mkdir -p "$out"
+
+. "$root/tests/program/lib.sh" "$editor"
+
+# A small level to paint on: a floor, two ledges and a few blocks.
+scene=()
+for ((x = 2; x <= 37; x++)); do scene+=("$x,27,b"); done
+for ((x = 8; x <= 14; x++)); do scene+=("$x,21,w"); done
+for ((x = 22; x <= 29; x++)); do scene+=("$x,16,f"); done
+scene+=("4,26,d" "5,26,d" "4,25,s" "33,26,i" "34,26,i" "34,25,i" "25,15,d")
+write_level custom1 "${scene[@]}"
+echo custom1 >"$LEVELS/level-list"
+
+start_x
+start_editor
+wait_screen "the help screen" help_shown
+save_shot_png "$out/help.png"
+
+press Return
+wait_screen "the editor screen" screen_shows "$(level_text "${scene[@]}")" 5 5 w
+
+# Paint a few blocks by hand: a white one, then pink ones.
+move_cursor_to 11 20
+press d
+scene+=("11,20,w")
+wait_screen "a white block" screen_shows "$(level_text "${scene[@]}")" 11 20 w
+press x x x x
+wait_screen "the cursor in pink" screen_shows "$(level_text "${scene[@]}")" 11 20 s
+for x in 12 13; do
+    move_cursor_to "$x" 20
+    press d
+    scene+=("$x,20,s")
+    wait_screen "a pink block" screen_shows "$(level_text "${scene[@]}")" "$x" 20 s
+done
+move_cursor_to 18 12
+
+# The same flash phase every time, so an unchanged editor gives the same file.
+phase_zero() {
+    screen_shows "$(level_text "${scene[@]}")" 18 12 s && px 144 96 && [ "$PX" = "$BLACK_PIXEL" ]
+}
+wait_screen "the finished picture" phase_zero
+save_shot_png "$out/editor.png"
+
+press Return
+wait_screen "the help screen" help_shown
+press bracketleft
+wait_exit
+echo "screenshots: wrote $out/editor.png and $out/help.png"

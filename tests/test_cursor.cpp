@@ -60,24 +60,6 @@ class CursorTest : public EditorTest {
             EXPECT_EQ(pixel(x0 + o.dx, y0 + o.dy), odd);
         }
     }
-
-    // Counts the pixels of the rectangle that are not `colour`.
-    int countOther(int x, int y, int w, int h, Rgb colour) const {
-        int n = 0;
-        for (int py = y; py < y + h; ++py) {
-            for (int px = x; px < x + w; ++px) {
-                if (!(pixel(px, py) == colour)) {
-                    ++n;
-                }
-            }
-        }
-        return n;
-    }
-
-    // Pixels outside the 8x8 cell at (x0, y0) that are not `colour`.
-    int countOtherOutsideCell(int x0, int y0, Rgb colour) const {
-        return countOther(0, 0, 320, 240, colour) - countOther(x0, y0, 8, 8, colour);
-    }
 };
 
 class CursorPhaseTest : public CursorTest, public testing::WithParamInterface<Uint32> {};
@@ -106,8 +88,8 @@ TEST_P(CursorPhaseTest, PhaseFollowsTheClockFromTheFirstCall) {
         } else {
             expectRing(80, 160, WHITE, BLACK);
         }
-        EXPECT_EQ(countOther(81, 161, 6, 6, RED), 0) << "inside of the ring touched";
-        EXPECT_EQ(countOtherOutsideCell(80, 160, BLUE), 0) << "drawn outside the cell";
+        EXPECT_EQ(pixelsInsideNot(81, 161, 6, 6, RED), 0) << "inside of the ring touched";
+        EXPECT_EQ(pixelsOutsideNot(80, 160, 8, 8, BLUE), 0) << "drawn outside the cell";
     }
 }
 
@@ -122,8 +104,8 @@ TEST_F(CursorTest, BottomRightCellReachesTheLastPixel) {
     EXPECT_EQ(pixel(319, 239), BLACK); // (7, 7) is even
     EXPECT_EQ(pixel(318, 239), WHITE);
     EXPECT_EQ(pixel(319, 238), WHITE);
-    EXPECT_EQ(countOther(313, 233, 6, 6, RED), 0);
-    EXPECT_EQ(countOtherOutsideCell(312, 232, BLUE), 0);
+    EXPECT_EQ(pixelsInsideNot(313, 233, 6, 6, RED), 0);
+    EXPECT_EQ(pixelsOutsideNot(312, 232, 8, 8, BLUE), 0);
 }
 
 TEST_F(CursorTest, RingSurroundsThePlayerMarker) {
@@ -135,16 +117,13 @@ TEST_F(CursorTest, RingSurroundsThePlayerMarker) {
     drawCursor();
     drawPlayer();
 
-    SDL_Surface* probe = screen;
-    Uint8 r, g, b;
-    SDL_GetRGB(SDL_MapRGB(probe->format, 100, 100, 100), probe->format, &r, &g, &b);
-    const Rgb grey = {r, g, b};
+    const Rgb grey = onScreen(100, 100, 100);
 
     expectRing(0, 120, BLACK, WHITE);
-    EXPECT_EQ(countOther(2, 122, 4, 4, grey), 0) << "marker not whole";
+    EXPECT_EQ(pixelsInsideNot(2, 122, 4, 4, grey), 0) << "marker not whole";
     // The rest of the inside stays black: 36 pixels, 16 of them the marker.
-    EXPECT_EQ(countOther(1, 121, 6, 6, BLACK), 16);
-    EXPECT_EQ(countOtherOutsideCell(0, 120, BLACK), 0);
+    EXPECT_EQ(pixelsInsideNot(1, 121, 6, 6, BLACK), 16);
+    EXPECT_EQ(pixelsOutsideNot(0, 120, 8, 8, BLACK), 0);
 }
 
 TEST_F(CursorTest, DrawsInTheColourChosenWithX) {

@@ -3,17 +3,12 @@
 // and the start of the game (in forked children, since it execs).
 #include "test_support.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "help.h"
 #include "input.h"
@@ -24,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string blankLevel() {
-    std::string level;
-    for (int y = 0; y < 30; ++y) {
-        level += std::string(40, 'e') + "\n";
-    }
-    return level;
-}
 
 SDLKey keyFor(int button) {
     switch (button) {
@@ -50,11 +37,6 @@ SDLKey keyFor(int button) {
     default:
         return SDLK_UNKNOWN;
     }
-}
-
-int pendingEvents() {
-    SDL_PumpEvents();
-    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
 }
 
 struct Line {
@@ -88,40 +70,6 @@ const int LINE_HEIGHT = 13;
 
 class HelpScreenTest : public EditorTest {
   protected:
-    // The screen shows exactly `text` as the font renders it with its top-left
-    // corner at (x, y): glyph pixels white, the rest of its box and of the row
-    // band to its right black.
-    ::testing::AssertionResult textAt(int x, int y, const std::string& text) const {
-        SDL_Color white = {255, 255, 255, 0};
-        SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
-        if (glyphs == NULL) {
-            return ::testing::AssertionFailure() << "cannot render \"" << text << "\"";
-        }
-        int mismatches = 0;
-        std::string first;
-        SDL_LockSurface(glyphs);
-        for (int gy = 0; gy < glyphs->h && y + gy < 240; ++gy) {
-            const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
-            for (int gx = 0; x + gx < 320; ++gx) {
-                bool ink = gx < glyphs->w && row[gx] != 0;
-                Rgb seen = pixel(x + gx, y + gy);
-                if (!(seen == (ink ? WHITE : BLACK))) {
-                    if (mismatches++ == 0) {
-                        first = "(" + std::to_string(x + gx) + ", " + std::to_string(y + gy) + ")";
-                    }
-                }
-            }
-        }
-        SDL_UnlockSurface(glyphs);
-        SDL_FreeSurface(glyphs);
-        if (mismatches > 0) {
-            return ::testing::AssertionFailure()
-                   << "\"" << text << "\" at (" << x << ", " << y << "): " << mismatches
-                   << " pixels differ, first at " << first;
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     // The rightmost white column in the rows y..y+LINE_HEIGHT-1, or -1.
     int rightmostWhite(int y) const {
         for (int x = 319; x >= 0; --x) {
@@ -149,26 +97,6 @@ class HelpScreenTest : public EditorTest {
         } else {
             pushPress(button);
         }
-    }
-
-    // Runs body in a forked child whose standard error goes to the file
-    // child-stderr, and returns the child's wait status. The child leaves with
-    // body's result and never returns into the test.
-    static int inChild(const std::function<int()>& body) {
-        fflush(stdout);
-        fflush(stderr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int fd = open("child-stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) {
-                dup2(fd, 2);
-                close(fd);
-            }
-            _exit(body());
-        }
-        int status = -1;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        return status;
     }
 
     // A stand-in game that records how it was started and what the level
@@ -312,9 +240,7 @@ TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
             EXPECT_TRUE(textAt(c.lineX, c.lineY, c.line));
             // Only the release of the last press is left for the editor.
             EXPECT_EQ(pendingEvents(), 1);
-            SDL_Event drain;
-            while (SDL_PollEvent(&drain)) {
-            }
+            discardEvents();
         }
     }
     EXPECT_EQ(emptyWaits(), 0);
@@ -363,9 +289,9 @@ TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSaved) {
     fs::create_directory("data/levels/a");
     pushPress(BUTTON_L);
 
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     editor::pause();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 0);
     EXPECT_EQ(g_changes, 1);
@@ -376,9 +302,9 @@ TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSaved) {
 
 TEST_F(HelpScreenTest, QuitWithAnEmptyListWritesTheEmptyList) {
     pushPress(BUTTON_L);
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     editor::pause();
-    testing::internal::GetCapturedStderr();
+    capture.finish();
 
     EXPECT_EQ(g_quit, 1);
     EXPECT_TRUE(exists("data/levels/level-list"));
@@ -389,9 +315,9 @@ TEST_F(HelpScreenTest, FailingWaitReturnsAsStartWould) {
     openTwoLevels();
     setWaitFails(true);
 
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     editor::pause();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 0);
     EXPECT_EQ(g_changes, 0);
@@ -400,21 +326,21 @@ TEST_F(HelpScreenTest, FailingWaitReturnsAsStartWould) {
     EXPECT_FALSE(exists("data/levels/level-list"));
     EXPECT_TRUE(textAt(50, 3, "Tumbrix Level Editor"));
     EXPECT_EQ(err.rfind("tumbrix-editor: SDL_WaitEvent: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(lineCount(err), 1) << err;
 }
 
 TEST_F(HelpScreenTest, RSavesAndBecomesTheGame) {
     openTwoLevels();
     writeStandInGame();
 
-    int status = inChild([this] {
+    ChildResult child = runInChild([this] {
         pushPress(BUTTON_R);
         editor::pause();
         return 3; // still here: the game was not started
     });
 
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(child.exited) << "signal " << child.status;
+    EXPECT_EQ(child.status, 0);
     EXPECT_EQ(readFile("started"), "tumbrix.gpe|0|\n" + fs::canonical(workDir).string() + "\n");
     // Both were on disk when the game started; the edit was saved though
     // g_changes was 0.
@@ -430,7 +356,7 @@ TEST_F(HelpScreenTest, FailedGameStartLeavesThroughTheHandOffWithoutReleasingTwi
     }
     openTwoLevels();
 
-    int status = inChild([this] {
+    ChildResult child = runInChild([this] {
         pushKey(SDLK_RIGHTBRACKET, true);
         editor::pause();
         if (g_quit != 1) {
@@ -454,14 +380,13 @@ TEST_F(HelpScreenTest, FailedGameStartLeavesThroughTheHandOffWithoutReleasingTwi
         return 0;
     });
 
-    ASSERT_TRUE(WIFEXITED(status)) << "the child died: " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(child.exited) << "the child died of signal " << child.status;
+    EXPECT_EQ(child.status, 0);
     EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n");
     EXPECT_EQ(readFile("data/levels/a").substr(0, 1), "w");
-    std::string err = readFile("child-stderr");
-    EXPECT_NE(err.find("tumbrix-editor: tumbrix.gpe: No such file or directory\n"),
+    EXPECT_NE(child.err.find("tumbrix-editor: tumbrix.gpe: No such file or directory\n"),
               std::string::npos)
-        << err;
+        << child.err;
 }
 
 TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSaved) {
@@ -470,7 +395,7 @@ TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSaved) {
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a");
 
-    int status = inChild([this] {
+    ChildResult child = runInChild([this] {
         pushPress(BUTTON_R);
         editor::pause();
         bool intact = g_quit == 0 && g_resourcesReleased == 0 && font10 != NULL &&
@@ -478,12 +403,11 @@ TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSaved) {
         return intact ? 0 : 20;
     });
 
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(child.exited) << "signal " << child.status;
+    EXPECT_EQ(child.status, 0);
     EXPECT_FALSE(exists("started"));
     EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n");
-    EXPECT_NE(readFile("child-stderr").find("tumbrix-editor: ./data/levels/a: "),
-              std::string::npos);
+    EXPECT_NE(child.err.find("tumbrix-editor: ./data/levels/a: "), std::string::npos) << child.err;
 }
 
 } // namespace

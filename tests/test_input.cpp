@@ -42,10 +42,6 @@ void pushEvent(SDL_Event e) {
     ASSERT_EQ(SDL_PushEvent(&e), 0);
 }
 
-int queuedEvents() {
-    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
-}
-
 // One pass of the frame loop's input half.
 void frame() {
     getInput();
@@ -54,16 +50,6 @@ void frame() {
 
 unsigned char cell(int x, int y) {
     return g_grid[cellIndex(x, y)];
-}
-
-// A level file whose first cell is `first` and every other cell empty.
-std::string levelWithFirstCell(char first) {
-    std::string text;
-    for (int y = 0; y < 30; ++y) {
-        text += std::string(40, 'e') + "\n";
-    }
-    text[0] = first;
-    return text;
 }
 
 } // namespace
@@ -222,7 +208,7 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
         }
         getInput();
 
-        EXPECT_EQ(queuedEvents(), 0);
+        EXPECT_EQ(pendingEvents(), 0);
         EXPECT_EQ(g_buttons[0], c.direction);
         EXPECT_EQ(g_buttons[1], c.lock);
         EXPECT_EQ(g_pressingA, c.pressingA);
@@ -255,12 +241,12 @@ TEST_F(EditorTest, GetInputHandlesOneEventPerCall) {
     EXPECT_EQ(g_buttons[0], 1);
     EXPECT_EQ(g_pressingB, 0);
     EXPECT_EQ(cell(5, 5), 'e');
-    EXPECT_EQ(queuedEvents(), 1);
+    EXPECT_EQ(pendingEvents(), 1);
 
     getInput();
     EXPECT_EQ(g_pressingB, 1);
     EXPECT_EQ(cell(5, 5), 'w');
-    EXPECT_EQ(queuedEvents(), 0);
+    EXPECT_EQ(pendingEvents(), 0);
 }
 
 TEST_F(EditorTest, YSavesTheLevelWithoutAsking) {
@@ -304,9 +290,9 @@ TEST_F(EditorTest, LRAndVolumeButtonsMoveBetweenAndReorderLevels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeLevels({"a", "b", "c"});
-        writeFile("data/levels/a", levelWithFirstCell('f'));
-        writeFile("data/levels/b", levelWithFirstCell('b'));
-        writeFile("data/levels/c", levelWithFirstCell('i'));
+        writeFile("data/levels/a", markedLevel('f'));
+        writeFile("data/levels/b", markedLevel('b'));
+        writeFile("data/levels/c", markedLevel('i'));
         openLevel(2);
         g_changes = 0;
 
@@ -339,7 +325,7 @@ TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
     pushButton(8, true);
     getInput();
     EXPECT_TRUE(anyWhite(50, 0, 270, 20)) << "help screen title not drawn";
-    EXPECT_EQ(queuedEvents(), 0);
+    EXPECT_EQ(pendingEvents(), 0);
     EXPECT_EQ(emptyWaits(), 0);
     EXPECT_EQ(g_quit, 0);
     EXPECT_EQ(g_buttons[0], 1);

@@ -18,27 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string blankLevel() {
-    std::string level;
-    for (int y = 0; y < 30; ++y) {
-        level += std::string(40, 'e') + "\n";
-    }
-    return level;
-}
-
-// A blank level whose cell (0, 0) holds `mark`, so that the grid tells which
-// level was loaded.
-std::string markedLevel(char mark) {
-    std::string level = blankLevel();
-    level[0] = mark;
-    return level;
-}
-
-int pendingEvents() {
-    SDL_PumpEvents();
-    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
-}
-
 std::string listNames() {
     std::string names;
     for (int k = 1; k <= g_noLevels; ++k) {
@@ -53,35 +32,6 @@ int nonEmptyCells() {
 
 class LevelOpsTest : public EditorTest {
   protected:
-    // The screen shows exactly `text` as the font renders it with its top-left
-    // corner at (x, y): glyph pixels white, the rest of its box and of the row
-    // band to its right black.
-    ::testing::AssertionResult textAt(int x, int y, const std::string& text) const {
-        SDL_Color white = {255, 255, 255, 0};
-        SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
-        if (glyphs == NULL) {
-            return ::testing::AssertionFailure() << "cannot render \"" << text << "\"";
-        }
-        int mismatches = 0;
-        SDL_LockSurface(glyphs);
-        for (int gy = 0; gy < glyphs->h && y + gy < 240; ++gy) {
-            const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
-            for (int gx = 0; x + gx < 320; ++gx) {
-                bool ink = gx < glyphs->w && row[gx] != 0;
-                if (!(pixel(x + gx, y + gy) == (ink ? WHITE : BLACK))) {
-                    ++mismatches;
-                }
-            }
-        }
-        SDL_UnlockSurface(glyphs);
-        SDL_FreeSurface(glyphs);
-        if (mismatches > 0) {
-            return ::testing::AssertionFailure() << "\"" << text << "\" at (" << x << ", " << y
-                                                 << "): " << mismatches << " pixels differ";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     // The named levels, their files marking cell (0, 0): a w, b f, c d, custom1 i.
     void makeMarkedLevels(const std::vector<std::string>& names) {
         makeLevels(names);
@@ -178,9 +128,9 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
             pushPress(c.answer);
         }
 
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         c.call();
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = capture.finish();
         setWaitFails(false);
 
         EXPECT_TRUE(anyWhite(c.x, 50, 5, 13)) << "line 1 starts at x " << c.x;
@@ -217,12 +167,10 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         EXPECT_EQ(g_pressingB, 1);
         if (c.answer == FAILS) {
             EXPECT_EQ(err.rfind("tumbrix-editor: SDL_WaitEvent: ", 0), 0u) << err;
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_EQ(lineCount(err), 1) << err;
         } else {
             EXPECT_EQ(pendingEvents(), 1) << "only the answer's release is left";
-            SDL_Event drain;
-            while (SDL_PollEvent(&drain)) {
-            }
+            discardEvents();
         }
     }
     EXPECT_EQ(emptyWaits(), 0);
@@ -351,9 +299,7 @@ TEST_F(LevelOpsTest, LAndRMoveBetweenLevels) {
         }
         // Every answer's press was taken by a prompt; only the last release is left.
         EXPECT_EQ(pendingEvents(), c.answers.empty() ? 0 : 1);
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
+        discardEvents();
     }
     EXPECT_EQ(emptyWaits(), 0);
 }
@@ -371,9 +317,9 @@ TEST_F(LevelOpsTest, FailedSaveAtTheSavePromptKeepsTheLevelAndItsEdits) {
         pushButton(button, true);
         pushPress(BUTTON_Y);
 
-        testing::internal::CaptureStderr();
+        StderrCapture capture;
         getInput();
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = capture.finish();
 
         EXPECT_EQ(g_currentLevel, 2);
         EXPECT_EQ(g_changes, 1);
@@ -381,9 +327,7 @@ TEST_F(LevelOpsTest, FailedSaveAtTheSavePromptKeepsTheLevelAndItsEdits) {
         EXPECT_EQ(g_grid[cellIndex(1, 0)], 'i');
         EXPECT_TRUE(fs::is_directory("data/levels/b"));
         EXPECT_NE(err.find("tumbrix-editor: ./data/levels/b: "), std::string::npos) << err;
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
+        discardEvents();
     }
 }
 
@@ -471,9 +415,7 @@ TEST_F(LevelOpsTest, DeletingOpensTheLevelThatTakesItsPlace) {
             EXPECT_TRUE(exists("data/levels/" + g_levelList[k])) << g_levelList[k];
         }
         EXPECT_FALSE(exists("data/levels/level-list"));
-        SDL_Event drain;
-        while (SDL_PollEvent(&drain)) {
-        }
+        discardEvents();
     }
     EXPECT_EQ(readFile("data/levels/custom2"), blankLevel());
     EXPECT_EQ(emptyWaits(), 0);
@@ -495,9 +437,9 @@ TEST_F(LevelOpsTest, DeletingANameListedTwiceKeepsItsFile) {
     openLevel(1);
     pushPress(BUTTON_SELECT);
 
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     deleteLevel();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = capture.finish();
 
     EXPECT_EQ(listNames(), "b,a");
     EXPECT_EQ(g_currentLevel, 1);
@@ -535,9 +477,9 @@ TEST_F(LevelOpsTest, CreatingIsRefusedWhenTheListIsFull) {
     g_changes = 1;
     pushPress(BUTTON_Y);
 
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     addLevel();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = capture.finish();
 
     EXPECT_EQ(g_noLevels, 254);
     EXPECT_EQ(g_currentLevel, 254);

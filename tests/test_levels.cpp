@@ -3,19 +3,11 @@
 // fail without harming the old file.
 #include "test_support.h"
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <set>
-#include <sstream>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "levels.h"
 #include "state.h"
@@ -26,21 +18,6 @@ namespace {
 
 const char* const LEVEL_DIR = "data/levels/";
 const char* const LIST = "data/levels/level-list";
-
-std::string blankLevel() {
-    std::string level;
-    for (int y = 0; y < 30; ++y) {
-        level += "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee\n";
-    }
-    return level;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::set<std::string> entries(const std::string& dir) {
     std::set<std::string> names;
@@ -57,90 +34,6 @@ bool noTempFiles() {
         }
     }
     return true;
-}
-
-int lineCount(const std::string& text) {
-    int lines = 0;
-    for (char c : text) {
-        lines += c == '\n';
-    }
-    return lines;
-}
-
-// Sends standard error to a file in the working directory until finish().
-class StderrCapture {
-  public:
-    StderrCapture() {
-        fflush(stderr);
-        saved = dup(2);
-        int fd = open("captured-stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~StderrCapture() {
-        restore();
-    }
-    std::string finish() {
-        restore();
-        return slurp("captured-stderr");
-    }
-
-  private:
-    void restore() {
-        if (saved >= 0) {
-            fflush(stderr);
-            dup2(saved, 2);
-            close(saved);
-            saved = -1;
-        }
-    }
-    int saved;
-};
-
-struct ChildResult {
-    bool exited;
-    int status; // exit status, or the signal that ended the child
-    std::string err;
-};
-
-// Runs body in a forked child whose standard error goes to a pipe; the
-// child's files may grow to at most fileSizeLimit bytes.
-ChildResult runInChild(const std::function<int()>& body, rlim_t fileSizeLimit = RLIM_INFINITY) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return ChildResult{false, -1, "pipe failed"};
-    }
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 2);
-        close(fds[1]);
-        alarm(20); // a loop that never ends shows up as SIGALRM
-        if (fileSizeLimit != RLIM_INFINITY) {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = {fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        int code = body();
-        fflush(stderr);
-        _exit(code);
-    }
-    close(fds[1]);
-    std::string err;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        err.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        return ChildResult{true, WEXITSTATUS(status), err};
-    }
-    return ChildResult{false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, err};
 }
 
 } // namespace

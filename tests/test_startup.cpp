@@ -4,13 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <set>
-#include <sstream>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "draw.h"
@@ -22,35 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string blankLevel() {
-    std::string level;
-    for (int y = 0; y < 30; ++y) {
-        level += "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee\n";
-    }
-    return level;
-}
-
 std::set<std::string> treeOf(const std::string& dir) {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
         names.insert(entry.path().string());
     }
     return names;
-}
-
-int lineCount(const std::string& text) {
-    int lines = 0;
-    for (char c : text) {
-        lines += c == '\n';
-    }
-    return lines;
-}
-
-Rgb onScreen(int r, int g, int b) {
-    Uint32 value = SDL_MapRGB(screen->format, r, g, b);
-    Uint8 sr, sg, sb;
-    SDL_GetRGB(value, screen->format, &sr, &sg, &sb);
-    return Rgb{sr, sg, sb};
 }
 
 // init() brings SDL and the font up itself, so the fixture's go first.
@@ -60,46 +32,6 @@ void releaseFixtureResources() {
     SDL_Quit();
     screen = NULL;
     g_currentColor = 0;
-}
-
-struct ChildResult {
-    bool exited;
-    int status; // exit status, or the signal that ended the child
-    std::string err;
-};
-
-// Runs body in a forked child whose standard error goes to a pipe.
-ChildResult runInChild(const std::function<int()>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return ChildResult{false, -1, "pipe failed"};
-    }
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 2);
-        close(fds[1]);
-        alarm(20);
-        int code = body();
-        fflush(stderr);
-        _exit(code);
-    }
-    close(fds[1]);
-    std::string err;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        err.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        return ChildResult{true, WEXITSTATUS(status), err};
-    }
-    return ChildResult{false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, err};
 }
 
 } // namespace
@@ -132,16 +64,9 @@ TEST_F(EditorTest, InitWithoutFontFailsAndWritesNothing) {
     ASSERT_EQ(unlink("Vera.ttf"), 0);
     std::set<std::string> before = treeOf("data");
 
-    fflush(stderr);
-    int saved = dup(2);
-    int fd = open("captured-stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    close(fd);
+    StderrCapture capture;
     int result = init();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string err = readFile("captured-stderr");
+    std::string err = capture.finish();
 
     EXPECT_NE(result, 0);
     EXPECT_EQ(err.rfind("tumbrix-editor: Vera.ttf: ", 0), 0u) << err;

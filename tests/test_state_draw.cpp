@@ -9,15 +9,6 @@
 
 namespace {
 
-// What an RGB triple becomes on this screen: 16 bits keep fewer shades
-// (pink 255,75,255 does not come back as written).
-Rgb onScreen(int r, int g, int b) {
-    Uint32 value = SDL_MapRGB(screen->format, r, g, b);
-    Uint8 sr, sg, sb;
-    SDL_GetRGB(value, screen->format, &sr, &sg, &sb);
-    return Rgb{sr, sg, sb};
-}
-
 // A colour no drawing of the editor uses, to see which pixels were touched.
 const int SENTINEL[3] = {8, 16, 24};
 
@@ -27,34 +18,8 @@ void fillSentinel() {
 
 } // namespace
 
-class DrawTest : public EditorTest {
-  protected:
-    // Pixels of the screen that differ from `colour`, outside the rectangle.
-    int pixelsOutsideNot(int x, int y, int w, int h, const Rgb& colour) const {
-        int count = 0;
-        for (int py = 0; py < 240; ++py) {
-            for (int px = 0; px < 320; ++px) {
-                bool inside = px >= x && px < x + w && py >= y && py < y + h;
-                if (!inside && !(pixel(px, py) == colour)) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
-    // Pixels of the rectangle that differ from `colour`.
-    int pixelsInsideNot(int x, int y, int w, int h, const Rgb& colour) const {
-        int count = 0;
-        for (int py = y; py < y + h; ++py) {
-            for (int px = x; px < x + w; ++px) {
-                if (!(pixel(px, py) == colour)) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
-};
+// The drawing cases, under a suite name of their own.
+class DrawTest : public EditorTest {};
 
 TEST_F(DrawTest, EachBlockColourFillsExactlyItsCell) {
     struct Case {

@@ -1,12 +1,15 @@
 #include "test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "state.h"
@@ -15,6 +18,13 @@ namespace {
 Uint32 testClock = 0;
 bool waitFails = false;
 int emptyWaitCount = 0;
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
 } // namespace
 
 extern "C" Uint32 __wrap_SDL_GetTicks(void) {
@@ -52,6 +62,91 @@ int emptyWaits() {
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+int pendingEvents() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+void discardEvents() {
+    SDL_Event drain;
+    while (SDL_PollEvent(&drain)) {
+    }
+}
+
+int lineCount(const std::string& text) {
+    int lines = 0;
+    for (char c : text) {
+        lines += c == '\n';
+    }
+    return lines;
+}
+
+StderrCapture::StderrCapture() {
+    fflush(stderr);
+    saved = dup(2);
+    int fd = open("captured-stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+}
+
+StderrCapture::~StderrCapture() {
+    restore();
+}
+
+std::string StderrCapture::finish() {
+    restore();
+    return contentOf("captured-stderr");
+}
+
+void StderrCapture::restore() {
+    if (saved >= 0) {
+        fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        saved = -1;
+    }
+}
+
+ChildResult runInChild(const std::function<int()>& body, rlim_t fileSizeLimit) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return ChildResult{false, -1, "pipe failed"};
+    }
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        close(fds[1]);
+        alarm(20); // a loop that never ends shows up as SIGALRM
+        if (fileSizeLimit != RLIM_INFINITY) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        int code = body();
+        fflush(stderr);
+        _exit(code);
+    }
+    close(fds[1]);
+    std::string err;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        err.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        return ChildResult{false, -1, err + "fork or waitpid failed"};
+    }
+    if (WIFEXITED(status)) {
+        return ChildResult{true, WEXITSTATUS(status), err};
+    }
+    return ChildResult{false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, err};
 }
 
 static void resetGlobals() {
@@ -146,6 +241,69 @@ bool EditorTest::anyWhite(int x, int y, int w, int h) const {
     return false;
 }
 
+int EditorTest::pixelsInsideNot(int x, int y, int w, int h, const Rgb& colour) const {
+    int count = 0;
+    for (int py = y; py < y + h; ++py) {
+        for (int px = x; px < x + w; ++px) {
+            if (!(pixel(px, py) == colour)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+int EditorTest::pixelsOutsideNot(int x, int y, int w, int h, const Rgb& colour) const {
+    int count = 0;
+    for (int py = 0; py < 240; ++py) {
+        for (int px = 0; px < 320; ++px) {
+            bool inside = px >= x && px < x + w && py >= y && py < y + h;
+            if (!inside && !(pixel(px, py) == colour)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+::testing::AssertionResult EditorTest::textAt(int x, int y, const std::string& text) const {
+    SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
+    if (glyphs == NULL) {
+        return ::testing::AssertionFailure() << "cannot render \"" << text << "\"";
+    }
+    int mismatches = 0;
+    std::string first;
+    SDL_LockSurface(glyphs);
+    for (int gy = 0; gy < glyphs->h && y + gy < 240; ++gy) {
+        const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
+        for (int gx = 0; x + gx < 320; ++gx) {
+            bool ink = gx < glyphs->w && row[gx] != 0;
+            Rgb seen = pixel(x + gx, y + gy);
+            if (!(seen == (ink ? WHITE : BLACK))) {
+                if (mismatches++ == 0) {
+                    first = "(" + std::to_string(x + gx) + ", " + std::to_string(y + gy) + ")";
+                }
+            }
+        }
+    }
+    SDL_UnlockSurface(glyphs);
+    SDL_FreeSurface(glyphs);
+    if (mismatches > 0) {
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" at (" << x << ", " << y << "): " << mismatches
+               << " pixels differ, first at " << first;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+Rgb EditorTest::onScreen(int r, int g, int b) {
+    Uint32 value = SDL_MapRGB(screen->format, r, g, b);
+    Uint8 sr, sg, sb;
+    SDL_GetRGB(value, screen->format, &sr, &sg, &sb);
+    return Rgb{sr, sg, sb};
+}
+
 void EditorTest::pushKey(SDLKey key, bool down) {
     SDL_Event e;
     memset(&e, 0, sizeof e);
@@ -179,10 +337,7 @@ void EditorTest::writeFile(const std::string& path, const std::string& content) 
 }
 
 std::string EditorTest::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return contentOf(path);
 }
 
 bool EditorTest::exists(const std::string& path) {
@@ -190,11 +345,22 @@ bool EditorTest::exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-void EditorTest::makeLevels(const std::vector<std::string>& names) {
-    std::string blank;
+std::string EditorTest::blankLevel() {
+    std::string level;
     for (int y = 0; y < 30; ++y) {
-        blank += std::string(40, 'e') + "\n";
+        level += std::string(40, 'e') + "\n";
     }
+    return level;
+}
+
+std::string EditorTest::markedLevel(char mark) {
+    std::string level = blankLevel();
+    level[0] = mark;
+    return level;
+}
+
+void EditorTest::makeLevels(const std::vector<std::string>& names) {
+    std::string blank = blankLevel();
     g_noLevels = 0;
     for (const std::string& name : names) {
         writeFile("data/levels/" + name, blank);

@@ -2,8 +2,11 @@
 #ifndef TUMBRIX_TEST_SUPPORT_H
 #define TUMBRIX_TEST_SUPPORT_H
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -30,6 +33,42 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c);
 const Rgb BLACK = {0, 0, 0};
 const Rgb WHITE = {255, 255, 255};
 
+// Events queued and not yet taken.
+int pendingEvents();
+// Empties the queue, so that the next case of a table starts with none.
+void discardEvents();
+
+// Number of lines (LF characters) of a message.
+int lineCount(const std::string& text);
+
+// Sends standard error to the file captured-stderr in the working directory
+// until finish() (or the end of the scope), so that a test can read what the
+// editor reported.
+class StderrCapture {
+  public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    std::string finish();
+
+  private:
+    void restore();
+    int saved;
+};
+
+struct ChildResult {
+    bool exited;
+    int status; // exit status, or the signal that ended the child
+    std::string err;
+};
+
+// Runs body in a forked child whose standard error goes to a pipe, for code
+// that execs, exits or must fail to write; the child leaves with body's
+// result. Its files may grow to at most fileSizeLimit bytes (SIGXFSZ
+// ignored, so writes fail instead), and an alarm ends a child that hangs.
+ChildResult runInChild(const std::function<int()>& body, rlim_t fileSizeLimit = RLIM_INFINITY);
+
 // Every test runs in a fresh temporary working directory holding
 // data/levels/ and Vera.ttf, with SDL on its dummy drivers, the font open,
 // the 320x240 16-bit video mode set, and every global at its initial value.
@@ -42,6 +81,17 @@ class EditorTest : public ::testing::Test {
     Rgb pixel(int x, int y) const;
     // True when some pixel of the rectangle is white (text was drawn there).
     bool anyWhite(int x, int y, int w, int h) const;
+    // Pixels of the rectangle that differ from `colour`.
+    int pixelsInsideNot(int x, int y, int w, int h, const Rgb& colour) const;
+    // Pixels of the screen outside the rectangle that differ from `colour`.
+    int pixelsOutsideNot(int x, int y, int w, int h, const Rgb& colour) const;
+    // The screen shows exactly `text` as the font renders it with its top-left
+    // corner at (x, y): glyph pixels white, the rest of its box and of the row
+    // band to its right black.
+    ::testing::AssertionResult textAt(int x, int y, const std::string& text) const;
+    // What an RGB triple becomes on this screen: 16 bits keep fewer shades
+    // (pink 255,75,255 does not come back as written).
+    static Rgb onScreen(int r, int g, int b);
 
     void pushKey(SDLKey key, bool down);
     void pushButton(int button, bool down);
@@ -51,6 +101,11 @@ class EditorTest : public ::testing::Test {
     static void writeFile(const std::string& path, const std::string& content);
     static std::string readFile(const std::string& path);
     static bool exists(const std::string& path);
+
+    // The file of an empty level: 30 rows of 40 'e', each ending in LF.
+    static std::string blankLevel();
+    // A blank level whose cell (0, 0) holds `mark`, to tell levels apart.
+    static std::string markedLevel(char mark);
 
     // Puts the named levels, each with a blank file, into the list in memory
     // (not the list file) and leaves no level open.

@@ -11,7 +11,7 @@ struct CodeColour {
 
 // The screen colour of each block code; 'e' is not drawn.
 const CodeColour blockColours[] = {
-    {'w', 255, 255, 255}, {'f', 0, 255, 0},   {'d', 255, 0, 0},
+    {'w', 255, 255, 255}, {'f', 0, 255, 0},    {'d', 255, 0, 0},
     {'b', 0, 0, 255},     {'s', 255, 75, 255}, {'i', 255, 255, 0},
 };
 

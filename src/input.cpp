@@ -16,11 +16,13 @@ struct KeyButton {
 };
 
 const KeyButton keyTable[] = {
-    {SDLK_UP, BUTTON_UP},           {SDLK_LEFT, BUTTON_LEFT},      {SDLK_DOWN, BUTTON_DOWN},
-    {SDLK_RIGHT, BUTTON_RIGHT},     {SDLK_RETURN, BUTTON_START},   {SDLK_q, BUTTON_SELECT},
-    {SDLK_LEFTBRACKET, BUTTON_L},   {SDLK_RIGHTBRACKET, BUTTON_R}, {SDLK_s, BUTTON_A},
-    {SDLK_d, BUTTON_B},             {SDLK_x, BUTTON_X},            {SDLK_e, BUTTON_Y},
-    {SDLK_p, BUTTON_VOLUME_16},     {SDLK_o, BUTTON_VOLUME_17},
+    {SDLK_UP, BUTTON_UP},         {SDLK_LEFT, BUTTON_LEFT},
+    {SDLK_DOWN, BUTTON_DOWN},     {SDLK_RIGHT, BUTTON_RIGHT},
+    {SDLK_RETURN, BUTTON_START},  {SDLK_q, BUTTON_SELECT},
+    {SDLK_LEFTBRACKET, BUTTON_L}, {SDLK_RIGHTBRACKET, BUTTON_R},
+    {SDLK_s, BUTTON_A},           {SDLK_d, BUTTON_B},
+    {SDLK_x, BUTTON_X},           {SDLK_e, BUTTON_Y},
+    {SDLK_p, BUTTON_VOLUME_16},   {SDLK_o, BUTTON_VOLUME_17},
 };
 
 int buttonForKey(SDLKey key) {

@@ -44,10 +44,10 @@ extern int g_noLevels;                       // number of levels in the list
 extern int g_currentLevel;                   // level in the grid, 1..g_noLevels; 0 before any
 
 // --- Cursor and colour ---
-extern int g_X;                // cursor column, 0..39
-extern int g_Y;                // cursor row, 0..29
-extern int g_currentColorCode; // block code that B paints, never 'e'
-extern Uint32 g_currentColor;  // pixel value of g_currentColorCode on screen's format
+extern int g_X;                 // cursor column, 0..39
+extern int g_Y;                 // cursor row, 0..29
+extern int g_currentColorCode;  // block code that B paints, never 'e'
+extern Uint32 g_currentColor;   // pixel value of g_currentColorCode on screen's format
 extern const int colorTable[7]; // colour codes in cycle order, 'e' first
 
 // --- Input ---
@@ -58,10 +58,10 @@ extern int g_pressingA;     // 1 while A is held
 extern int g_pressingB;     // 1 while B is held
 
 // --- Program and resources ---
-extern int g_quit;                 // set by the help screen's quit commands
-extern int g_resourcesReleased;    // 1 once the font and SDL were released for the game
-extern SDL_Surface* screen;        // the 320x240 16-bit video surface
-extern TTF_Font* font10;           // Vera.ttf at point size 10
-extern SDL_Joystick* joystick;     // joystick 0, kept open so SDL reports its buttons
+extern int g_quit;              // set by the help screen's quit commands
+extern int g_resourcesReleased; // 1 once the font and SDL were released for the game
+extern SDL_Surface* screen;     // the 320x240 16-bit video surface
+extern TTF_Font* font10;        // Vera.ttf at point size 10
+extern SDL_Joystick* joystick;  // joystick 0, kept open so SDL reports its buttons
 
 #endif

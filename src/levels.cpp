@@ -177,7 +177,8 @@ void openLevel(int number) {
 
 int saveLevel() {
     if (g_currentLevel < 1 || g_currentLevel > g_noLevels) {
-        // Nothing to lose: quitting with an empty list must not be refused.
+        // No level to write to (the create question was declined): this is
+        // no failure, so the help screen's quit still works.
         reportFailure(LEVEL_DIR, "no level is open, nothing saved");
         g_changes = 0;
         return 0;

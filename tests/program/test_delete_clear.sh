@@ -12,6 +12,14 @@ two=$(level_text "1,1,f")
 three=$(level_text "2,2,d" "3,2,s")
 blank=$(level_text)
 
+# Opens the help screen, then with KEY the question that CHECK recognises.
+question_from_help() { # KEY DESCRIPTION CHECK
+    press Return
+    wait_screen "the help screen" help_shown
+    press "$1"
+    wait_screen "$2" "$3"
+}
+
 start_x
 start_editor
 wait_screen "the help screen at start-up" help_shown
@@ -21,37 +29,25 @@ press bracketright
 wait_screen "level two" screen_shows "$two" 5 5 w
 
 # Delete prompt, e (Y) cancels: two stays, and so does its file.
-press Return
-wait_screen "the help screen" help_shown
-press s
-wait_screen "the delete prompt" delete_prompt_shown
+question_from_help s "the delete prompt" delete_prompt_shown
 press e
 wait_screen "level two after the cancelled delete" screen_shows "$two" 5 5 w
 expect_file "$LEVELS/two" "$two"
 
 # Delete prompt, q (SELECT) deletes: three takes level two's place and two's
 # file is gone at once.
-press Return
-wait_screen "the help screen" help_shown
-press s
-wait_screen "the delete prompt" delete_prompt_shown
+question_from_help s "the delete prompt" delete_prompt_shown
 press q
 wait_screen "level three, now level 2" screen_shows "$three" 5 5 w
 wait_files "two's file removed" test ! -e "$LEVELS/two"
 
 # Clear prompt, q (SELECT) cancels: the grid stays.
-press Return
-wait_screen "the help screen" help_shown
-press q
-wait_screen "the clear prompt" clear_prompt_shown
+question_from_help q "the clear prompt" clear_prompt_shown
 press q
 wait_screen "level three after the cancelled clear" screen_shows "$three" 5 5 w
 
 # Clear prompt, e (Y) clears the grid but writes no file.
-press Return
-wait_screen "the help screen" help_shown
-press q
-wait_screen "the clear prompt" clear_prompt_shown
+question_from_help q "the clear prompt" clear_prompt_shown
 press e
 wait_screen "level three cleared" screen_shows "$blank" 5 5 w
 expect_file "$LEVELS/three" "$three"
@@ -67,10 +63,7 @@ press bracketright
 wait_screen "three as level 2, as it was on disk" screen_shows "$three" 5 5 w
 
 # Clear again and save and quit: the cleared level and the shorter list.
-press Return
-wait_screen "the help screen" help_shown
-press q
-wait_screen "the clear prompt" clear_prompt_shown
+question_from_help q "the clear prompt" clear_prompt_shown
 press e
 wait_screen "level three cleared" screen_shows "$blank" 5 5 w
 press Return

@@ -10,7 +10,7 @@
 #include "input.h"
 #include "levelops.h"
 #include "levels.h"
-#include "main.h"
+#include "failure.h"
 #include "state.h"
 
 namespace {

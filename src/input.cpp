@@ -4,7 +4,7 @@
 #include "help.h"
 #include "levelops.h"
 #include "levels.h"
-#include "main.h"
+#include "failure.h"
 #include "state.h"
 
 namespace {

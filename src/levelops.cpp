@@ -9,7 +9,7 @@
 #include "draw.h"
 #include "input.h"
 #include "levels.h"
-#include "main.h"
+#include "failure.h"
 #include "state.h"
 
 namespace {

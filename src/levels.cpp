@@ -12,7 +12,7 @@
 
 #include "draw.h"
 #include "levelops.h"
-#include "main.h"
+#include "failure.h"
 #include "state.h"
 
 namespace {

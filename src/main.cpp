@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "failure.h"
 #include "help.h"
 #include "input.h"
 #include "levels.h"
@@ -17,10 +18,6 @@ const char* const MENU_DIRECTORY = "/usr/gp2x";
 const char* const MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
 
 } // namespace
-
-void reportFailure(const char* what, const char* reason) {
-    fprintf(stderr, "tumbrix-editor: %s: %s\n", what, reason);
-}
 
 int init() {
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {

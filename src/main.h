@@ -14,7 +14,4 @@ void gameLoop();
 // replaces the process with the menu program. Returns only when that fails.
 void exitHandOff();
 
-// Reports a failure as one line on standard error: "tumbrix-editor: WHAT: REASON".
-void reportFailure(const char* what, const char* reason);
-
 #endif

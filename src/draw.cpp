@@ -1,28 +1,9 @@
 #include "draw.h"
 
+#include "levelcore.h"
 #include "state.h"
 
 namespace {
-
-struct CodeColour {
-    int code;
-    Uint8 r, g, b;
-};
-
-// The screen colour of each block code; 'e' is not drawn.
-const CodeColour blockColours[] = {
-    {'w', 255, 255, 255}, {'f', 0, 255, 0},    {'d', 255, 0, 0},
-    {'b', 0, 0, 255},     {'s', 255, 75, 255}, {'i', 255, 255, 0},
-};
-
-const CodeColour* findBlockColour(int code) {
-    for (size_t i = 0; i < sizeof blockColours / sizeof blockColours[0]; ++i) {
-        if (blockColours[i].code == code) {
-            return &blockColours[i];
-        }
-    }
-    return NULL;
-}
 
 Uint32 mapColour(Uint8 r, Uint8 g, Uint8 b) {
     return SDL_MapRGB(screen->format, r, g, b);
@@ -37,7 +18,7 @@ void fillRect(int x, int y, int w, int h, Uint32 colour) {
 } // namespace
 
 bool isColourCode(int code) {
-    return code == 'e' || findBlockColour(code) != NULL;
+    return isLevelCode(code);
 }
 
 int switchColour(int action) {
@@ -59,7 +40,7 @@ int switchColour(int action) {
             index = 1; // the cycle skips 'e': B always paints a block
         }
         g_currentColorCode = colorTable[index];
-        const CodeColour* colour = findBlockColour(g_currentColorCode);
+        const BlockColour* colour = blockColourOf(g_currentColorCode);
         g_currentColor = mapColour(colour->r, colour->g, colour->b);
     }
     return 0;
@@ -68,7 +49,7 @@ int switchColour(int action) {
 void drawCubes() {
     for (int y = 0; y < GRID_ROWS; ++y) {
         for (int x = 0; x < GRID_COLUMNS; ++x) {
-            const CodeColour* colour = findBlockColour(g_grid[cellIndex(x, y)]);
+            const BlockColour* colour = blockColourOf(g_grid[cellIndex(x, y)]);
             if (colour != NULL) {
                 fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE,
                          mapColour(colour->r, colour->g, colour->b));
@@ -124,4 +105,8 @@ void drawText(int x, int y, const char* text) {
         apply_surface(x, y, rendered, screen);
         SDL_FreeSurface(rendered);
     }
+}
+
+void presentScreen() {
+    SDL_Flip(screen);
 }

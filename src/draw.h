@@ -1,5 +1,5 @@
 // Drawing: colour codes, the grid, the player marker, text and the cursor.
-// Nothing here presents the picture; callers end their frame with SDL_Flip.
+// Callers draw into `screen`, then end their frame with presentScreen().
 #ifndef TUMBRIX_DRAW_H
 #define TUMBRIX_DRAW_H
 
@@ -34,7 +34,11 @@ void drawPointer();
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 
 // Renders one line of white text with its top-left corner at (x, y). Text
-// screens clear the screen first and flip once after their last line.
+// screens clear the screen first and present once after their last line.
 void drawText(int x, int y, const char* text);
+
+// Shows what has been drawn into `screen`: the one way a picture reaches the
+// display.
+void presentScreen();
 
 #endif

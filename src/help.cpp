@@ -49,7 +49,7 @@ void drawHelpScreen() {
     for (size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
         drawText(50, lines[i].y, lines[i].text.c_str());
     }
-    SDL_Flip(screen);
+    presentScreen();
 }
 
 // Saves both, even when the first fails, and tells whether both are on disk.

@@ -25,7 +25,7 @@ Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     if (line2 != NULL) {
         drawText(x, 65, line2);
     }
-    SDL_Flip(screen);
+    presentScreen();
     for (;;) {
         int button = waitForPress();
         if (button == BUTTON_NONE) {

@@ -63,7 +63,7 @@ void gameLoop() {
             return; // the game command released SDL and the game did not start
         }
         checkInput();
-        SDL_Flip(screen);
+        presentScreen();
     } while (!g_quit);
 }
 

@@ -1,0 +1,156 @@
+// The level core: the level and list file formats, the rules by which a list
+// name is kept or dropped, the customN name search, the atomic writer, the
+// level directory's lock and the leftover temporaries. Plain functions on
+// plain values, no SDL and no editor state: the editor, tumbrix-levels and
+// the ARM build all use it.
+#ifndef TUMBRIX_LEVELCORE_H
+#define TUMBRIX_LEVELCORE_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// --- The level file ---
+
+// A level is 40 columns by 30 rows. Cells are kept column by column, as the
+// editor's grid is: the cell of column x, row y is index x * 30 + y.
+const int LEVEL_COLUMNS = 40;
+const int LEVEL_ROWS = 30;
+const int LEVEL_CELLS = LEVEL_COLUMNS * LEVEL_ROWS;
+// 30 rows of 40 codes, each row ending in LF.
+const int LEVEL_FILE_BYTES = LEVEL_ROWS * (LEVEL_COLUMNS + 1);
+// A cell the file had no byte for (short or missing file): drawn empty, saved as 'e'.
+const unsigned char MISSING_CELL = 0xFF;
+
+inline int levelCellIndex(int x, int y) {
+    return x * LEVEL_ROWS + y;
+}
+
+// A block code and its screen colour.
+struct BlockColour {
+    char code;
+    unsigned char r, g, b;
+};
+
+// The six block codes with their colours, in the order X cycles through them.
+const int BLOCK_COLOUR_COUNT = 6;
+extern const BlockColour BLOCK_COLOURS[BLOCK_COLOUR_COUNT];
+
+// The colour of a block code, or NULL for 'e' and for bytes that are no code.
+const BlockColour* blockColourOf(int code);
+
+// True for the seven codes: 'e' and the six block codes.
+bool isLevelCode(int code);
+
+// What reading a level file found, beyond its cells.
+struct LevelReading {
+    unsigned char cells[LEVEL_CELLS]; // column-major; MISSING_CELL where the file had no byte
+    int error;                        // 0, or the errno that stopped opening or reading
+    bool notRegular;                  // the path is not a regular file (nothing was read)
+    bool shortFile;                   // fewer bytes than 30 full rows
+    bool longFile;                    // bytes after the 30th row's line end
+    bool crlfRows;                    // some row ended in CR LF, read as if it ended in LF
+    int badRow, badColumn;            // 1-based place of the first byte that is no code; 0 if none
+    int badLineEndRow; // 1-based row whose line end is neither LF nor CR LF; 0 if none
+};
+
+// Reads the bytes of a level file as the editor does: row by row, 40 cells,
+// then a line end (LF, or CR LF, which counts as one). Pure: no file access.
+void parseLevel(const std::string& bytes, LevelReading& out);
+
+// Opens and parses a level file. Never blocks (a FIFO is not read) and reads
+// at most one level's worth of bytes. A path that is not a regular file, or
+// cannot be read, leaves every cell MISSING_CELL and sets error/notRegular.
+void readLevelFile(const std::string& path, LevelReading& out);
+
+// The 1230 bytes of a level file for the cells; bytes that are no code are
+// written as 'e'.
+std::string formatLevel(const unsigned char cells[LEVEL_CELLS]);
+
+// --- The level-list file ---
+
+const int MAX_LEVELS_IN_LIST = 254;
+const std::size_t MAX_NAME_BYTES = 255;
+const char* const LIST_FILE_NAME = "level-list";
+// The editor's temporary files in the level directory start with this.
+const char* const TEMPORARY_PREFIX = ".tumbrix-save-";
+
+// Why a list line was kept or dropped, in the order the checks are made.
+enum NameVerdict {
+    NAME_KEPT,
+    NAME_EMPTY,
+    NAME_TOO_LONG, // over 255 bytes
+    NAME_HAS_NUL,
+    NAME_HAS_SLASH,
+    NAME_DOT,         // "." or ".."
+    NAME_LIST_ITSELF, // "level-list"
+    NAME_TEMPORARY,   // one of the editor's temporary files
+    NAME_MISSING,     // no file of that name
+    NAME_NOT_REGULAR, // a directory, FIFO, device or socket (a symlink by its target)
+    NAME_PAST_LIMIT   // an acceptable name after the 254th kept one
+};
+
+// A plain description of a verdict, for stderr lines and findings.
+const char* nameVerdictText(NameVerdict verdict);
+
+// The verdict on one name (without its line end) for a level directory
+// ("./data/levels/" in the editor), apart from the count limit.
+NameVerdict judgeName(const std::string& levelDirectory, const std::string& name);
+
+// One line of the list file as the reader saw it.
+struct ListLine {
+    int number;       // 1-based line number
+    std::string name; // the name as kept (CR removed when crRemoved); at most 256 bytes
+    NameVerdict verdict;
+    bool endsInCr;  // the line ended in CR before its LF
+    bool crRemoved; // the name was read without its trailing CR
+};
+
+// What reading the whole list found.
+struct ListSummary {
+    int error;       // 0, or the errno that stopped opening or reading
+    bool notRegular; // the list file is not a regular file (nothing was read)
+    bool noLineEnd;  // the file holds no LF at all: read as an empty list
+    int lines;       // lines seen
+    int kept;        // names kept (at most 254)
+    int pastLimit;   // acceptable names dropped after the 254th
+};
+
+// Reads the list file of a level directory line by line, in bounded memory,
+// without blocking, and calls onLine for every line with its verdict. Names
+// are kept in file order up to the 254th; a file without any LF counts as
+// empty (onLine is not called). Returns the summary; nothing is created.
+ListSummary readLevelList(const std::string& levelDirectory,
+                          const std::function<void(const ListLine&)>& onLine);
+
+// The list file's bytes for the names: each followed by one LF.
+std::string formatLevelList(const std::string* names, int count);
+
+// --- Files in the level directory ---
+
+// The first name customN, N counting up from `from`, under which nothing
+// (not even a dangling symlink) stands in the level directory.
+std::string freeLevelName(const std::string& levelDirectory, int from);
+
+// Writes content to a temporary file in the level directory, syncs it and
+// renames it over path, so that path holds the old or the new content
+// whatever happens. The new file keeps only the permission bits of an old
+// regular file (a symlink is replaced, never followed); otherwise 0666 less
+// the umask. Reports a failure on stderr and returns -1; 0 on success.
+int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
+                        const std::string& content);
+
+// Removes a level's file. Never removes a directory. Returns 0, or -1 with errno set.
+int removeLevelFile(const std::string& path);
+
+// Removes the temporary files an interrupted save left in the level
+// directory (regular files only). Calls onRemoved, when given, for each.
+void removeLeftoverTemporaries(const std::string& levelDirectory,
+                               const std::function<void(const std::string&)>& onRemoved);
+
+// Takes the level directory's exclusive lock without waiting. Returns the
+// descriptor (close-on-exec, held until it is closed or the process ends), or
+// -1 with errno set: EWOULDBLOCK when another editor or tool holds it.
+int lockLevelDirectory(const std::string& levelDirectory);
+
+#endif

@@ -10,3 +10,5 @@ sh scripts/build.sh build
 
 sh scripts/build.sh build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
 (cd build-unsigned-char && ctest --output-on-failure -j 2)
+
+sh scripts/fuzz.sh

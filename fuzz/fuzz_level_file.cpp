@@ -20,6 +20,34 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What saving a level of 30 rows of 40 bytes, each ending in LF or CR LF,
+// must write; false for any other input.
+bool wholeRows(const std::string& input, std::string& expected) {
+    std::size_t at = 0;
+    expected.clear();
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        if (at + LEVEL_COLUMNS > input.size()) {
+            return false;
+        }
+        std::string row = input.substr(at, LEVEL_COLUMNS);
+        at += LEVEL_COLUMNS;
+        if (input.compare(at, 1, "\n") == 0) {
+            at += 1;
+        } else if (input.compare(at, 2, "\r\n") == 0) {
+            at += 2;
+        } else {
+            return false;
+        }
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (!isLevelCode(static_cast<unsigned char>(row[x]))) {
+                row[x] = 'e';
+            }
+        }
+        expected += row + "\n";
+    }
+    return at == input.size();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,14 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = levelPath("lvl");
     checkSavedLevel(path);
 
-    // Where the input was a whole level with LF or CR LF rows, every cell
-    // comes back as it was.
-    LevelReading reading;
-    parseLevel(std::string(reinterpret_cast<const char*>(data), size), reading);
+    // Inputs of 30 whole rows, each ending in LF or CR LF, are read here on
+    // their own: every code cell comes back as it was, every other byte as 'e'.
     std::string saved = readAll(path);
-    if (!reading.shortFile && !reading.longFile && reading.badRow == 0 &&
-        reading.badLineEndRow == 0) {
-        require(saved == formatLevel(reading.cells), "a sound level keeps every cell");
+    std::string expected;
+    if (wholeRows(std::string(reinterpret_cast<const char*>(data), size), expected)) {
+        require(saved == expected, "a level of whole rows keeps every cell");
     }
 
     openLevel(1);

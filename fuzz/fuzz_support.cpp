@@ -168,6 +168,10 @@ void checkNothingWrittenOutside() {
     require(lstat("outside", &info) == 0 && S_ISREG(info.st_mode), "the outside file stays");
     require(readAll("outside") == OUTSIDE_CONTENT, "the outside file is unchanged");
     require(entriesOf(".") == topEntries, "nothing new beside data/");
+    std::string levels = entriesOf("data/levels");
+    require(levels.find(std::string("/") + TEMPORARY_PREFIX) == std::string::npos &&
+                levels.compare(0, strlen(TEMPORARY_PREFIX), TEMPORARY_PREFIX) != 0,
+            "no temporary is left in data/levels/");
     std::string data = entriesOf("data");
     require(data.size() == strlen("./../levels/") && data.find("levels/") != std::string::npos,
             "data/ holds levels/ only");

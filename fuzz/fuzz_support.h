@@ -29,7 +29,7 @@ void require(bool holds, const char* what);
 
 // The invariants after a run: the list in memory holds at most 254 names,
 // none that a list may not name, each naming a regular file; nothing outside
-// data/levels/ was written.
+// data/levels/ was written, and no temporary is left inside it.
 void checkListInMemory();
 void checkNothingWrittenOutside();
 

@@ -9,6 +9,7 @@ packages="
   libgtest-dev
   xvfb xdotool x11-apps imagemagick
   clang-format
+  clang libclang-rt-14-dev
 "
 
 missing=""

@@ -49,6 +49,7 @@ run() {
 run normal build_and_test build
 run unsigned-char build_and_test build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
 run sanitizers sanitizers
+run fuzz sh scripts/fuzz.sh
 
 if [ -z "$failed" ]; then
     echo "all test runs passed"

@@ -120,7 +120,7 @@ while [ "$kills" -lt "$target_kills" ] && [ "$SECONDS" -lt "$last_chance" ] &&
         fi
     fi
     editor_running && kill -KILL "$EDITOR_PID" 2>/dev/null
-    wait "$EDITOR_PID"
+    wait "$EDITOR_PID" 2>/dev/null
     status=$?
     if [ "$status" -eq 137 ]; then
         kills=$((kills + 1))

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "draw.h"
 #include "state.h"
 
 namespace {
@@ -230,6 +231,7 @@ void EditorTest::TearDown() {
         if (font10 != NULL) {
             TTF_CloseFont(font10);
         }
+        closeScreen();
         SDL_Quit();
     }
     font10 = NULL;

@@ -1,8 +1,11 @@
 #include "main.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "draw.h"
@@ -16,25 +19,39 @@ namespace {
 
 const char* const MENU_DIRECTORY = "/usr/gp2x";
 const char* const MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
+const char* const FONT_FILE = "Vera.ttf";
+
+// Says why the font did not open: a missing file, or SDL_ttf's own reason.
+void reportFontFailure() {
+    struct stat info;
+    if (stat(FONT_FILE, &info) != 0 && errno == ENOENT) {
+        reportFailure(FONT_FILE, "cannot open the font; it must be in the working directory");
+    } else {
+        std::string reason = std::string("cannot open as a font: ") + TTF_GetError();
+        reportFailure(FONT_FILE, reason.c_str());
+    }
+}
 
 } // namespace
 
 int init() {
-    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
-        // The editor needs no sound or CD: a desktop without them still runs it.
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) < 0) {
-            reportFailure("SDL_Init", SDL_GetError());
-            return -1;
-        }
+    // Only what the editor uses: no sound, and no timer thread (SDL_GetTicks
+    // and SDL_Delay work without it), so an idle editor is one quiet thread.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        reportFailure("SDL_Init", SDL_GetError());
+        return -1;
     }
     // SDL turns SIGINT and SIGTERM into a quit request, which the editor
     // ignores; the system must still be able to stop it.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
-    TTF_Init();
-    font10 = TTF_OpenFont("Vera.ttf", 10);
+    if (TTF_Init() < 0) {
+        reportFailure("TTF_Init", TTF_GetError());
+        return -1;
+    }
+    font10 = TTF_OpenFont(FONT_FILE, 10);
     if (font10 == NULL) {
-        reportFailure("Vera.ttf", "cannot open the font; it must be in the working directory");
+        reportFontFailure();
         return -1;
     }
     joystick = SDL_JoystickOpen(0); // none is no failure: the keys still drive the editor

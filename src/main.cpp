@@ -32,6 +32,24 @@ void reportFontFailure() {
     }
 }
 
+// Frames follow a 60 Hz tick. Three ticks make exactly 50 ms, so the ticks
+// fall on 17, 34 and 50 ms (rounded up) of every 50 ms since the loop began.
+Uint32 msToNextTick(Uint32 sinceOrigin) {
+    const Uint32 TICKS_MS[3] = {17, 34, 50};
+    Uint32 inPeriod = sinceOrigin % 50;
+    int next = 0;
+    while (TICKS_MS[next] <= inPeriod) {
+        ++next;
+    }
+    return TICKS_MS[next] - inPeriod;
+}
+
+// Whether an event is queued; a frame that finds none waits for the next tick.
+int eventPending() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+}
+
 } // namespace
 
 int init() {
@@ -61,6 +79,7 @@ int init() {
         reportFailure("SDL_SetVideoMode", SDL_GetError());
         return -1;
     }
+    forgetScreen();
     SDL_ShowCursor(SDL_DISABLE);
     g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
     if (loadLevelList() != 0) {
@@ -70,17 +89,21 @@ int init() {
 }
 
 void gameLoop() {
+    Uint32 tickOrigin = SDL_GetTicks();
     do {
-        clearScreen();
-        drawCubes();
-        drawPointer();
-        drawPlayer();
+        int drawn = drawEditorScreen(); // nothing when the screen already shows it
+        int eventWaiting = eventPending();
         getInput();
         if (g_resourcesReleased) {
             return; // the game command released SDL and the game did not start
         }
         checkInput();
-        presentScreen();
+        if (drawn) {
+            presentScreen();
+        }
+        if (!eventWaiting && !g_quit) {
+            SDL_Delay(msToNextTick(SDL_GetTicks() - tickOrigin));
+        }
     } while (!g_quit);
 }
 

@@ -149,7 +149,7 @@ TEST_F(CursorTest, ResetStartsTheFlashingAnew) {
         int phase;
     };
     const Step steps[] = {{1000, false, 0}, {1300, false, 1}, {1300, true, 0},
-                          {1551, false, 0}, {1552, false, 1}, {1800, false, 0}};
+                          {1550, false, 0}, {1551, false, 1}, {1800, false, 0}};
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "at " << s.clock << (s.reset ? " after a reset" : ""));
         setTestClock(s.clock);

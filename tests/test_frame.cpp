@@ -211,8 +211,8 @@ TEST_F(FrameTest, EventsAreTakenOneAFrameWithoutWaiting) {
 }
 
 // A tap of a direction that arrives while the loop waits moves the cursor
-// once; a held direction repeats on the clock, more than 100 ms after the last
-// step and one frame later.
+// once; a held joystick direction repeats on the clock, more than 100 ms
+// after the last step and one frame later.
 TEST_F(FrameTest, DirectionsActAsBeforeWhileTheLoopWaits) {
     memset(g_grid, 'e', sizeof g_grid);
     setTestClock(1000);
@@ -235,7 +235,7 @@ TEST_F(FrameTest, DirectionsActAsBeforeWhileTheLoopWaits) {
             pushKey(SDLK_RIGHT, true);
             pushKey(SDLK_RIGHT, false);
         } else if (waits == 3) {
-            pushKey(SDLK_DOWN, true);
+            pushButton(BUTTON_DOWN, true); // the handheld's joystick, held from here on
         } else if (SDL_GetTicks() >= 1400) {
             g_quit = 1;
         }

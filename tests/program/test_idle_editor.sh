@@ -8,6 +8,10 @@
 # spins without waiting still does.
 IDLE_SECONDS=${IDLE_SECONDS:-3}
 MOST_PERCENT=10
+# A window twice the handheld's screen, as on a desktop: presenting there
+# also enlarges the picture (IDLE_SCALE=1 watches the handheld's size).
+SCALE=${IDLE_SCALE:-2}
+EDITOR_ARGS=(--scale "$SCALE")
 
 cpu_ticks() { # PID: user plus system CPU time so far, in clock ticks
     local stat fields

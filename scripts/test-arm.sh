@@ -28,12 +28,18 @@ cmake --build "$dir" -j 2
 
 # The libraries Debian ships for armel are ARMv5TE and the emulated CPU is
 # too, so make sure the project's own code asks for nothing above ARMv4T.
+checked=0
 for object in $(find "$dir" -name '*.o'); do
+    checked=$((checked + 1))
     if ! arm-linux-gnueabi-readelf -A "$object" | grep -q 'Tag_CPU_arch: v4T$'; then
         echo "test-arm: $object is not ARMv4T code:" >&2
         arm-linux-gnueabi-readelf -A "$object" | grep Tag_CPU_arch >&2
         exit 1
     fi
 done
+if [ "$checked" -eq 0 ]; then
+    echo "test-arm: no object files found in $dir" >&2
+    exit 1
+fi
 
-(cd "$dir" && ctest --output-on-failure -j 2)
+(cd "$dir" && ctest --output-on-failure --no-tests=error -j 2)

@@ -50,6 +50,7 @@ run normal build_and_test build
 run unsigned-char build_and_test build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
 run sanitizers sanitizers
 run fuzz sh scripts/fuzz.sh
+run arm sh scripts/test-arm.sh build-arm
 
 if [ -z "$failed" ]; then
     echo "all test runs passed"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs, from Debian's packages, everything the editor's build, the editor
-# itself and its tests need. Safe to run again; quick when all is installed.
+# itself and its tests need, and any packages named as arguments. Safe to run
+# again; quick when all is installed.
 set -eu
 
 packages="
@@ -9,6 +10,7 @@ packages="
   libgtest-dev
   xvfb xdotool x11-apps imagemagick libx11-dev
   clang-format
+  $*
 "
 
 missing=""

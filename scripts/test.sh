@@ -10,3 +10,6 @@ sh scripts/build.sh build
 
 sh scripts/build.sh build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
 (cd build-unsigned-char && ctest --output-on-failure -j 2)
+
+# The level core's tests on the emulated ARM; every editor file compiled for it.
+sh scripts/test-arm.sh build-arm

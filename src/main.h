@@ -19,7 +19,9 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed);
 // the failure has been reported on standard error.
 int init();
 
-// Draws and handles frames until g_quit is set.
+// Draws and handles frames until g_quit is set: at most one event a frame;
+// a frame that found no event waits for the next 1/60 s tick, and a frame
+// whose picture is already on the screen is neither drawn nor presented.
 void gameLoop();
 
 // Releases the font and SDL (unless the game command already did), syncs and

@@ -13,7 +13,8 @@ bool PathFileExists(const char* path);
 // Loads level `number` into the grid and makes it current. A number past the
 // end of the list asks to create a level instead (addLevel). Cells missing
 // from a short or absent file, or one that is no regular file, become 0xFF;
-// CR LF rows read as LF rows. g_changes is left alone.
+// CR LF rows read as LF rows. g_changes is left alone; the undo history
+// starts empty.
 void openLevel(int number);
 
 // Writes the grid to the current level's file, replacing the old file only

@@ -125,6 +125,7 @@ void openLevel(int number) {
         return;
     }
     g_currentLevel = number;
+    clearHistory(g_history); // undo belongs to the level it was made on
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);

@@ -12,7 +12,9 @@ bool PathFileExists(const char* path);
 
 // Loads level `number` into the grid and makes it current. A number past the
 // end of the list asks to create a level instead (addLevel). Cells missing
-// from a short or absent file become 0xFF. g_changes is left alone.
+// from a short or absent file, or one that is no regular file, become 0xFF;
+// CR LF rows read as LF rows. g_changes is left alone; the undo history
+// starts empty.
 void openLevel(int number);
 
 // Writes the grid to the current level's file, replacing the old file only
@@ -28,8 +30,11 @@ int saveLevel();
 int appendNewLevel();
 
 // Reads the level list at start-up, creating ./data/levels/, the list file
-// and a first blank level as needed. Returns -1 when the list file can be
-// neither created nor read.
+// and a first blank level as needed. First takes the level directory's lock
+// (held until the process ends or execs) and removes temporaries that an
+// interrupted save left. Each dropped list line gives one stderr line.
+// Returns -1, with one stderr line, when another editor holds the lock, or
+// the list file can be neither created nor read or is not a regular file.
 int loadLevelList();
 
 // Writes slots 1..g_noLevels to the list file, safely like saveLevel.

@@ -352,8 +352,10 @@ void movePointer(int direction) {
     }
 }
 
+// When the held direction last moved the cursor.
+static Uint32 repeatTimer = 0;
+
 void checkInput() {
-    static Uint32 repeatTimer = SDL_GetTicks();
     if (g_buttons[0] == DIR_NONE) {
         return;
     }
@@ -372,6 +374,17 @@ void checkInput() {
     if (g_pressingA) {
         switchColour(COLOUR_ERASE);
     }
+}
+
+Uint32 msUntilHeldStep() {
+    if (g_buttons[0] == DIR_NONE) {
+        return NO_HELD_STEP;
+    }
+    if (g_buttons[1] == 0) {
+        return 0; // the lock is open: the cursor moves in the next frame
+    }
+    Uint32 waited = SDL_GetTicks() - repeatTimer;
+    return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
 }
 
 int waitForPress() {

@@ -3,6 +3,8 @@
 #ifndef TUMBRIX_INPUT_H
 #define TUMBRIX_INPUT_H
 
+#include <SDL.h>
+
 // Button identifiers: the handheld's buttons as SDL numbers them on joystick 0.
 enum Button {
     BUTTON_NONE = -1,
@@ -49,6 +51,13 @@ void getInput();
 // interval of more than 100 ms (more than 250 ms before an arrow key's first
 // repeat) and paints or erases while B or A is held.
 void checkInput();
+
+// How long the frame loop may wait before checkInput has a held direction's
+// step to take: 0 when it is due now, NO_HELD_STEP when no direction is held.
+// An idle frame waits no longer than this, so a held direction still steps
+// just over 100 ms apart instead of on the next 60 Hz tick after that.
+const Uint32 NO_HELD_STEP = 0xFFFFFFFFu;
+Uint32 msUntilHeldStep();
 
 // Moves the cursor one cell, wrapping around the grid's edges.
 void movePointer(int direction);

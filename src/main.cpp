@@ -140,7 +140,9 @@ void gameLoop() {
             presentScreen();
         }
         if (!eventWaiting && !g_quit) {
-            SDL_Delay(msToNextTick(SDL_GetTicks() - tickOrigin));
+            Uint32 wait = msToNextTick(SDL_GetTicks() - tickOrigin);
+            Uint32 step = msUntilHeldStep();
+            SDL_Delay(step < wait ? step : wait);
         }
     } while (!g_quit);
 }

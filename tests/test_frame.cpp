@@ -245,10 +245,11 @@ TEST_F(FrameTest, DirectionsActAsBeforeWhileTheLoopWaits) {
 
     EXPECT_EQ(moved, 1) << "a tap moves the cursor one cell";
     EXPECT_EQ(g_X, 6);
-    // Down is pressed in the frame at 1050 and steps at once; the lock opens
-    // in the first frame more than 100 ms later (1167) and the cursor steps
-    // in the next one (1184), and so on.
-    EXPECT_EQ(downSteps, (std::vector<Uint32>{1050, 1184, 1317})) << "steps of the held Down";
+    // Down is pressed in the frame at 1050 and steps at once; the loop wakes
+    // for the lock, which opens 101 ms later, and the cursor steps in the
+    // frame right after it, as it did without pacing: 101 ms apart, not on
+    // the next 60 Hz tick.
+    EXPECT_EQ(downSteps, (std::vector<Uint32>{1050, 1151, 1252, 1353})) << "steps of the held Down";
 }
 
 // After the help screen has been drawn over the editor screen, the next frame

@@ -6,7 +6,7 @@ set -eu
 packages="
   g++ make cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera
-  libgtest-dev
+  libgtest-dev libpng-dev
   xvfb xdotool x11-apps imagemagick
   clang-format
 "

@@ -1,6 +1,20 @@
 // The level core: level and list formats, name rules, safe writing, the lock.
 #include "levelcore.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "failure.h"
+
 // The block colours as the game shows them; X cycles in this order.
 const BlockColour BLOCK_COLOURS[BLOCK_COLOUR_COUNT] = {
     {'w', 255, 255, 255}, {'f', 0, 255, 0},    {'d', 255, 0, 0},
@@ -18,4 +32,428 @@ const BlockColour* blockColourOf(int code) {
 
 bool isLevelCode(int code) {
     return code == 'e' || blockColourOf(code) != NULL;
+}
+
+namespace {
+
+// A level file with CR LF rows and one byte more, so that a longer file shows.
+const std::size_t LEVEL_READ_LIMIT = LEVEL_ROWS * (LEVEL_COLUMNS + 2) + 1;
+// The list is read in pieces of this size; no line is kept longer than a name can be.
+const std::size_t LIST_READ_BUFFER = 64 * 1024;
+const std::size_t KEPT_LINE_BYTES = MAX_NAME_BYTES + 1;
+
+std::string pathIn(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory[directory.size() - 1] == '/') {
+        return directory + name;
+    }
+    return directory + "/" + name;
+}
+
+// Opens a file for reading only when it is a regular file, and checks again
+// on the opened descriptor, so that a FIFO swapped in between cannot block a
+// read. Returns the descriptor, or -1 with `notRegular` or errno telling why.
+int openRegularForReading(const std::string& path, bool& notRegular) {
+    notRegular = false;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        notRegular = true;
+        return -1;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (fstat(fd, &info) != 0) {
+        int savedErrno = errno;
+        close(fd);
+        errno = savedErrno;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        notRegular = true;
+        return -1;
+    }
+    return fd;
+}
+
+ssize_t readSome(int fd, char* buffer, std::size_t size) {
+    ssize_t n;
+    do {
+        n = read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+int writeAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The permission bits a rewritten file gets: those of an old regular file
+// (never through a symlink), else the usual ones for a new file. The set-id
+// and sticky bits never carry over.
+mode_t modeFor(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return info.st_mode & 0777;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask & 0777;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// The verdict on one raw list line, and on it without a trailing CR when
+// that names a level file while the line itself does not.
+void judgeLine(const std::string& levelDirectory, ListLine& line, bool& acceptable) {
+    line.verdict = judgeName(levelDirectory, line.name);
+    line.crRemoved = false;
+    if (line.verdict != NAME_KEPT && line.endsInCr) {
+        std::string withoutCr = line.name.substr(0, line.name.size() - 1);
+        NameVerdict verdict = judgeName(levelDirectory, withoutCr);
+        // Also when both are dropped, the reason for the name without its CR
+        // is the one a user understands ("level-list", an empty line).
+        if (verdict == NAME_KEPT || line.verdict == NAME_MISSING) {
+            line.name = withoutCr;
+            line.verdict = verdict;
+            line.crRemoved = true;
+        }
+    }
+    acceptable = line.verdict == NAME_KEPT;
+}
+
+} // namespace
+
+void parseLevel(const std::string& bytes, LevelReading& out) {
+    memset(out.cells, MISSING_CELL, sizeof out.cells);
+    out.error = 0;
+    out.notRegular = false;
+    out.shortFile = false;
+    out.longFile = false;
+    out.crlfRows = false;
+    out.badRow = 0;
+    out.badColumn = 0;
+    out.badLineEndRow = 0;
+
+    std::size_t at = 0;
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+            if (at >= bytes.size()) {
+                out.shortFile = true;
+                return;
+            }
+            unsigned char code = static_cast<unsigned char>(bytes[at++]);
+            out.cells[levelCellIndex(x, y)] = code;
+            if (!isLevelCode(code) && out.badRow == 0) {
+                out.badRow = y + 1;
+                out.badColumn = x + 1;
+            }
+        }
+        if (at >= bytes.size()) {
+            out.shortFile = true;
+            return;
+        }
+        // The line end: LF, or CR LF from another system. Any other byte still
+        // ends the row, as it always has, so the next row starts after it.
+        char end = bytes[at++];
+        if (end == '\r' && at < bytes.size() && bytes[at] == '\n') {
+            ++at;
+            out.crlfRows = true;
+        } else if (end != '\n' && out.badLineEndRow == 0) {
+            out.badLineEndRow = y + 1;
+        }
+    }
+    out.longFile = at < bytes.size();
+}
+
+void readLevelFile(const std::string& path, LevelReading& out) {
+    parseLevel(std::string(), out);
+    out.shortFile = false;
+    bool notRegular = false;
+    int fd = openRegularForReading(path, notRegular);
+    if (fd < 0) {
+        out.notRegular = notRegular;
+        out.error = notRegular ? 0 : errno;
+        return;
+    }
+    std::vector<char> buffer(LEVEL_READ_LIMIT);
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        ssize_t n = readSome(fd, &buffer[got], buffer.size() - got);
+        if (n < 0) {
+            out.error = errno;
+            close(fd);
+            return;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    parseLevel(std::string(buffer.begin(), buffer.begin() + got), out);
+}
+
+std::string formatLevel(const unsigned char cells[LEVEL_CELLS]) {
+    std::string content;
+    content.reserve(LEVEL_FILE_BYTES);
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+            unsigned char code = cells[levelCellIndex(x, y)];
+            content += isLevelCode(code) ? static_cast<char>(code) : 'e';
+        }
+        content += '\n';
+    }
+    return content;
+}
+
+const char* nameVerdictText(NameVerdict verdict) {
+    switch (verdict) {
+    case NAME_KEPT:
+        return "kept";
+    case NAME_EMPTY:
+        return "empty line";
+    case NAME_TOO_LONG:
+        return "longer than 255 bytes";
+    case NAME_HAS_NUL:
+        return "the name holds a NUL byte";
+    case NAME_HAS_SLASH:
+        return "the name holds a \"/\"";
+    case NAME_DOT:
+        return "the name is \".\" or \"..\"";
+    case NAME_LIST_ITSELF:
+        return "the name is the level list's own";
+    case NAME_TEMPORARY:
+        return "the name is one of the editor's temporary files";
+    case NAME_MISSING:
+        return "no file of that name";
+    case NAME_NOT_REGULAR:
+        return "not a regular file";
+    case NAME_PAST_LIMIT:
+        return "more than 254 levels";
+    }
+    return "unknown";
+}
+
+NameVerdict judgeName(const std::string& levelDirectory, const std::string& name) {
+    if (name.empty()) {
+        return NAME_EMPTY;
+    }
+    if (name.size() > MAX_NAME_BYTES) {
+        return NAME_TOO_LONG;
+    }
+    if (name.find('\0') != std::string::npos) {
+        return NAME_HAS_NUL;
+    }
+    if (name.find('/') != std::string::npos) {
+        return NAME_HAS_SLASH;
+    }
+    if (name == "." || name == "..") {
+        return NAME_DOT;
+    }
+    if (name == LIST_FILE_NAME) {
+        return NAME_LIST_ITSELF;
+    }
+    if (startsWith(name, TEMPORARY_PREFIX)) {
+        return NAME_TEMPORARY;
+    }
+    struct stat info;
+    if (stat(pathIn(levelDirectory, name).c_str(), &info) != 0) {
+        return NAME_MISSING;
+    }
+    return S_ISREG(info.st_mode) ? NAME_KEPT : NAME_NOT_REGULAR;
+}
+
+ListSummary readLevelList(const std::string& levelDirectory,
+                          const std::function<void(const ListLine&)>& onLine) {
+    ListSummary summary = {0, false, false, 0, 0, 0};
+    bool notRegular = false;
+    int fd = openRegularForReading(pathIn(levelDirectory, LIST_FILE_NAME), notRegular);
+    if (fd < 0) {
+        summary.notRegular = notRegular;
+        summary.error = notRegular ? 0 : errno;
+        return summary;
+    }
+
+    std::vector<char> buffer(LIST_READ_BUFFER);
+    ListLine line;
+    line.name.reserve(KEPT_LINE_BYTES);
+    std::size_t length = 0; // the whole line's length; only its start is kept
+    char last = 0;
+    bool sawLineEnd = false;
+
+    // Judges the line collected so far and hands it on. A line longer than
+    // any name can be is dropped unjudged: only its start was kept.
+    auto finish = [&]() {
+        ++summary.lines;
+        line.number = summary.lines;
+        line.endsInCr = last == '\r';
+        line.crRemoved = false;
+        bool acceptable = false;
+        if (length > KEPT_LINE_BYTES) {
+            line.verdict = NAME_TOO_LONG;
+        } else {
+            judgeLine(levelDirectory, line, acceptable);
+        }
+        if (acceptable) {
+            if (summary.kept < MAX_LEVELS_IN_LIST) {
+                ++summary.kept;
+            } else {
+                line.verdict = NAME_PAST_LIMIT;
+                ++summary.pastLimit;
+            }
+        }
+        onLine(line);
+        line.name.clear();
+        length = 0;
+        last = 0;
+    };
+
+    for (;;) {
+        ssize_t n = readSome(fd, &buffer[0], buffer.size());
+        if (n < 0) {
+            summary.error = errno;
+            close(fd);
+            return summary;
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = buffer[i];
+            if (c == '\n') {
+                sawLineEnd = true;
+                finish();
+                continue;
+            }
+            if (line.name.size() < KEPT_LINE_BYTES) {
+                line.name += c;
+            }
+            ++length;
+            last = c;
+        }
+    }
+    close(fd);
+    if (!sawLineEnd) {
+        summary.noLineEnd = true;
+    } else if (length > 0) {
+        finish();
+    }
+    return summary;
+}
+
+std::string formatLevelList(const std::string* names, int count) {
+    std::string content;
+    for (int k = 0; k < count; ++k) {
+        content += names[k];
+        content += '\n';
+    }
+    return content;
+}
+
+std::string freeLevelName(const std::string& levelDirectory, int from) {
+    for (int n = from;; ++n) {
+        std::ostringstream name;
+        name << "custom" << n;
+        struct stat info;
+        if (lstat(pathIn(levelDirectory, name.str()).c_str(), &info) != 0 && errno == ENOENT) {
+            return name.str();
+        }
+    }
+}
+
+int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
+                        const std::string& content) {
+    std::string pattern = pathIn(levelDirectory, TEMPORARY_PREFIX) + "XXXXXX";
+    std::vector<char> tempName(pattern.begin(), pattern.end());
+    tempName.push_back('\0');
+
+    int fd = mkostemp(&tempName[0], O_CLOEXEC);
+    if (fd < 0) {
+        reportFailure(path.c_str(), strerror(errno));
+        return -1;
+    }
+    bool failed = writeAll(fd, content) != 0 || fchmod(fd, modeFor(path)) != 0 || fsync(fd) != 0;
+    int savedErrno = errno;
+    if (close(fd) != 0 && !failed) {
+        failed = true;
+        savedErrno = errno;
+    }
+    // rename replaces a symlink at path itself, never the file it points to.
+    if (!failed && rename(&tempName[0], path.c_str()) != 0) {
+        failed = true;
+        savedErrno = errno;
+    }
+    if (failed) {
+        unlink(&tempName[0]);
+        reportFailure(path.c_str(), strerror(savedErrno));
+        return -1;
+    }
+    // Make the rename itself durable; the data is already on disk.
+    int directory = open(levelDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return 0;
+}
+
+int removeLevelFile(const std::string& path) {
+    // unlink, unlike remove, fails on a directory.
+    return unlink(path.c_str());
+}
+
+void removeLeftoverTemporaries(const std::string& levelDirectory,
+                               const std::function<void(const std::string&)>& onRemoved) {
+    DIR* directory = opendir(levelDirectory.c_str());
+    if (directory == NULL) {
+        return;
+    }
+    std::vector<std::string> found;
+    while (struct dirent* entry = readdir(directory)) {
+        std::string name = entry->d_name;
+        if (startsWith(name, TEMPORARY_PREFIX)) {
+            found.push_back(name);
+        }
+    }
+    closedir(directory);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        std::string path = pathIn(levelDirectory, found[i]);
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0 &&
+            onRemoved) {
+            onRemoved(path);
+        }
+    }
+}
+
+int lockLevelDirectory(const std::string& levelDirectory) {
+    int fd = open(levelDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int savedErrno = errno;
+        close(fd);
+        errno = savedErrno;
+        return -1;
+    }
+    return fd;
 }

@@ -103,7 +103,9 @@ struct ListLine {
     std::string name; // the name as kept (CR removed when crRemoved); at most 256 bytes
     NameVerdict verdict;
     bool endsInCr;  // the line ended in CR before its LF
-    bool crRemoved; // the name was read without its trailing CR
+    bool crRemoved; // name and verdict are for the line without its trailing CR: kept
+                    // so when only that names a level file; for a dropped line, when
+                    // the line with its CR names nothing at all
 };
 
 // What reading the whole list found.
@@ -119,7 +121,10 @@ struct ListSummary {
 // Reads the list file of a level directory line by line, in bounded memory,
 // without blocking, and calls onLine for every line with its verdict. Names
 // are kept in file order up to the 254th; a file without any LF counts as
-// empty (onLine is not called). Returns the summary; nothing is created.
+// empty (onLine is not called). A last line without LF is still a line; the
+// nothing after a final LF is not. A line that ends in CR is read without it
+// when only the name without it names a level file. Returns the summary;
+// nothing is created. A read error can come after some lines were handed on.
 ListSummary readLevelList(const std::string& levelDirectory,
                           const std::function<void(const ListLine&)>& onLine);
 
@@ -144,7 +149,9 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
 int removeLevelFile(const std::string& path);
 
 // Removes the temporary files an interrupted save left in the level
-// directory (regular files only). Calls onRemoved, when given, for each.
+// directory (regular files only). Calls onRemoved, when given, with the path
+// of each. Only while holding the directory's lock: another program's save
+// in progress would lose its file otherwise.
 void removeLeftoverTemporaries(const std::string& levelDirectory,
                                const std::function<void(const std::string&)>& onRemoved);
 

@@ -418,8 +418,7 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
     ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
         // A line naming a level whose file is missing shows the level once
         // import has written it, unless the list is full by then.
-        bool sameName =
-            line.name == name || (line.endsInCr && !line.crRemoved && line.name == name + "\r");
+        bool sameName = line.name == name;
         if (sameName && (line.verdict == NAME_KEPT ||
                          (line.verdict == NAME_MISSING && keptBefore < MAX_LEVELS_IN_LIST))) {
             listed = true;

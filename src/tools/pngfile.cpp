@@ -86,7 +86,7 @@ int readPng(const std::string& path, bool (*acceptSize)(int width, int height), 
     fillImage(image, width, height, 0, 0, 0);
     png_color black = {0, 0, 0};
     if (!png_image_finish_read(&png, &black, &image.pixels[0], 0, NULL)) {
-        reason = libpngReason(png);
+        reason = feof(file) ? std::string("truncated PNG file") : libpngReason(png);
         png_image_free(&png);
         fclose(file);
         return -1;

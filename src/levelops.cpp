@@ -8,6 +8,7 @@
 
 #include "draw.h"
 #include "input.h"
+#include "levelcore.h"
 #include "levels.h"
 #include "failure.h"
 #include "state.h"
@@ -120,7 +121,7 @@ void deleteLevel() {
     if (namedInList(name)) {
         // The same name stands in the list again: that entry still needs the file.
         reportFailure(path.c_str(), "kept, another entry of the level list still names it");
-    } else if (remove(path.c_str()) != 0) {
+    } else if (removeLevelFile(path) != 0) {
         reportFailure(path.c_str(), strerror(errno));
     }
 }

@@ -1,18 +1,18 @@
+// Level storage glue: the level core applied to the editor's globals.
 #include "levels.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "draw.h"
-#include "levelops.h"
 #include "failure.h"
+#include "levelcore.h"
+#include "levelops.h"
 #include "state.h"
 
 namespace {
@@ -35,104 +35,75 @@ int makeDirectory(const char* path) {
     return 0;
 }
 
-// The mode a rewritten file gets: the old file's, or the usual one for a new file.
-mode_t modeFor(const std::string& path) {
+// The level directory's lock, held from start-up until the process ends or
+// replaces itself (close-on-exec).
+int levelDirectoryLock = -1;
+
+// Dropped list lines reported one by one before the rest are only counted,
+// so that a damaged list cannot flood standard error.
+const int DROPPED_LINES_REPORTED = 20;
+
+// Takes the level directory's lock, or says why not.
+int lockLevels() {
+    if (levelDirectoryLock >= 0) {
+        close(levelDirectoryLock); // loaded once more in the same process
+    }
+    levelDirectoryLock = lockLevelDirectory(LEVEL_DIR);
+    if (levelDirectoryLock >= 0) {
+        return 0;
+    }
+    if (errno == EWOULDBLOCK) {
+        reportFailure(LEVEL_DIR, "another editor has this level directory open; nothing changed");
+    } else {
+        reportFailure(LEVEL_DIR, strerror(errno));
+    }
+    return -1;
+}
+
+// Creates an empty list file unless something (even a dangling symlink) stands there.
+int createListIfMissing() {
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        return info.st_mode & 07777;
+    if (lstat(LIST_PATH, &info) == 0 || errno != ENOENT) {
+        return 0;
     }
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-int writeAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// Writes content to a temporary file in the level directory, syncs it and
-// renames it over path. The old file is never truncated, so a failure at any
-// point leaves it as it was.
-int writeFileAtomically(const std::string& path, const std::string& content) {
-    std::string pattern = std::string(LEVEL_DIR) + ".tumbrix-save-XXXXXX";
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
-
-    int fd = mkstemp(&tempName[0]);
+    int fd = open(LIST_PATH, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        reportFailure(path.c_str(), strerror(errno));
+        reportFailure(LIST_PATH, strerror(errno));
         return -1;
     }
-    int failed = writeAll(fd, content) != 0 || fchmod(fd, modeFor(path)) != 0 || fsync(fd) != 0;
-    int savedErrno = errno;
-    if (close(fd) != 0 && !failed) {
-        failed = 1;
-        savedErrno = errno;
-    }
-    if (!failed && rename(&tempName[0], path.c_str()) != 0) {
-        failed = 1;
-        savedErrno = errno;
-    }
-    if (failed) {
-        unlink(&tempName[0]);
-        reportFailure(path.c_str(), strerror(savedErrno));
-        return -1;
-    }
-    // Make the rename itself durable; the data is already on disk.
-    int dir = open(LEVEL_DIR, O_RDONLY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    close(fd);
     return 0;
 }
 
-enum LineEnd { LINE_ENDED, LINE_AT_END, LINE_ERROR };
-
-// Reads up to the next LF, which is consumed and not stored; nothing is trimmed.
-LineEnd readLine(FILE* file, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = getc(file)) != EOF) {
-        if (c == '\n') {
-            return LINE_ENDED;
+// A name is shown in a failure line only when it prints as one plain line.
+bool printable(const std::string& name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) {
+            return false;
         }
-        line += static_cast<char>(c);
     }
-    return ferror(file) ? LINE_ERROR : LINE_AT_END;
+    return !name.empty() && name.size() <= MAX_NAME_BYTES;
 }
 
-// A list entry must name an existing file directly inside the level directory.
-bool acceptableName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
+void reportDroppedLine(const ListLine& line) {
+    std::ostringstream reason;
+    reason << "line " << line.number;
+    if (printable(line.name)) {
+        reason << " (\"" << line.name << "\")";
     }
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-        return false;
-    }
-    return PathFileExists(levelPath(name).c_str());
+    reason << " left out: " << nameVerdictText(line.verdict);
+    reportFailure(LIST_PATH, reason.str().c_str());
 }
 
 std::string blankLevel() {
-    std::string row(GRID_COLUMNS, 'e');
-    row += '\n';
-    std::string level;
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        level += row;
-    }
-    return level;
+    unsigned char cells[LEVEL_CELLS];
+    memset(cells, 'e', sizeof cells);
+    return formatLevel(cells);
 }
+
+static_assert(GRID_CELLS == LEVEL_CELLS && GRID_ROWS == LEVEL_ROWS,
+              "the grid and the level core share one cell layout");
 
 } // namespace
 
@@ -155,24 +126,17 @@ void openLevel(int number) {
     }
     g_currentLevel = number;
     std::string path = levelPath(g_levelList[g_currentLevel]);
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == NULL) {
-        reportFailure(path.c_str(), strerror(errno));
+    LevelReading reading;
+    readLevelFile(path, reading);
+    if (reading.notRegular) {
+        reportFailure(path.c_str(), "not a regular file, opened as an empty level");
+    } else if (reading.error != 0) {
+        reportFailure(path.c_str(), strerror(reading.error));
     }
-    // A missing byte (end of file, or no file) leaves the cell 0xFF, which
-    // is drawn as empty and saved as 'e'.
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
-            int c = file != NULL ? getc(file) : EOF;
-            g_grid[cellIndex(x, y)] = c == EOF ? 0xFF : static_cast<unsigned char>(c);
-        }
-        if (file != NULL) {
-            getc(file); // the line end, whatever byte it is
-        }
-    }
-    if (file != NULL) {
-        fclose(file);
-    }
+    // A missing byte (end of file, or no file) leaves the cell MISSING_CELL,
+    // which is drawn as empty and saved as 'e'. The grid and the core share
+    // their column-major layout.
+    memcpy(g_grid, reading.cells, sizeof g_grid);
 }
 
 int saveLevel() {
@@ -183,16 +147,8 @@ int saveLevel() {
         g_changes = 0;
         return 0;
     }
-    std::string content;
-    content.reserve(GRID_ROWS * (GRID_COLUMNS + 1));
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
-            unsigned char code = g_grid[cellIndex(x, y)];
-            content += isColourCode(code) ? static_cast<char>(code) : 'e';
-        }
-        content += '\n';
-    }
-    if (writeFileAtomically(levelPath(g_levelList[g_currentLevel]), content) != 0) {
+    if (writeFileAtomically(LEVEL_DIR, levelPath(g_levelList[g_currentLevel]),
+                            formatLevel(g_grid)) != 0) {
         return -1;
     }
     g_changes = 0;
@@ -205,19 +161,11 @@ int appendNewLevel() {
         return -1;
     }
     ++g_noLevels;
-    std::string name;
-    for (int n = g_noLevels;; ++n) {
-        std::ostringstream candidate;
-        candidate << "custom" << n;
-        name = candidate.str();
-        if (!PathFileExists(levelPath(name).c_str())) {
-            break;
-        }
-    }
+    std::string name = freeLevelName(LEVEL_DIR, g_noLevels);
     g_levelList[g_noLevels] = name;
     // A failure is reported by the writer; the level stays in the list and
     // gets its file at its first save.
-    writeFileAtomically(levelPath(name), blankLevel());
+    writeFileAtomically(LEVEL_DIR, levelPath(name), blankLevel());
     return 0;
 }
 
@@ -225,68 +173,54 @@ int loadLevelList() {
     if (makeDirectory(DATA_DIR) != 0 || makeDirectory(LEVEL_DIR) != 0) {
         return -1;
     }
-    if (!PathFileExists(LIST_PATH)) {
-        FILE* created = fopen(LIST_PATH, "wb");
-        if (created == NULL) {
-            reportFailure(LIST_PATH, strerror(errno));
-            return -1;
-        }
-        fclose(created);
+    // Nothing in the level directory changes before the lock is ours.
+    if (lockLevels() != 0) {
+        return -1;
     }
-    FILE* list = fopen(LIST_PATH, "rb");
-    if (list == NULL) {
-        reportFailure(LIST_PATH, strerror(errno));
+    removeLeftoverTemporaries(LEVEL_DIR, [](const std::string& path) {
+        reportFailure(path.c_str(), "removed, left by a save that was interrupted");
+    });
+    if (createListIfMissing() != 0) {
         return -1;
     }
 
     g_noLevels = 0;
-    std::string line;
-    LineEnd end = readLine(list, line);
-    if (end == LINE_AT_END) {
+    int droppedLines = 0;
+    ListSummary summary = readLevelList(LEVEL_DIR, [&droppedLines](const ListLine& line) {
+        if (line.verdict == NAME_KEPT) {
+            ++g_noLevels;
+            g_levelList[g_noLevels] = line.name;
+        } else if (line.verdict != NAME_PAST_LIMIT && ++droppedLines <= DROPPED_LINES_REPORTED) {
+            reportDroppedLine(line);
+        }
+    });
+    if (summary.notRegular) {
+        reportFailure(LIST_PATH, "not a regular file");
+        return -1;
+    }
+    if (summary.error != 0) {
+        reportFailure(LIST_PATH, strerror(summary.error));
+        return -1;
+    }
+    if (droppedLines > DROPPED_LINES_REPORTED) {
+        std::ostringstream reason;
+        reason << droppedLines - DROPPED_LINES_REPORTED << " more lines left out";
+        reportFailure(LIST_PATH, reason.str().c_str());
+    }
+    if (summary.noLineEnd) {
         // No LF at all: the list counts as empty and gets a first blank level.
-        fclose(list);
-        g_noLevels = 0;
         appendNewLevel();
         g_currentLevel = 1;
         return 0;
     }
-
-    int dropped = 0;
-    while (end != LINE_ERROR) {
-        if (acceptableName(line)) {
-            if (g_noLevels < MAX_LEVELS) {
-                ++g_noLevels;
-                g_levelList[g_noLevels] = line;
-            } else {
-                ++dropped;
-            }
-        }
-        if (end == LINE_AT_END) {
-            break;
-        }
-        end = readLine(list, line);
-    }
-    int readFailed = end == LINE_ERROR;
-    int savedErrno = errno;
-    fclose(list);
-
-    if (readFailed) {
-        reportFailure(LIST_PATH, strerror(savedErrno));
-        return -1;
-    }
-    if (dropped > 0) {
+    if (summary.pastLimit > 0) {
         std::ostringstream reason;
-        reason << "more than 254 levels; " << dropped << " after the 254th left out";
+        reason << "more than 254 levels; " << summary.pastLimit << " after the 254th left out";
         reportFailure(LIST_PATH, reason.str().c_str());
     }
     return 0;
 }
 
 int saveLevelList() {
-    std::string content;
-    for (int k = 1; k <= g_noLevels; ++k) {
-        content += g_levelList[k];
-        content += '\n';
-    }
-    return writeFileAtomically(LIST_PATH, content);
+    return writeFileAtomically(LEVEL_DIR, LIST_PATH, formatLevelList(&g_levelList[1], g_noLevels));
 }

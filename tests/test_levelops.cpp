@@ -448,6 +448,25 @@ TEST_F(LevelOpsTest, DeletingANameListedTwiceKeepsItsFile) {
     EXPECT_NE(err.find("tumbrix-editor: ./data/levels/a: "), std::string::npos) << err;
 }
 
+// Start-up drops such a name; should a directory take a level's place later,
+// deleting the level still leaves it standing.
+TEST_F(LevelOpsTest, DeletingNeverRemovesADirectory) {
+    makeMarkedLevels({"a", "b"});
+    fs::remove("data/levels/a");
+    fs::create_directory("data/levels/a");
+    openLevel(2);
+    g_currentLevel = 1;
+    pushPress(BUTTON_SELECT);
+
+    StderrCapture capture;
+    deleteLevel();
+    std::string err = capture.finish();
+
+    EXPECT_EQ(listNames(), "b");
+    EXPECT_TRUE(fs::is_directory("data/levels/a"));
+    EXPECT_EQ(err, "tumbrix-editor: ./data/levels/a: Is a directory\n");
+}
+
 TEST_F(LevelOpsTest, CreatingTakesTheFirstFreeCustomName) {
     makeMarkedLevels({"a", "b", "c"});
     writeFile("data/levels/custom4", "four");

@@ -1,14 +1,20 @@
 // Level files and the level-list file: exact bytes on disk, what reading
-// makes of damaged files, new level names, the 254-level cap, and saves that
-// fail without harming the old file.
+// makes of damaged files, new level names, the 254-level cap, saves that
+// fail without harming the old file, and hostile level directories: files
+// that are no regular files, CR LF files, symlinks, the lock, leftovers.
 #include "test_support.h"
 
 #include <cstring>
 #include <filesystem>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include "levelcore.h"
 #include "levels.h"
 #include "state.h"
 
@@ -113,16 +119,10 @@ TEST_F(EditorTest, OpenLevelOfDamagedFiles) {
          true,
          "wf",
          {{0, 0, 'w'}, {1, 0, 'f'}, {2, 0, 0xFF}, {0, 1, 0xFF}, {39, 29, 0xFF}}},
-        {"CR LF: each row shifted one byte more",
+        {"CR LF: read cell for cell as LF",
          true,
          crlf,
-         {{0, 0, 'w'},
-          {39, 0, 'e'},
-          {0, 1, '\n'},
-          {1, 1, 'w'},
-          {0, 2, '\r'},
-          {1, 2, '\n'},
-          {2, 2, 'w'}}},
+         {{0, 0, 'w'}, {39, 0, 'e'}, {0, 1, 'w'}, {1, 1, 'e'}, {0, 29, 'w'}, {39, 29, 'e'}}},
         {"bytes after 1230 ignored", true, blankLevel() + "wwww", {{0, 0, 'e'}, {39, 29, 'e'}}},
     };
     for (const Case& c : cases) {
@@ -338,7 +338,7 @@ TEST_F(EditorTest, LoadLevelListRules) {
          1,
          {"custom2"}},
         {"last line without LF is read", true, "a\nb", {"a", "b"}, {"a", "b"}, 0, {}},
-        {"CR LF lines name no file", true, "a\r\nb\r\n", {"a", "b"}, {}, 0, {}},
+        {"CR LF lines read without the CR", true, "a\r\nb\r\n", {"a", "b"}, {"a", "b"}, 0, {}},
         {"only LF: no level, none created", true, "\n", {}, {}, 0, {}},
         {"empty lines and missing files dropped",
          true,
@@ -356,11 +356,11 @@ TEST_F(EditorTest, LoadLevelListRules) {
          0,
          {}},
         {"name with NUL dropped", true, std::string("a\0b\na\n", 6), {"a"}, {"a"}, 0, {}},
-        {"the list itself and a directory accepted",
+        {"the list itself and a directory dropped",
          true,
-         "level-list\nsub\n",
-         {"sub/"},
-         {"level-list", "sub"},
+         "level-list\nsub\na\n",
+         {"sub/", "a"},
+         {"a"},
          0,
          {}},
     };
@@ -468,4 +468,289 @@ TEST_F(EditorTest, LoadLevelListFailsOnDirectoryAtListPath) {
     EXPECT_EQ(child.err.rfind("tumbrix-editor: ./data/levels/level-list: ", 0), 0u) << child.err;
     EXPECT_EQ(lineCount(child.err), 1) << child.err;
     EXPECT_EQ(entries(LEVEL_DIR), std::set<std::string>{"level-list"});
+}
+
+// ------------------------------------------------ hostile level directories
+
+namespace {
+
+// Makes `kind` stand at path: "fifo", "socket", "dir", "link-fifo" (a symlink
+// to a FIFO beside it).
+void makeSpecial(const std::string& path, const std::string& kind) {
+    if (kind == "fifo") {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << strerror(errno);
+    } else if (kind == "dir") {
+        fs::create_directory(path);
+    } else if (kind == "socket") {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    } else if (kind == "link-fifo") {
+        makeSpecial(path + ".fifo", "fifo");
+        fs::create_symlink(fs::path(path).filename().string() + ".fifo", path);
+    } else {
+        FAIL() << "unknown kind " << kind;
+    }
+}
+
+} // namespace
+
+TEST_F(EditorTest, LoadLevelListReportsEachDroppedLine) {
+    const std::string prefix = "tumbrix-editor: ./data/levels/level-list: ";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> files; // "x/" makes a directory
+        std::vector<std::string> names;
+        std::string err;
+    } cases[] = {
+        {"the list itself",
+         "level-list\na\n",
+         {"a"},
+         {"a"},
+         prefix + "line 1 (\"level-list\") left out: the name is the level list's own\n"},
+        {"the list itself with CR",
+         "level-list\r\na\r\n",
+         {"a"},
+         {"a"},
+         prefix + "line 1 (\"level-list\") left out: the name is the level list's own\n"},
+        {"a temporary",
+         ".tumbrix-save-aB3dE9\n",
+         {},
+         {},
+         prefix + "line 1 (\".tumbrix-save-aB3dE9\") left out: the name is one of the editor's "
+                  "temporary files\n"},
+        {"a slash",
+         "../a\na\n",
+         {"a"},
+         {"a"},
+         prefix + "line 1 (\"../a\") left out: the name holds a \"/\"\n"},
+        {"a directory, then a missing file",
+         "sub\nmissing\n",
+         {"sub/"},
+         {},
+         prefix + "line 1 (\"sub\") left out: not a regular file\n" + prefix +
+             "line 2 (\"missing\") left out: no file of that name\n"},
+        {"an empty line and a line too long to be a name: not quoted",
+         "\n" + std::string(300, 'n') + "\na\n",
+         {"a"},
+         {"a"},
+         prefix + "line 1 left out: empty line\n" + prefix +
+             "line 2 left out: longer than 255 bytes\n"},
+        {"a name with a control byte is not quoted",
+         "a\tb\n",
+         {},
+         {},
+         prefix + "line 1 left out: no file of that name\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data");
+        fs::create_directories("data/levels");
+        for (const std::string& f : c.files) {
+            if (f.back() == '/') {
+                fs::create_directories(LEVEL_DIR + f);
+            } else {
+                writeFile(LEVEL_DIR + f, "x");
+            }
+        }
+        writeFile(LIST, c.content);
+        g_noLevels = 0;
+        StderrCapture capture;
+        EXPECT_EQ(loadLevelList(), 0);
+        EXPECT_EQ(capture.finish(), c.err);
+        ASSERT_EQ(g_noLevels, static_cast<int>(c.names.size()));
+        for (size_t k = 0; k < c.names.size(); ++k) {
+            EXPECT_EQ(g_levelList[k + 1], c.names[k]);
+        }
+    }
+}
+
+TEST_F(EditorTest, ManyDroppedLinesAreCountedNotListed) {
+    std::string list;
+    for (int k = 0; k < 1000; ++k) {
+        list += "gone\n";
+    }
+    writeFile(LIST, list + "a\n");
+    writeFile("data/levels/a", blankLevel());
+    StderrCapture capture;
+    EXPECT_EQ(loadLevelList(), 0);
+    std::string err = capture.finish();
+    EXPECT_EQ(lineCount(err), 21) << err;
+    EXPECT_NE(err.find("line 20 (\"gone\") left out"), std::string::npos) << err;
+    EXPECT_NE(err.find("tumbrix-editor: ./data/levels/level-list: 980 more lines left out\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(g_noLevels, 1);
+}
+
+TEST_F(EditorTest, ListFileThatIsNoRegularFileFailsStartUpWithoutWaiting) {
+    for (const char* kind : {"fifo", "socket", "link-fifo"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all("data");
+        fs::create_directories("data/levels");
+        makeSpecial(LIST, kind);
+        std::set<std::string> before = entries(LEVEL_DIR);
+        ChildResult child = runInChild([]() { return loadLevelList() == -1 ? 0 : 1; });
+        ASSERT_TRUE(child.exited) << "signal " << child.status;
+        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(child.err, "tumbrix-editor: ./data/levels/level-list: not a regular file\n");
+        EXPECT_EQ(entries(LEVEL_DIR), before);
+    }
+}
+
+TEST_F(EditorTest, ListedNamesThatAreNoRegularFilesAreDroppedWithoutWaiting) {
+    writeFile("data/levels/a", blankLevel());
+    makeSpecial("data/levels/pipe", "fifo");
+    makeSpecial("data/levels/sock", "socket");
+    makeSpecial("data/levels/linked", "link-fifo");
+    writeFile(LIST, "pipe\nsock\nlinked\na\n");
+    ChildResult child = runInChild(
+        []() { return loadLevelList() == 0 && g_noLevels == 1 && g_levelList[1] == "a" ? 0 : 1; });
+    ASSERT_TRUE(child.exited) << "signal " << child.status;
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(lineCount(child.err), 3) << child.err;
+}
+
+// A name whose file was swapped for something else after start-up.
+TEST_F(EditorTest, OpenLevelOfNoRegularFileNeverWaits) {
+    for (const char* kind : {"fifo", "dir", "link-fifo"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all("data");
+        fs::create_directories("data/levels");
+        makeLevels({"lvl"});
+        fs::remove("data/levels/lvl");
+        makeSpecial("data/levels/lvl", kind);
+        ChildResult child = runInChild([]() {
+            memset(g_grid, 'w', sizeof g_grid);
+            openLevel(1);
+            return g_currentLevel == 1 && g_grid[0] == 0xFF && g_grid[GRID_CELLS - 1] == 0xFF ? 0
+                                                                                              : 1;
+        });
+        ASSERT_TRUE(child.exited) << "signal " << child.status;
+        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(
+            child.err,
+            "tumbrix-editor: ./data/levels/lvl: not a regular file, opened as an empty level\n");
+    }
+}
+
+TEST_F(EditorTest, CrLfFilesAreReadAndWrittenBackWithLfOnly) {
+    std::string crlfLevel;
+    std::string level = markedLevel('s');
+    for (char c : level) {
+        crlfLevel += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    writeFile("data/levels/a", crlfLevel);
+    writeFile("data/levels/b", blankLevel());
+    writeFile(LIST, "a\r\nb\r\n");
+    ASSERT_EQ(loadLevelList(), 0);
+    ASSERT_EQ(g_noLevels, 2);
+    openLevel(1);
+    EXPECT_EQ(g_grid[cellIndex(0, 0)], 's');
+    EXPECT_EQ(g_grid[cellIndex(0, 1)], 'e');
+    ASSERT_EQ(saveLevel(), 0);
+    ASSERT_EQ(saveLevelList(), 0);
+    EXPECT_EQ(readFile("data/levels/a"), level);
+    EXPECT_EQ(readFile(LIST), "a\nb\n");
+}
+
+TEST_F(EditorTest, LevelThatIsASymlinkIsReplacedNeverWrittenThrough) {
+    writeFile("outside", "not a level");
+    ASSERT_EQ(chmod("outside", 04755), 0);
+    makeLevels({"lvl"});
+    fs::remove("data/levels/lvl");
+    fs::create_symlink("../../outside", "data/levels/lvl");
+    g_currentLevel = 1;
+    memset(g_grid, 'b', sizeof g_grid);
+    mode_t mask = umask(022);
+    int saved = saveLevel();
+    umask(mask);
+    ASSERT_EQ(saved, 0);
+    struct stat info;
+    ASSERT_EQ(lstat("data/levels/lvl", &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(static_cast<int>(info.st_size), GRID_ROWS * (GRID_COLUMNS + 1));
+    EXPECT_EQ(readFile("outside"), "not a level");
+    ASSERT_EQ(stat("outside", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 04755u);
+}
+
+// --------------------------------------------------- the lock and leftovers
+
+TEST_F(EditorTest, SecondEditorOnTheSameDirectoryChangesNothing) {
+    struct Case {
+        const char* name;
+        bool listExists;
+        bool temporary;
+    } cases[] = {
+        {"no list yet", false, false},
+        {"a list and a leftover temporary", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data");
+        fs::create_directories("data/levels");
+        if (c.listExists) {
+            writeFile(LIST, "a\n");
+            writeFile("data/levels/a", blankLevel());
+        }
+        if (c.temporary) {
+            writeFile("data/levels/.tumbrix-save-Xy12Zw", "half");
+        }
+        int first = lockLevelDirectory("data/levels");
+        ASSERT_GE(first, 0);
+        std::set<std::string> before = entries(LEVEL_DIR);
+
+        ChildResult child = runInChild([]() { return loadLevelList() == -1 ? 0 : 1; });
+
+        ASSERT_TRUE(child.exited);
+        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(child.err, "tumbrix-editor: ./data/levels/: another editor has this level "
+                             "directory open; nothing changed\n");
+        EXPECT_EQ(entries(LEVEL_DIR), before);
+        close(first);
+        EXPECT_EQ(loadLevelList(), 0) << "free again once the first has gone";
+    }
+}
+
+TEST_F(EditorTest, StartUpHoldsTheLockCloseOnExec) {
+    ASSERT_EQ(loadLevelList(), 0);
+    ChildResult child = runInChild([]() {
+        int second = lockLevelDirectory("data/levels");
+        return second < 0 && errno == EWOULDBLOCK ? 0 : 1;
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0);
+
+    // Every descriptor on the level directory is closed by exec.
+    std::string levels = fs::canonical("data/levels").string();
+    int found = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target == levels) {
+            ++found;
+            int fd = std::stoi(entry.path().filename().string());
+            EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "descriptor " << fd;
+        }
+    }
+    EXPECT_GE(found, 1);
+}
+
+TEST_F(EditorTest, StartUpRemovesLeftoverTemporaries) {
+    writeFile("data/levels/a", blankLevel());
+    writeFile(LIST, "a\n");
+    writeFile("data/levels/.tumbrix-save-AbC123", "half a level");
+    fs::create_directory("data/levels/.tumbrix-save-dir");
+    StderrCapture capture;
+    EXPECT_EQ(loadLevelList(), 0);
+    EXPECT_EQ(capture.finish(), "tumbrix-editor: ./data/levels/.tumbrix-save-AbC123: removed, "
+                                "left by a save that was interrupted\n");
+    EXPECT_EQ(entries(LEVEL_DIR), (std::set<std::string>{"a", "level-list", ".tumbrix-save-dir"}));
+    EXPECT_EQ(g_noLevels, 1);
 }

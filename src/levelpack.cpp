@@ -132,8 +132,8 @@ int checkLevelFile(const std::string& path,
         std::ostringstream what;
         what << "short file";
         if (row != 0) {
-            what << ": it ends at column " << column
-                 << " of this row; the missing cells are drawn empty";
+            what << ": nothing from column " << column
+                 << " of this row on; the missing cells are drawn empty";
         } else {
             what << ": the last row has no line end";
             row = LEVEL_ROWS;

@@ -69,8 +69,16 @@ int runCheck(const std::string& workPrefix) {
 
 int runRender(const std::string& workPrefix, const std::string& level, const std::string& out,
               int scale) {
-    std::string path =
-        level.find('/') != std::string::npos ? level : levelDirectoryOf(workPrefix) + level;
+    std::string path = level;
+    if (level.find('/') == std::string::npos) {
+        path = levelDirectoryOf(workPrefix) + level;
+        NameVerdict verdict = judgeName(levelDirectoryOf(workPrefix), level);
+        if (verdict != NAME_KEPT && verdict != NAME_MISSING && verdict != NAME_NOT_REGULAR) {
+            reportFailure(path.c_str(),
+                          (std::string("not a level: ") + nameVerdictText(verdict)).c_str());
+            return 2;
+        }
+    }
     LevelReading reading;
     if (readLevelForPicture(path, reading) != 0) {
         return 2;

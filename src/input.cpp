@@ -1,8 +1,6 @@
 #include "input.h"
 
 #include "draw.h"
-#include "help.h"
-#include "levelops.h"
 #include "levels.h"
 #include "failure.h"
 #include "state.h"
@@ -41,7 +39,10 @@ void holdDirection(int direction) {
     g_buttons[1] = 0; // a new press moves at once
 }
 
-void onPress(int button) {
+// Acts on a press as the editor screen does. The command buttons (START, L,
+// R, volume) open screens or change levels, which is the frame loop's work
+// one floor up: they are returned, everything else gives BUTTON_NONE.
+int onPress(int button) {
     switch (button) {
     case BUTTON_UP:
         holdDirection(DIR_UP);
@@ -56,14 +57,11 @@ void onPress(int button) {
         holdDirection(DIR_RIGHT);
         break;
     case BUTTON_START:
-        editor::pause();
-        break;
     case BUTTON_L:
-        changeLevel(DIR_LEFT);
-        break;
     case BUTTON_R:
-        changeLevel(DIR_RIGHT);
-        break;
+    case BUTTON_VOLUME_16:
+    case BUTTON_VOLUME_17:
+        return button;
     case BUTTON_A:
         switchColour(COLOUR_ERASE);
         g_pressingA = 1;
@@ -81,15 +79,10 @@ void onPress(int button) {
     case BUTTON_Y:
         saveLevel();
         break;
-    case BUTTON_VOLUME_16:
-        swapLevel(DIR_RIGHT);
-        break;
-    case BUTTON_VOLUME_17:
-        swapLevel(DIR_LEFT);
-        break;
     default:
         break;
     }
+    return BUTTON_NONE;
 }
 
 void onRelease(int button) {
@@ -139,16 +132,18 @@ void getEvent() {
     }
 }
 
-void getInput() {
+int takeInput() {
     if (!SDL_PollEvent(&event)) {
-        return;
+        return BUTTON_NONE;
     }
     getEvent();
     if (joystickInfo[1] == PRESSED) {
-        onPress(joystickInfo[0]);
-    } else if (joystickInfo[1] == RELEASED) {
+        return onPress(joystickInfo[0]);
+    }
+    if (joystickInfo[1] == RELEASED) {
         onRelease(joystickInfo[0]);
     }
+    return BUTTON_NONE;
 }
 
 void movePointer(int direction) {

@@ -30,8 +30,11 @@ enum Pressed { NOT_A_BUTTON = -1, RELEASED = 0, PRESSED = 1 };
 // key modifiers are ignored.
 void getEvent();
 
-// Takes at most one pending event and acts on it as the editor screen does.
-void getInput();
+// Takes at most one pending event and acts on it as the editor screen does,
+// except that a press of a command button (START, L, R or a volume button)
+// is only returned, for the frame loop to carry out. Returns BUTTON_NONE for
+// every other event and when none is pending.
+int takeInput();
 
 // Acts on held buttons once per frame: moves the cursor with a repeat
 // interval of more than 100 ms and paints or erases while B or A is held.

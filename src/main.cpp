@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "help.h"
 #include "input.h"
+#include "levelops.h"
 #include "levels.h"
 #include "state.h"
 
@@ -52,6 +53,34 @@ int init() {
     return 0;
 }
 
+void openFirstLevel() {
+    if (openLevel(1) == LEVEL_PAST_END) {
+        addLevel();
+    }
+}
+
+void getInput() {
+    switch (takeInput()) {
+    case BUTTON_START:
+        editor::pause();
+        break;
+    case BUTTON_L:
+        changeLevel(DIR_LEFT);
+        break;
+    case BUTTON_R:
+        changeLevel(DIR_RIGHT);
+        break;
+    case BUTTON_VOLUME_16:
+        swapLevel(DIR_RIGHT);
+        break;
+    case BUTTON_VOLUME_17:
+        swapLevel(DIR_LEFT);
+        break;
+    default:
+        break;
+    }
+}
+
 void gameLoop() {
     do {
         clearScreen();
@@ -88,7 +117,7 @@ void exitHandOff() {
 int main() {
     int started = init();
     if (started == 0) {
-        openLevel(1);
+        openFirstLevel();
         editor::pause();
         if (!g_resourcesReleased) {
             gameLoop();

@@ -7,6 +7,15 @@
 // failure has been reported on standard error.
 int init();
 
+// Start-up's first level: opens level 1, or offers to create a level when
+// the list holds none.
+void openFirstLevel();
+
+// The frame loop's input step: takes at most one pending event (takeInput)
+// and carries out a command button's press: START the help screen, L and R
+// the previous and next level, the volume buttons moving the level.
+void getInput();
+
 // Draws and handles frames until g_quit is set.
 void gameLoop();
 

@@ -1,11 +1,22 @@
 #!/bin/sh
-# Sets up, builds and starts the editor in ./workdir, a working directory
-# that keeps your levels between runs (git ignores it).
+# Sets up, builds the editor alone (quietly) and starts it in ./workdir, a
+# working directory that keeps your levels between runs (git ignores it), in
+# a window three times the handheld's screen. Arguments go to the editor and
+# replace that: bash scripts/run.sh --scale 2
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
-sh scripts/build.sh build
+log=build/run-build.log
+mkdir -p build
+# A configured build directory reconfigures itself when CMake files change.
+if ! { { [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo; } &&
+    cmake --build build --target tumbrix-editor -j "$(nproc)"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "run: the build failed (log: $log)" >&2
+    exit 1
+fi
 mkdir -p workdir/data/levels
 [ -e workdir/Vera.ttf ] || ln -s /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf workdir/Vera.ttf
 cd workdir
-exec ../build/tumbrix-editor
+[ $# -gt 0 ] || set -- --scale 3
+exec ../build/tumbrix-editor "$@"

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Regenerates the README's screenshots, docs/screenshots/editor.png (the
 # editor screen with a few blocks painted) and docs/screenshots/help.png (the
-# help screen), by running the editor in an X server of its own and pressing
-# its keys, as the whole-program tests do.
+# help screen), by running the editor at --scale 2 in an X server of its own
+# and pressing its keys, as the whole-program tests do: 640x480 pictures made
+# by the program itself.
 #
 # Usage: bash scripts/screenshots.sh [path/to/tumbrix-editor]
 # (default: build/tumbrix-editor, made by scripts/build.sh).
@@ -17,6 +18,8 @@ out=$root/docs/screenshots
 mkdir -p "$out"
 
 . "$root/tests/program/lib.sh" "$editor"
+EDITOR_ARGS=(--scale 2)
+SCALE=2
 
 # A small level to paint on: a floor, two ledges and a few blocks.
 scene=()

@@ -7,7 +7,7 @@ packages="
   g++ make cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera
   libgtest-dev libpng-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick libx11-dev
   clang-format
 "
 

@@ -1,5 +1,9 @@
 #include "draw.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "failure.h"
 #include "levelcore.h"
 #include "state.h"
 
@@ -107,6 +111,87 @@ void drawText(int x, int y, const char* text) {
     }
 }
 
+int openScreen(int scale) {
+    const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    SDL_Surface* window = SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, 16, flags);
+    if (window == NULL) {
+        reportFailure("SDL_SetVideoMode", SDL_GetError());
+        return -1;
+    }
+    g_scale = scale;
+    if (scale == 1) {
+        screen = window;
+        return 0;
+    }
+    // Without SDL_ANYFORMAT SDL hands out the 16 bits asked for, so one pixel
+    // value is copied into each window pixel with no conversion.
+    const SDL_PixelFormat* format = window->format;
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, format->Rmask,
+                                  format->Gmask, format->Bmask, 0);
+    if (screen == NULL || format->BytesPerPixel != 2) {
+        reportFailure("SDL_CreateRGBSurface", screen == NULL ? SDL_GetError() : "not 16 bits");
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+// Enlarges `screen` into the window: each source row is widened once into
+// the first of its window rows, which is then copied into the other N-1.
+void scaleInto(SDL_Surface* window) {
+    const int n = g_scale;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) {
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(SCREEN_WIDTH * n) * 2;
+    const Uint8* source = static_cast<const Uint8*>(screen->pixels);
+    Uint8* target = static_cast<Uint8*>(window->pixels);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const Uint16* in = reinterpret_cast<const Uint16*>(source + y * screen->pitch);
+        Uint8* firstRow = target + static_cast<size_t>(y * n) * window->pitch;
+        Uint16* out = reinterpret_cast<Uint16*>(firstRow);
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const Uint16 value = in[x];
+            for (int k = 0; k < n; ++k) {
+                *out++ = value;
+            }
+        }
+        for (int k = 1; k < n; ++k) {
+            memcpy(firstRow + k * window->pitch, firstRow, rowBytes);
+        }
+    }
+    if (SDL_MUSTLOCK(window)) {
+        SDL_UnlockSurface(window);
+    }
+}
+
+} // namespace
+
 void presentScreen() {
-    SDL_Flip(screen);
+    updateTitle();
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL || window == screen) {
+        SDL_Flip(screen);
+        return;
+    }
+    scaleInto(window);
+    SDL_Flip(window);
+}
+
+void updateTitle() {
+    // The longest title: both numbers, a 255-byte name and the mark.
+    static char shown[320] = "";
+    char title[sizeof shown];
+    if (g_currentLevel >= 1 && g_currentLevel <= g_noLevels) {
+        snprintf(title, sizeof title, "Tumbrix level editor - level %d of %d (%s)%s",
+                 g_currentLevel, g_noLevels, g_levelList[g_currentLevel].c_str(),
+                 g_changes ? " *" : "");
+    } else {
+        snprintf(title, sizeof title, "Tumbrix level editor - no level");
+    }
+    if (strcmp(title, shown) != 0) {
+        memcpy(shown, title, sizeof shown);
+        SDL_WM_SetCaption(title, title);
+    }
 }

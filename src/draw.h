@@ -37,8 +37,20 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 // screens clear the screen first and present once after their last line.
 void drawText(int x, int y, const char* text);
 
-// Shows what has been drawn into `screen`: the one way a picture reaches the
-// display.
+// Sets the video mode: a 320x240 window with `screen` the video surface itself
+// (scale 1, as on the handheld), or a window `scale` times as wide and high
+// with `screen` a 320x240 surface of the same pixel format that presenting
+// enlarges. Returns 0, or -1 after reporting the failure.
+int openScreen(int scale);
+
+// Shows what has been drawn into `screen`, each pixel as a g_scale-sized
+// square, and brings the window title up to date: the one way a picture
+// reaches the display.
 void presentScreen();
+
+// Sets the window title to the open level, the level count, its name and a
+// trailing " *" while g_changes is set, or to "no level" while none is open.
+// Asks the window system only when the text differs from the last one set.
+void updateTitle();
 
 #endif

@@ -77,6 +77,12 @@ void startGame() {
 
 } // namespace
 
+void saveAndQuit() {
+    if (saveLevelAndList()) {
+        g_quit = 1;
+    }
+}
+
 int editor::pause() {
     drawHelpScreen();
     for (;;) {
@@ -91,9 +97,8 @@ int editor::pause() {
             deleteLevel();
             return 0;
         case BUTTON_L:
-            if (saveLevelAndList()) {
-                g_quit = 1;
-            }
+        case WINDOW_CLOSED:
+            saveAndQuit();
             return 0;
         case BUTTON_R:
             startGame();

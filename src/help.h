@@ -14,4 +14,8 @@ int pause();
 
 } // namespace editor
 
+// The help screen's L: saves the level and the list, and sets g_quit only
+// when both are on disk; otherwise the editor stays, with the failure lines.
+void saveAndQuit();
+
 #endif

@@ -33,10 +33,111 @@ int buttonForKey(SDLKey key) {
 }
 
 const Uint32 REPEAT_INTERVAL_MS = 100;
+// A desktop tap lasts 100 to 150 ms: an arrow key waits longer before its
+// first repeat, so that a tap moves one cell. The handheld's joystick keeps
+// the plain interval.
+const Uint32 KEY_FIRST_REPEAT_MS = 250;
 
 void holdDirection(int direction) {
     g_buttons[0] = direction;
     g_buttons[1] = 0; // a new press moves at once
+    g_repeatDelay = event.type == SDL_KEYDOWN ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
+}
+
+// The grid cell under a window position; the window may be scaled.
+int cellAt(int pixel, int cells) {
+    int cell = pixel / (CELL_SIZE * g_scale);
+    return cell < 0 ? 0 : cell >= cells ? cells - 1 : cell;
+}
+
+// Paints and/or erases the cursor cell for the mouse buttons of the stroke.
+void strokeCell() {
+    if (g_mouseStroke & MOUSE_PAINTING) {
+        switchColour(COLOUR_PAINT);
+    }
+    if (g_mouseStroke & MOUSE_ERASING) {
+        switchColour(COLOUR_ERASE);
+    }
+}
+
+// Walks the cursor from the stroke's last cell to (x, y) one cell at a time,
+// each step sideways or up/down only, acting on every cell it enters: a fast
+// drag leaves no gaps, not even at corners, where a wall must stay closed.
+void strokeTo(int x, int y) {
+    int dx = x > g_mouseX ? x - g_mouseX : g_mouseX - x;
+    int dy = y > g_mouseY ? y - g_mouseY : g_mouseY - y;
+    int stepX = x > g_mouseX ? 1 : -1;
+    int stepY = y > g_mouseY ? 1 : -1;
+    g_X = g_mouseX;
+    g_Y = g_mouseY;
+    for (int ix = 0, iy = 0; ix < dx || iy < dy;) {
+        // Along x while the line crosses the next column edge before the next row edge.
+        if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
+            g_X += stepX;
+            ++ix;
+        } else {
+            g_Y += stepY;
+            ++iy;
+        }
+        strokeCell();
+    }
+    g_mouseX = x;
+    g_mouseY = y;
+}
+
+void onMouseButton(const SDL_MouseButtonEvent& button) {
+    int bit = button.button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
+              : button.button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
+                                                  : 0;
+    if (button.type == SDL_MOUSEBUTTONUP) {
+        g_mouseStroke &= ~bit;
+        return;
+    }
+    if (button.button == SDL_BUTTON_WHEELUP || button.button == SDL_BUTTON_WHEELDOWN) {
+        switchColour(COLOUR_NEXT);
+        return;
+    }
+    if (bit == 0) {
+        return;
+    }
+    g_mouseStroke |= bit;
+    g_X = g_mouseX = cellAt(button.x, GRID_COLUMNS);
+    g_Y = g_mouseY = cellAt(button.y, GRID_ROWS);
+    switchColour(bit == MOUSE_PAINTING ? COLOUR_PAINT : COLOUR_ERASE);
+}
+
+void onMouseMotion(const SDL_MouseMotionEvent& motion) {
+    // A release taken by the help screen or a question never reached the
+    // editor: the button state of the motion itself says what is still held.
+    if (!(motion.state & SDL_BUTTON(SDL_BUTTON_LEFT))) {
+        g_mouseStroke &= ~MOUSE_PAINTING;
+    }
+    if (!(motion.state & SDL_BUTTON(SDL_BUTTON_RIGHT))) {
+        g_mouseStroke &= ~MOUSE_ERASING;
+    }
+    if (g_mouseStroke != 0) {
+        strokeTo(cellAt(motion.x, GRID_COLUMNS), cellAt(motion.y, GRID_ROWS));
+    }
+}
+
+// Mouse and touch on the editor screen. A run of motion events at the head
+// of the queue is taken at once, so that a moving mouse can never fill the
+// queue (SDL drops events once it is full) or hold back the keys behind it.
+void onMouse() {
+    if (g_windowSystem && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
+        SDL_ShowCursor(SDL_ENABLE); // hidden until the mouse is first used
+    }
+    if (event.type != SDL_MOUSEMOTION) {
+        onMouseButton(event.button);
+        return;
+    }
+    onMouseMotion(event.motion);
+    SDL_Event next;
+    while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 &&
+           next.type == SDL_MOUSEMOTION &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTIONMASK) == 1) {
+        onMouseMotion(event.motion);
+    }
 }
 
 // Acts on a press as the editor screen does. The command buttons (START, L,
@@ -136,6 +237,17 @@ int takeInput() {
     if (!SDL_PollEvent(&event)) {
         return BUTTON_NONE;
     }
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        onMouse();
+        return BUTTON_NONE;
+    case SDL_QUIT:
+        return WINDOW_CLOSED; // the frame loop saves and quits, as L on the help screen
+    default:
+        break;
+    }
     getEvent();
     if (joystickInfo[1] == PRESSED) {
         return onPress(joystickInfo[0]);
@@ -175,9 +287,10 @@ void checkInput() {
         movePointer(g_buttons[0]);
         g_buttons[1] = 1;
         repeatTimer = SDL_GetTicks();
-    } else if (SDL_GetTicks() - repeatTimer > REPEAT_INTERVAL_MS) {
+    } else if (SDL_GetTicks() - repeatTimer > g_repeatDelay) {
         // The lock opens now; the cursor moves in the next frame.
         g_buttons[1] = 0;
+        g_repeatDelay = REPEAT_INTERVAL_MS;
     }
     if (g_pressingB) {
         switchColour(COLOUR_PAINT);
@@ -192,6 +305,9 @@ int waitForPress() {
         if (!SDL_WaitEvent(&event)) {
             reportFailure("SDL_WaitEvent", SDL_GetError());
             return BUTTON_NONE;
+        }
+        if (event.type == SDL_QUIT) {
+            return WINDOW_CLOSED;
         }
         getEvent();
         if (joystickInfo[1] == PRESSED && joystickInfo[0] != BUTTON_NONE) {

@@ -22,6 +22,9 @@ enum Button {
     BUTTON_VOLUME_17 = 17
 };
 
+// What waitForPress returns when the window system asks to close the window.
+const int WINDOW_CLOSED = -2;
+
 // Pressed flags in joystickInfo[1].
 enum Pressed { NOT_A_BUTTON = -1, RELEASED = 0, PRESSED = 1 };
 
@@ -30,22 +33,27 @@ enum Pressed { NOT_A_BUTTON = -1, RELEASED = 0, PRESSED = 1 };
 // key modifiers are ignored.
 void getEvent();
 
-// Takes at most one pending event and acts on it as the editor screen does,
-// except that a press of a command button (START, L, R or a volume button)
-// is only returned, for the frame loop to carry out. Returns BUTTON_NONE for
-// every other event and when none is pending.
+// Takes at most one pending event and acts on it as the editor screen does
+// (a run of mouse motion counts as one). The left mouse button paints like B
+// and the right one erases like A, on the cell under the pointer and every
+// cell a drag crosses; the wheel changes the colour like X. A press of a
+// command button (START, L, R or a volume button) is only returned, for the
+// frame loop to carry out; so is closing the window, as WINDOW_CLOSED. Returns
+// BUTTON_NONE for every other event and when none is pending.
 int takeInput();
 
 // Acts on held buttons once per frame: moves the cursor with a repeat
-// interval of more than 100 ms and paints or erases while B or A is held.
+// interval of more than 100 ms (more than 250 ms before an arrow key's first
+// repeat) and paints or erases while B or A is held.
 void checkInput();
 
 // Moves the cursor one cell, wrapping around the grid's edges.
 void movePointer(int direction);
 
 // The wait of the modal screens: blocks until a button is pressed and returns
-// its identifier. Every event on the way, releases included, is consumed and
-// never reaches getInput. Returns BUTTON_NONE when waiting fails.
+// its identifier. Every event on the way, releases and the mouse included, is
+// consumed and never reaches getInput. Returns BUTTON_NONE when waiting
+// fails and WINDOW_CLOSED when the window system asks to close the window.
 int waitForPress();
 
 #endif

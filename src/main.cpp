@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
+#include <SDL_syswm.h>
 #include <unistd.h>
 
 #include "draw.h"
@@ -18,7 +20,44 @@ namespace {
 const char* const MENU_DIRECTORY = "/usr/gp2x";
 const char* const MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
 
+const char* const USAGE = "usage: tumbrix-editor [--scale N] [--help] [--version]";
+const char* const VERSION = "tumbrix-editor 1.0";
+
+// True where a window system shows the editor (a desktop), false on the
+// handheld's own screen, where a pointer must never be drawn.
+int hasWindowSystem() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWMInfo(&info) > 0;
+}
+
 } // namespace
+
+int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
+    parsed.scale = 1;
+    parsed.help = false;
+    parsed.version = false;
+    bool scaleGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (strcmp(arg, "--help") == 0) {
+            parsed.help = true;
+        } else if (strcmp(arg, "--version") == 0) {
+            parsed.version = true;
+        } else if (strcmp(arg, "--scale") == 0 && !scaleGiven && i + 1 < argc) {
+            const char* value = argv[++i];
+            // One digit, 1 to 6: 6 already gives a 1920x1440 window.
+            if (value[0] < '1' || value[0] > '6' || value[1] != '\0') {
+                return -1;
+            }
+            parsed.scale = value[0] - '0';
+            scaleGiven = true;
+        } else {
+            return -1;
+        }
+    }
+    return 0;
+}
 
 int init() {
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
@@ -40,11 +79,10 @@ int init() {
     }
     joystick = SDL_JoystickOpen(0); // none is no failure: the keys still drive the editor
     SDL_PollEvent(&event);
-    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (screen == NULL) {
-        reportFailure("SDL_SetVideoMode", SDL_GetError());
+    if (openScreen(g_scale) != 0) {
         return -1;
     }
+    g_windowSystem = hasWindowSystem();
     SDL_ShowCursor(SDL_DISABLE);
     g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
     if (loadLevelList() != 0) {
@@ -76,6 +114,9 @@ void getInput() {
     case BUTTON_VOLUME_17:
         swapLevel(DIR_LEFT);
         break;
+    case WINDOW_CLOSED:
+        saveAndQuit(); // closing the window is the help screen's L
+        break;
     default:
         break;
     }
@@ -92,6 +133,7 @@ void gameLoop() {
             return; // the game command released SDL and the game did not start
         }
         checkInput();
+        updateTitle(); // also for a save, which changes the title but no pixel
         presentScreen();
     } while (!g_quit);
 }
@@ -114,7 +156,27 @@ void exitHandOff() {
 
 // The tests link everything above and bring their own entry point.
 #ifndef TUMBRIX_NO_ENTRY_POINT
-int main() {
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (parseArguments(argc, argv, arguments) != 0) {
+        fprintf(stderr, "%s\n", USAGE);
+        return 2; // before anything started: no hand-off to the menu
+    }
+    if (arguments.help) {
+        printf("%s\n\n"
+               "Edits the levels of Tumbrix in ./data/levels/ (Vera.ttf must be in the\n"
+               "working directory).\n\n"
+               "  --scale N   show the 320x240 screen in a window N times as large (1 to 6)\n"
+               "  --help      show this help and end\n"
+               "  --version   show the version and end\n",
+               USAGE);
+        return 0;
+    }
+    if (arguments.version) {
+        printf("%s\n", VERSION);
+        return 0;
+    }
+    g_scale = arguments.scale;
     int started = init();
     if (started == 0) {
         openFirstLevel();

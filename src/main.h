@@ -2,9 +2,21 @@
 #ifndef TUMBRIX_MAIN_H
 #define TUMBRIX_MAIN_H
 
+// What the command line asks for.
+struct Arguments {
+    int scale;    // window pixels per screen pixel, 1 to 6
+    bool help;    // --help: print the usage and options, then end
+    bool version; // --version: print the version, then end
+};
+
+// Reads `tumbrix-editor [--scale N] [--help] [--version]` (N from 1 to 6, at
+// most one --scale). Returns 0, or -1 for anything else on the line. Touches
+// nothing but `parsed`.
+int parseArguments(int argc, const char* const* argv, Arguments& parsed);
+
 // Starts SDL and SDL_ttf, opens the font and joystick 0, sets the video mode
-// and loads the level list. Returns 0 when the editor can run; otherwise the
-// failure has been reported on standard error.
+// (g_scale times 320x240) and loads the level list. Returns 0 when the editor can run; otherwise
+// the failure has been reported on standard error.
 int init();
 
 // Start-up's first level: opens level 1, or offers to create a level when

@@ -18,9 +18,15 @@ int joystickInfo[2] = {0, 0};
 int g_buttons[2] = {0, 0};
 int g_pressingA = 0;
 int g_pressingB = 0;
+Uint32 g_repeatDelay = 100;
+int g_mouseStroke = 0;
+int g_mouseX = 0;
+int g_mouseY = 0;
 
 int g_quit = 0;
 int g_resourcesReleased = 0;
 SDL_Surface* screen = NULL;
+int g_scale = 1;
+int g_windowSystem = 0;
 TTF_Font* font10 = NULL;
 SDL_Joystick* joystick = NULL;

@@ -20,6 +20,10 @@ const int SCREEN_HEIGHT = 240;
 const int LEVEL_SLOTS = 255;
 const int MAX_LEVELS = LEVEL_SLOTS - 1;
 
+// Mouse buttons of a stroke in g_mouseStroke.
+const int MOUSE_PAINTING = 1; // the left button: paints like B
+const int MOUSE_ERASING = 2;  // the right button: erases like A
+
 // Direction codes, shared by the cursor, changeLevel and swapLevel.
 enum Direction {
     DIR_NONE = 0,
@@ -51,16 +55,25 @@ extern Uint32 g_currentColor;   // pixel value of g_currentColorCode on screen's
 extern const int colorTable[7]; // colour codes in cycle order, 'e' first
 
 // --- Input ---
-extern SDL_Event event;     // the event most recently taken from SDL's queue
-extern int joystickInfo[2]; // getEvent's result: button identifier, pressed flag
-extern int g_buttons[2];    // held direction (0 = none), repeat lock
-extern int g_pressingA;     // 1 while A is held
-extern int g_pressingB;     // 1 while B is held
+extern SDL_Event event;      // the event most recently taken from SDL's queue
+extern int joystickInfo[2];  // getEvent's result: button identifier, pressed flag
+extern int g_buttons[2];     // held direction (0 = none), repeat lock
+extern int g_pressingA;      // 1 while A is held
+extern int g_pressingB;      // 1 while B is held
+extern Uint32 g_repeatDelay; // ms a held direction waits for its next step: 250 before
+                             // an arrow key's first repeat, otherwise 100
+extern int g_mouseStroke;    // mouse buttons pressed on the editor screen and still held
+                             // (MOUSE_PAINTING, MOUSE_ERASING bits)
+extern int g_mouseX;         // cell column the mouse stroke last reached
+extern int g_mouseY;         // cell row the mouse stroke last reached
 
 // --- Program and resources ---
 extern int g_quit;              // set by the help screen's quit commands
 extern int g_resourcesReleased; // 1 once the font and SDL were released for the game
-extern SDL_Surface* screen;     // the 320x240 16-bit video surface
+extern SDL_Surface* screen;     // the 320x240 16-bit surface every screen is drawn into; the
+                                // video surface itself unless the window is scaled
+extern int g_scale;             // window pixels per screen pixel, 1 (the handheld) to 6
+extern int g_windowSystem;      // 1 when a window system shows the editor: the pointer may show
 extern TTF_Font* font10;        // Vera.ttf at point size 10
 extern SDL_Joystick* joystick;  // joystick 0, kept open so SDL reports its buttons
 

@@ -39,10 +39,6 @@ SDL_Event otherEvent(Uint8 type) {
     return e;
 }
 
-void pushEvent(SDL_Event e) {
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
 // One pass of the frame loop's input half.
 void frame() {
     getInput();
@@ -139,7 +135,7 @@ TEST_F(EditorTest, GetInputWithNoPendingEventChangesNothing) {
 }
 
 TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
-    enum Source { JOY, KEY, QUIT };
+    enum Source { JOY, KEY };
     struct Case {
         const char* name;
         Source source;
@@ -184,7 +180,6 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
         {"Y release", JOY, 15, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"volume 16 release", JOY, 16, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"volume 17 release", JOY, 17, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"quit request", QUIT, 0, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
     };
     const Rgb green = {0, 255, 0};
 
@@ -202,10 +197,8 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
 
         if (c.source == JOY) {
             pushButton(c.code, c.down);
-        } else if (c.source == KEY) {
-            pushKey(static_cast<SDLKey>(c.code), c.down);
         } else {
-            pushEvent(otherEvent(SDL_QUIT));
+            pushKey(static_cast<SDLKey>(c.code), c.down);
         }
         getInput();
 

@@ -18,6 +18,7 @@ namespace {
 Uint32 testClock = 0;
 bool waitFails = false;
 int emptyWaitCount = 0;
+int captionCount = 0;
 
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,6 +46,23 @@ extern "C" int __wrap_SDL_WaitEvent(SDL_Event* event) {
         return 0;
     }
     return __real_SDL_WaitEvent(event);
+}
+
+extern "C" void __real_SDL_WM_SetCaption(const char* title, const char* icon);
+extern "C" void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
+    ++captionCount;
+    __real_SDL_WM_SetCaption(title, icon);
+}
+
+int captionsSet() {
+    return captionCount;
+}
+
+std::string windowCaption() {
+    char* title = NULL;
+    char* icon = NULL;
+    SDL_WM_GetCaption(&title, &icon);
+    return title != NULL ? title : "";
 }
 
 void setTestClock(Uint32 ms) {
@@ -165,9 +183,14 @@ static void resetGlobals() {
     joystickInfo[0] = joystickInfo[1] = 0;
     g_buttons[0] = g_buttons[1] = 0;
     g_pressingA = g_pressingB = 0;
+    g_repeatDelay = 100;
+    g_mouseStroke = 0;
+    g_mouseX = g_mouseY = 0;
     g_quit = 0;
     g_resourcesReleased = 0;
     screen = NULL;
+    g_scale = 1;
+    g_windowSystem = 0;
     font10 = NULL;
     joystick = NULL;
 }
@@ -176,6 +199,7 @@ void EditorTest::SetUp() {
     testClock = 0;
     waitFails = false;
     emptyWaitCount = 0;
+    captionCount = 0;
     resetGlobals();
 
     char cwd[4096];

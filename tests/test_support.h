@@ -22,6 +22,11 @@ void setWaitFails(bool fails);
 // and the test instead.
 int emptyWaits();
 
+// How many times the editor set the window title (SDL_WM_SetCaption is
+// wrapped at link time), and the title SDL holds now.
+int captionsSet();
+std::string windowCaption();
+
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb& o) const {

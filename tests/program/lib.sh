@@ -40,6 +40,12 @@ LEVELS=$WORK/data/levels
 mkdir -p "$LEVELS"
 ln -s "$VERA_TTF" "$WORK/Vera.ttf"
 
+# The editor's arguments, and the window pixels per screen pixel they give:
+# screenshots are reduced to the 320x240 screen, so every check below works
+# at any scale.
+EDITOR_ARGS=()
+SCALE=1
+
 XVFB_PID=
 EDITOR_PID=
 WINDOW=
@@ -110,7 +116,7 @@ start_x() {
 
 # Runs the editor in $WORK; stdout and stderr go to $TMP/editor.out, .err.
 run_editor_in_background() {
-    (cd "$WORK" && unset SDL_VIDEODRIVER && SDL_AUDIODRIVER=dummy exec "$EDITOR_BIN") \
+    (cd "$WORK" && unset SDL_VIDEODRIVER && SDL_AUDIODRIVER=dummy exec "$EDITOR_BIN" "${EDITOR_ARGS[@]}") \
         >"$TMP/editor.out" 2>"$TMP/editor.err" &
     EDITOR_PID=$!
 }
@@ -140,6 +146,30 @@ press() {
     xdotool key --delay 20 "$@" || fail "xdotool could not send: $*"
 }
 
+# The mouse over cell (X, Y) of the grid, in the middle of the cell.
+mouse_to_cell() { # X Y
+    xdotool mousemove --sync --window "$WINDOW" $(((8 * $1 + 4) * SCALE)) $(((8 * $2 + 4) * SCALE)) ||
+        fail "xdotool could not move the mouse to cell ($1,$2)"
+}
+
+# A click of BUTTON (1 left, 3 right, 4 and 5 the wheel) on cell (X, Y).
+click_cell() { # X Y BUTTON
+    editor_running || fail "the editor is no longer running (click on $1,$2)"
+    mouse_to_cell "$1" "$2"
+    xdotool click "$3" || fail "xdotool could not click button $3"
+}
+
+# Asks the editor's window to close, as a window manager does.
+close_window() {
+    [ -x "${WM_DELETE_WINDOW:-}" ] || fail "WM_DELETE_WINDOW must name the wm_delete_window helper"
+    "$WM_DELETE_WINDOW" "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
+}
+
+# The window's title as the window system holds it, in TITLE.
+window_title_is() { # TEXT
+    TITLE=$(xdotool getwindowname "$WINDOW" 2>/dev/null) && [ "$TITLE" = "$1" ]
+}
+
 # Waits for the editor to end and leaves its exit status in EXIT_STATUS.
 wait_exit() {
     local deadline=$((SECONDS + WAIT_SECONDS))
@@ -164,8 +194,8 @@ BLACK_ROW=$(printf "%0.s$BLACK_PIXEL" {1..320})
 shot() {
     [ -n "$WINDOW" ] || return 1
     xwd -id "$WINDOW" -silent >"$TMP/shot.xwd" 2>/dev/null || return 1
-    "$CONVERT" "xwd:$TMP/shot.xwd" -crop 320x240+0+0 +repage -depth 8 "rgb:$TMP/shot.rgb" \
-        2>/dev/null || return 1
+    "$CONVERT" "xwd:$TMP/shot.xwd" -crop "$((320 * SCALE))x$((240 * SCALE))+0+0" +repage \
+        -sample 320x240 -depth 8 "rgb:$TMP/shot.rgb" 2>/dev/null || return 1
     od -An -v -tu1 -w960 "$TMP/shot.rgb" >"$TMP/shot.txt" || return 1
     mapfile -t ROW <"$TMP/shot.txt"
     [ "${#ROW[@]}" -eq 240 ]
@@ -173,7 +203,7 @@ shot() {
 
 # Writes the last screenshot, cropped to the window, as a PNG.
 save_shot_png() {
-    "$CONVERT" "xwd:$TMP/shot.xwd" -crop 320x240+0+0 +repage -strip \
+    "$CONVERT" "xwd:$TMP/shot.xwd" -crop "$((320 * SCALE))x$((240 * SCALE))+0+0" +repage -strip \
         -define png:exclude-chunks=date,time "png:$1"
 }
 

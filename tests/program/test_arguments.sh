@@ -1,0 +1,32 @@
+# The command line: --help and --version answer on standard output with
+# status 0; anything else gets one usage line on standard error and status
+# 2, before anything is started or created (no display is even given).
+. "$(dirname "$0")/lib.sh"
+
+run_with() { # ARGS...: runs the editor in $WORK without a display
+    (cd "$WORK" && unset DISPLAY && exec "$EDITOR_BIN" "$@") >"$TMP/out" 2>"$TMP/err"
+    STATUS=$?
+}
+
+rm -rf "$WORK/data"
+for args in "--scale 0" "--scale 7" "--scale" "--scale two" "--scale=2" "--scale 2 --scale 3" \
+    "-h" "--fullscreen" "levels" "--help extra"; do
+    read -ra argv <<<"$args"
+    run_with "${argv[@]}"
+    [ "$STATUS" -eq 2 ] || fail "'$args' should end with status 2, not $STATUS"
+    [ "$(wc -l <"$TMP/err")" -eq 1 ] && grep -q '^usage: tumbrix-editor \[--scale N\]' "$TMP/err" ||
+        fail "'$args' should print one usage line, not: $(cat "$TMP/err")"
+    [ ! -s "$TMP/out" ] || fail "'$args' should print nothing on standard output"
+    [ "$(ls -A "$WORK")" = "Vera.ttf" ] || fail "'$args' touched the working directory: $(ls -A "$WORK")"
+done
+
+run_with --help
+[ "$STATUS" -eq 0 ] || fail "--help should end with status 0, not $STATUS"
+grep -q -- '--scale N' "$TMP/out" || fail "--help should explain --scale"
+[ ! -s "$TMP/err" ] || fail "--help should print nothing on standard error"
+
+run_with --version
+[ "$STATUS" -eq 0 ] || fail "--version should end with status 0, not $STATUS"
+grep -qx 'tumbrix-editor [0-9.]*' "$TMP/out" || fail "--version printed: $(cat "$TMP/out")"
+[ "$(ls -A "$WORK")" = "Vera.ttf" ] || fail "--help or --version touched the working directory"
+echo "PASS $TEST_NAME"

@@ -102,19 +102,15 @@ int writePng(const std::string& path, const RgbImage& image) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, NULL, &size, 0, &image.pixels[0], 0, NULL)) {
-        reportFailure(path.c_str(), png.message);
-        png_image_free(&png);
-        return -1;
-    }
-    std::vector<char> bytes(size);
+    // One pass into a buffer of the largest size the encoder can need.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    std::string bytes(size, '\0');
     if (!png_image_write_to_memory(&png, &bytes[0], &size, 0, &image.pixels[0], 0, NULL)) {
         reportFailure(path.c_str(), png.message);
         png_image_free(&png);
         return -1;
     }
     png_image_free(&png);
-    return writeFileAtomically(directoryOf(path), path,
-                               std::string(bytes.begin(), bytes.begin() + size));
+    bytes.resize(size);
+    return writeFileAtomically(directoryOf(path), path, bytes);
 }

@@ -9,6 +9,7 @@ packages="
   libgtest-dev libpng-dev
   xvfb xdotool x11-apps imagemagick libx11-dev
   clang-format
+  clang libclang-rt-14-dev
 "
 
 missing=""

@@ -10,3 +10,6 @@ sh scripts/build.sh build
 
 sh scripts/build.sh build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
 (cd build-unsigned-char && ctest --output-on-failure -j 2)
+
+# The list and level readers' fuzz targets, about 30 s each.
+sh scripts/fuzz.sh

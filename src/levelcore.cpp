@@ -113,7 +113,7 @@ mode_t modeFor(const std::string& path) {
     }
     mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask & 0777;
+    return 0666 & ~mask;
 }
 
 bool startsWith(const std::string& text, const char* prefix) {
@@ -122,7 +122,7 @@ bool startsWith(const std::string& text, const char* prefix) {
 
 // The verdict on one raw list line, and on it without a trailing CR when
 // that names a level file while the line itself does not.
-void judgeLine(const std::string& levelDirectory, ListLine& line, bool& acceptable) {
+void judgeLine(const std::string& levelDirectory, ListLine& line) {
     line.verdict = judgeName(levelDirectory, line.name);
     line.crRemoved = false;
     if (line.verdict != NAME_KEPT && line.endsInCr) {
@@ -136,7 +136,6 @@ void judgeLine(const std::string& levelDirectory, ListLine& line, bool& acceptab
             line.crRemoved = true;
         }
     }
-    acceptable = line.verdict == NAME_KEPT;
 }
 
 } // namespace
@@ -252,7 +251,11 @@ const char* nameVerdictText(NameVerdict verdict) {
     return "unknown";
 }
 
-NameVerdict judgeName(const std::string& levelDirectory, const std::string& name) {
+namespace {
+
+// The verdict of the rules on the name alone, without looking for its file:
+// NAME_KEPT when they allow it.
+NameVerdict judgeNameRules(const std::string& name) {
     if (name.empty()) {
         return NAME_EMPTY;
     }
@@ -273,6 +276,16 @@ NameVerdict judgeName(const std::string& levelDirectory, const std::string& name
     }
     if (startsWith(name, TEMPORARY_PREFIX)) {
         return NAME_TEMPORARY;
+    }
+    return NAME_KEPT;
+}
+
+} // namespace
+
+NameVerdict judgeName(const std::string& levelDirectory, const std::string& name) {
+    NameVerdict verdict = judgeNameRules(name);
+    if (verdict != NAME_KEPT) {
+        return verdict;
     }
     struct stat info;
     if (stat(pathIn(levelDirectory, name).c_str(), &info) != 0) {
@@ -300,19 +313,22 @@ ListSummary readLevelList(const std::string& levelDirectory,
     bool sawLineEnd = false;
 
     // Judges the line collected so far and hands it on. A line longer than
-    // any name can be is dropped unjudged: only its start was kept.
+    // any name can be is dropped unjudged: only its start was kept. Once the
+    // list is full no file is looked for any more, so that a huge list of
+    // names costs no more than reading it.
     auto finish = [&]() {
         ++summary.lines;
         line.number = summary.lines;
         line.endsInCr = last == '\r';
         line.crRemoved = false;
-        bool acceptable = false;
         if (length > KEPT_LINE_BYTES) {
             line.verdict = NAME_TOO_LONG;
+        } else if (summary.kept < MAX_LEVELS_IN_LIST) {
+            judgeLine(levelDirectory, line);
         } else {
-            judgeLine(levelDirectory, line, acceptable);
+            line.verdict = judgeNameRules(line.name);
         }
-        if (acceptable) {
+        if (line.verdict == NAME_KEPT) {
             if (summary.kept < MAX_LEVELS_IN_LIST) {
                 ++summary.kept;
             } else {

@@ -87,7 +87,8 @@ enum NameVerdict {
     NAME_TEMPORARY,   // one of the editor's temporary files
     NAME_MISSING,     // no file of that name
     NAME_NOT_REGULAR, // a directory, FIFO, device or socket (a symlink by its target)
-    NAME_PAST_LIMIT   // an acceptable name after the 254th kept one
+    NAME_PAST_LIMIT   // after the 254th kept name, a name the rules allow (its file
+                      // is not looked for)
 };
 
 // A plain description of a verdict, for stderr lines and findings.
@@ -115,7 +116,7 @@ struct ListSummary {
     bool noLineEnd;  // the file holds no LF at all: read as an empty list
     int lines;       // lines seen
     int kept;        // names kept (at most 254)
-    int pastLimit;   // acceptable names dropped after the 254th
+    int pastLimit;   // names the rules allow, dropped after the 254th kept one
 };
 
 // Reads the list file of a level directory line by line, in bounded memory,

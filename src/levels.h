@@ -19,8 +19,9 @@ enum OpenResult {
 
 // Loads level `number` into the grid and makes it current. A number past the
 // end of the list changes nothing and says so; the caller decides whether to
-// offer a new level (addLevel). Cells missing from a short or absent file
-// become 0xFF. g_changes is left alone.
+// offer a new level (addLevel). Cells missing from a short or absent file, or
+// one that is no regular file, become 0xFF; CR LF rows read as LF rows.
+// g_changes is left alone.
 OpenResult openLevel(int number);
 
 // Writes the grid to the current level's file, replacing the old file only
@@ -36,8 +37,11 @@ int saveLevel();
 int appendNewLevel();
 
 // Reads the level list at start-up, creating ./data/levels/, the list file
-// and a first blank level as needed. Returns -1 when the list file can be
-// neither created nor read.
+// and a first blank level as needed. First takes the level directory's lock
+// (held until the process ends or execs) and removes temporaries that an
+// interrupted save left. Each dropped list line gives one stderr line.
+// Returns -1, with one stderr line, when another editor holds the lock, or
+// the list file can be neither created nor read or is not a regular file.
 int loadLevelList();
 
 // Writes slots 1..g_noLevels to the list file, safely like saveLevel.

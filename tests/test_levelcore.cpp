@@ -67,6 +67,7 @@ namespace {
 class LevelCoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        setFailureProgram("tumbrix-editor"); // another case may have set its own
         char pattern[] = "/tmp/tumbrix-core-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
@@ -489,16 +490,19 @@ TEST_F(LevelCoreTest, ListKeepsThe254FirstAcceptableNames) {
         write(name, "x");
         content += name + "\n";
     }
-    content += "missing\n";
+    content += "missing\nlevel-list\n";
     write("level-list", content);
     ReadLines result = readList(dir);
     EXPECT_EQ(result.summary.kept, 254);
-    EXPECT_EQ(result.summary.pastLimit, 6);
-    EXPECT_EQ(result.summary.lines, 262);
+    EXPECT_EQ(result.summary.lines, 263);
     ASSERT_EQ(result.kept().size(), 254u);
+    EXPECT_EQ(result.kept().front(), "l1");
     EXPECT_EQ(result.kept().back(), "l254");
     EXPECT_EQ(result.lines[255].verdict, NAME_PAST_LIMIT);
-    EXPECT_EQ(result.lines[261].verdict, NAME_MISSING);
+    // Once the list is full, files are no longer looked for; the name rules still hold.
+    EXPECT_EQ(result.summary.pastLimit, 7);
+    EXPECT_EQ(result.lines[261].verdict, NAME_PAST_LIMIT) << "missing, not looked for";
+    EXPECT_EQ(result.lines[262].verdict, NAME_LIST_ITSELF);
 }
 
 TEST_F(LevelCoreTest, ListFileThatIsNoRegularFileIsNotRead) {

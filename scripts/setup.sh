@@ -1,15 +1,17 @@
 #!/bin/sh
 # Installs, from Debian's packages, everything the editor's build, the editor
-# itself and its tests need. Safe to run again; quick when all is installed.
+# itself and its tests need, and any packages named as arguments. Safe to run
+# again; quick when all is installed.
 set -eu
 
 packages="
   g++ make cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera
-  libgtest-dev libpng-dev
+  libgtest-dev libbenchmark-dev valgrind libpng-dev
   xvfb xdotool x11-apps imagemagick libx11-dev
   clang-format
   clang libclang-rt-14-dev
+  $*
 "
 
 missing=""

@@ -1,3 +1,5 @@
+// Drawing: the colour codes on screen, the editor's frame in one pass, the
+// grid, the player marker, text and the flashing cursor.
 #include "draw.h"
 
 #include <cstdio>
@@ -9,14 +11,201 @@
 
 namespace {
 
-Uint32 mapColour(Uint8 r, Uint8 g, Uint8 b) {
-    return SDL_MapRGB(screen->format, r, g, b);
+const Uint32 FLASH_PERIOD_MS = 500;
+const Uint32 FLASH_PHASE_0_MS = 250; // phase 0 covers 0..250 of every period
+
+// The player marker: grey, 4x4 at (2, 122), inside the cell of column 0, row 15.
+const int MARKER_X = 2;
+const int MARKER_Y = 122;
+const int MARKER_SIZE = 4;
+
+// The pixel values of the screen's format, mapped once per video mode: the
+// seven colour codes (index 0 empty, then BLOCK_COLOURS in order) and the
+// marker's grey. `format` and its fields tell a new video mode apart.
+struct ScreenColours {
+    const SDL_Surface* surface;
+    const SDL_PixelFormat* format;
+    Uint8 bitsPerPixel;
+    Uint32 rmask, gmask, bmask, amask;
+    const SDL_Palette* palette;
+    Uint32 code[1 + BLOCK_COLOUR_COUNT];
+    Uint32 grey;
+};
+
+ScreenColours colours;
+bool coloursMapped = false;
+
+// What the last frame drawn by drawEditorScreen showed; valid only while
+// nothing else has been drawn into `screen` since.
+struct EditorPicture {
+    unsigned char grid[GRID_CELLS];
+    int x, y;
+    Uint32 cursorColour;
+    int flash;
+};
+
+EditorPicture shown;
+bool shownOnScreen = false;
+
+bool samePicture(const EditorPicture& a, const EditorPicture& b) {
+    return a.x == b.x && a.y == b.y && a.cursorColour == b.cursorColour && a.flash == b.flash &&
+           memcmp(a.grid, b.grid, sizeof a.grid) == 0;
+}
+
+// The cursor's flashing is timed from the first frame that draws it.
+Uint32 flashStart = 0;
+bool flashStarted = false;
+
+bool sameFormat(const ScreenColours& c) {
+    const SDL_PixelFormat* f = screen->format;
+    return c.surface == screen && c.format == f && c.bitsPerPixel == f->BitsPerPixel &&
+           c.rmask == f->Rmask && c.gmask == f->Gmask && c.bmask == f->Bmask &&
+           c.amask == f->Amask && c.palette == f->palette;
+}
+
+// The colours of the current video mode; a new mode also means the screen no
+// longer shows the last frame.
+const ScreenColours& screenColours() {
+    if (coloursMapped && sameFormat(colours)) {
+        return colours;
+    }
+    const SDL_PixelFormat* f = screen->format;
+    colours.surface = screen;
+    colours.format = f;
+    colours.bitsPerPixel = f->BitsPerPixel;
+    colours.rmask = f->Rmask;
+    colours.gmask = f->Gmask;
+    colours.bmask = f->Bmask;
+    colours.amask = f->Amask;
+    colours.palette = f->palette;
+    colours.code[0] = SDL_MapRGB(screen->format, 0, 0, 0);
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        const BlockColour& b = BLOCK_COLOURS[i];
+        colours.code[1 + i] = SDL_MapRGB(screen->format, b.r, b.g, b.b);
+    }
+    colours.grey = SDL_MapRGB(screen->format, 100, 100, 100);
+    coloursMapped = true;
+    shownOnScreen = false;
+    return colours;
+}
+
+// The index into ScreenColours::code of each byte a cell may hold: 0 for 'e'
+// and for bytes that are no code, which are drawn empty.
+struct CodeIndex {
+    unsigned char of[256];
+    CodeIndex() {
+        memset(of, 0, sizeof of);
+        for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+            of[static_cast<unsigned char>(BLOCK_COLOURS[i].code)] =
+                static_cast<unsigned char>(1 + i);
+        }
+    }
+};
+const CodeIndex codeIndex;
+
+Uint32 blackPixel() {
+    return screenColours().code[0];
+}
+
+// Every drawing other than the editor's frame goes over what that frame showed.
+void screenOverwritten() {
+    shownOnScreen = false;
 }
 
 void fillRect(int x, int y, int w, int h, Uint32 colour) {
     SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                      static_cast<Uint16>(h)};
     SDL_FillRect(screen, &rect, colour);
+}
+
+int flashPhase() {
+    if (!flashStarted) {
+        flashStart = SDL_GetTicks();
+        flashStarted = true;
+    }
+    Uint32 p = (SDL_GetTicks() - flashStart) % FLASH_PERIOD_MS;
+    return p > FLASH_PHASE_0_MS ? 1 : 0;
+}
+
+// The cursor's ring: every pixel of the cell's outer ring, (dx + dy) even
+// ones in the even colour, odd ones in the odd colour.
+template <typename Plot> void plotRing(int x, int y, Uint32 even, Uint32 odd, Plot plot) {
+    int x0 = x * CELL_SIZE;
+    int y0 = y * CELL_SIZE;
+    for (int parity = 0; parity < 2; ++parity) {
+        Uint32 colour = parity == 0 ? even : odd;
+        for (int dy = 0; dy < CELL_SIZE; ++dy) {
+            for (int dx = 0; dx < CELL_SIZE; ++dx) {
+                bool onRing = dx == 0 || dy == 0 || dx == CELL_SIZE - 1 || dy == CELL_SIZE - 1;
+                if (onRing && (dx + dy) % 2 == parity) {
+                    plot(x0 + dx, y0 + dy, colour);
+                }
+            }
+        }
+    }
+}
+
+// Phase 1 draws the even ring pixels in the cursor's colour, phase 0 the odd ones.
+Uint32 evenRingColour(const EditorPicture& p, Uint32 black) {
+    return p.flash ? p.cursorColour : black;
+}
+Uint32 oddRingColour(const EditorPicture& p, Uint32 black) {
+    return p.flash ? black : p.cursorColour;
+}
+
+// Writes pixels of one size straight into the locked surface.
+template <typename Pixel> struct PixelWriter {
+    Uint8* base;
+    int pitch;
+    void operator()(int x, int y, Uint32 colour) const {
+        reinterpret_cast<Pixel*>(base + y * pitch)[x] = static_cast<Pixel>(colour);
+    }
+};
+
+// One pass over the screen: each row of cells is composed once and copied to
+// its eight pixel rows, then the ring and the marker go over it.
+template <typename Pixel> void drawPicture(const EditorPicture& p, const ScreenColours& c) {
+    PixelWriter<Pixel> put = {static_cast<Uint8*>(screen->pixels), screen->pitch};
+    Pixel row[SCREEN_WIDTH];
+    for (int y = 0; y < GRID_ROWS; ++y) {
+        for (int x = 0; x < GRID_COLUMNS; ++x) {
+            Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[p.grid[cellIndex(x, y)]]]);
+            Pixel* cell = row + x * CELL_SIZE;
+            for (int i = 0; i < CELL_SIZE; ++i) {
+                cell[i] = colour;
+            }
+        }
+        for (int r = 0; r < CELL_SIZE; ++r) {
+            memcpy(put.base + (y * CELL_SIZE + r) * put.pitch, row, sizeof row);
+        }
+    }
+    plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), put);
+    for (int y = MARKER_Y; y < MARKER_Y + MARKER_SIZE; ++y) {
+        for (int x = MARKER_X; x < MARKER_X + MARKER_SIZE; ++x) {
+            put(x, y, c.grey);
+        }
+    }
+}
+
+// The same picture with fills, for 24-bit pixels, which the pass above does
+// not write.
+void fillPicture(const EditorPicture& p, const ScreenColours& c) {
+    fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, c.code[0]);
+    for (int y = 0; y < GRID_ROWS; ++y) {
+        for (int x = 0; x < GRID_COLUMNS; ++x) {
+            int index = codeIndex.of[p.grid[cellIndex(x, y)]];
+            if (index != 0) {
+                fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE, c.code[index]);
+            }
+        }
+    }
+    struct Fill {
+        void operator()(int x, int y, Uint32 colour) const {
+            fillRect(x, y, 1, 1, colour);
+        }
+    };
+    plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), Fill());
+    fillRect(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, c.grey);
 }
 
 } // namespace
@@ -45,57 +234,99 @@ int switchColour(int action) {
         }
         g_currentColorCode = colorTable[index];
         const BlockColour* colour = blockColourOf(g_currentColorCode);
-        g_currentColor = mapColour(colour->r, colour->g, colour->b);
+        g_currentColor = SDL_MapRGB(screen->format, colour->r, colour->g, colour->b);
     }
     return 0;
 }
 
 void drawCubes() {
+    const ScreenColours& c = screenColours();
+    screenOverwritten();
     for (int y = 0; y < GRID_ROWS; ++y) {
         for (int x = 0; x < GRID_COLUMNS; ++x) {
-            const BlockColour* colour = blockColourOf(g_grid[cellIndex(x, y)]);
-            if (colour != NULL) {
-                fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE,
-                         mapColour(colour->r, colour->g, colour->b));
+            int index = codeIndex.of[g_grid[cellIndex(x, y)]];
+            if (index != 0) {
+                fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE, c.code[index]);
             }
         }
     }
 }
 
 void clearScreen() {
-    fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, mapColour(0, 0, 0));
+    Uint32 black = blackPixel();
+    screenOverwritten();
+    fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, black);
 }
 
 void drawPlayer() {
-    fillRect(2, 122, 4, 4, mapColour(100, 100, 100));
+    Uint32 grey = screenColours().grey;
+    screenOverwritten();
+    fillRect(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, grey);
 }
 
 void drawPointer() {
-    static Uint32 flashStart = SDL_GetTicks();
-    Uint32 p = (SDL_GetTicks() - flashStart) % 500;
-    int flash = p > 250 ? 1 : 0;
+    EditorPicture p;
+    p.x = g_X;
+    p.y = g_Y;
+    p.cursorColour = g_currentColor;
+    p.flash = flashPhase();
+    Uint32 black = blackPixel();
+    screenOverwritten();
+    struct Fill {
+        void operator()(int x, int y, Uint32 colour) const {
+            fillRect(x, y, 1, 1, colour);
+        }
+    };
+    plotRing(p.x, p.y, evenRingColour(p, black), oddRingColour(p, black), Fill());
+}
 
-    Uint32 black = mapColour(0, 0, 0);
-    Uint32 evenColour = flash ? g_currentColor : black;
-    Uint32 oddColour = flash ? black : g_currentColor;
-    int x0 = g_X * CELL_SIZE;
-    int y0 = g_Y * CELL_SIZE;
+void resetCursorFlash() {
+    flashStarted = false;
+}
 
-    // Every second pixel of the cell's outer ring: (dx + dy) even first, then odd.
-    for (int parity = 0; parity < 2; ++parity) {
-        Uint32 colour = parity == 0 ? evenColour : oddColour;
-        for (int dy = 0; dy < CELL_SIZE; ++dy) {
-            for (int dx = 0; dx < CELL_SIZE; ++dx) {
-                bool onRing = dx == 0 || dy == 0 || dx == CELL_SIZE - 1 || dy == CELL_SIZE - 1;
-                if (onRing && (dx + dy) % 2 == parity) {
-                    fillRect(x0 + dx, y0 + dy, 1, 1, colour);
-                }
-            }
+int drawEditorScreen() {
+    const ScreenColours& c = screenColours();
+    EditorPicture now;
+    memcpy(now.grid, g_grid, sizeof now.grid);
+    now.x = g_X;
+    now.y = g_Y;
+    now.cursorColour = g_currentColor;
+    now.flash = flashPhase();
+    if (shownOnScreen && samePicture(now, shown)) {
+        return 0;
+    }
+    int bytesPerPixel = screen->format->BytesPerPixel;
+    if (bytesPerPixel == 3) {
+        fillPicture(now, c);
+    } else {
+        if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) {
+            return 0; // nothing drawn; the next frame tries again
+        }
+        if (bytesPerPixel == 2) {
+            drawPicture<Uint16>(now, c);
+        } else if (bytesPerPixel == 4) {
+            drawPicture<Uint32>(now, c);
+        } else {
+            drawPicture<Uint8>(now, c);
+        }
+        if (SDL_MUSTLOCK(screen)) {
+            SDL_UnlockSurface(screen);
         }
     }
+    shown = now;
+    shownOnScreen = true;
+    return 1;
+}
+
+void forgetScreen() {
+    coloursMapped = false;
+    shownOnScreen = false;
 }
 
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination) {
+    if (destination == screen) {
+        screenOverwritten();
+    }
     SDL_Rect offset;
     offset.x = static_cast<Sint16>(x);
     offset.y = static_cast<Sint16>(y);
@@ -119,6 +350,7 @@ int openScreen(int scale) {
         return -1;
     }
     g_scale = scale;
+    forgetScreen();
     if (scale == 1) {
         screen = window;
         return 0;

@@ -1,5 +1,7 @@
 // Drawing: colour codes, the grid, the player marker, text and the cursor.
-// Callers draw into `screen`, then end their frame with presentScreen().
+// Callers draw into `screen`, then end their frame with presentScreen(). Draw
+// into `screen` only through these operations: drawEditorScreen learns from
+// them that the screen no longer shows its last frame.
 #ifndef TUMBRIX_DRAW_H
 #define TUMBRIX_DRAW_H
 
@@ -27,8 +29,22 @@ void clearScreen();
 void drawPlayer();
 
 // The flashing cursor on the outer ring of the cursor cell; its phase runs
-// from the first call.
+// from the first cursor drawn (or from resetCursorFlash).
 void drawPointer();
+
+// Draws the editor screen (every cell, empty ones black; the cursor ring; the
+// player marker) in one pass into `screen`, and returns 1. Returns 0 without
+// drawing when the screen still shows exactly this picture: same grid bytes,
+// cursor place, colour and flash phase, and nothing else drawn since.
+int drawEditorScreen();
+
+// The screen's content and format are unknown (a new video mode): the next
+// drawEditorScreen draws in full, with the colours mapped anew.
+void forgetScreen();
+
+// Restarts the cursor's flashing: the next cursor drawn starts a new period
+// in phase 0.
+void resetCursorFlash();
 
 // Blits the whole source with its top-left corner at (x, y) of destination.
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);

@@ -41,6 +41,16 @@ Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     }
 }
 
+// With 254 levels no level can be added: say so instead of asking a question
+// whose Y would be refused.
+bool refusedAsFull() {
+    if (g_noLevels < MAX_LEVELS) {
+        return false;
+    }
+    reportFailure(levelPath("level-list").c_str(), "the list is full (254 levels), no level added");
+    return true;
+}
+
 bool namedInList(const std::string& name) {
     for (int k = 1; k <= g_noLevels; ++k) {
         if (g_levelList[k] == name) {
@@ -53,6 +63,9 @@ bool namedInList(const std::string& name) {
 } // namespace
 
 void changeLevel(int direction) {
+    if (direction != DIR_LEFT && g_currentLevel >= g_noLevels && refusedAsFull()) {
+        return; // nowhere to go: no question, the edits stay unsaved and marked
+    }
     if (g_changes == 1) {
         Answer answer =
             ask(20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, ANSWER_Y);
@@ -82,6 +95,9 @@ void swapLevel(int direction) {
 }
 
 void addLevel() {
+    if (refusedAsFull()) {
+        return;
+    }
     if (ask(50, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, ANSWER_SELECT) !=
         ANSWER_Y) {
         return;

@@ -5,8 +5,9 @@
 
 // Goes to the previous level (4) or the next one (any other value), asking
 // first whether to save unsaved edits. Past the last level it offers to create
-// one. Leaves g_changes at 0, except when the asked-for save failed: then the
-// editor stays on its level with the edits kept.
+// one; with a full list (254 levels) it shows nothing, changes nothing and
+// says so on standard error. Leaves g_changes at 0, except when the asked-for
+// save failed: then the editor stays on its level with the edits kept.
 void changeLevel(int direction);
 
 // Moves the current level one place backwards (4) or forwards (1) in the list;
@@ -15,6 +16,7 @@ void swapLevel(int direction);
 
 // Asks to create a new blank level at the end of the list and opens it.
 // Called when openLevel finds the asked-for level past the end of the list.
+// With a full list it asks nothing and reports the refusal on standard error.
 void addLevel();
 
 // Asks to delete the current level (SELECT deletes, Y cancels), opens the

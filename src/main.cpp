@@ -1,10 +1,13 @@
 #include "main.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <SDL_syswm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "draw.h"
@@ -19,6 +22,36 @@ namespace {
 
 const char* const MENU_DIRECTORY = "/usr/gp2x";
 const char* const MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
+const char* const FONT_FILE = "Vera.ttf";
+
+// Says why the font did not open: a missing file, or SDL_ttf's own reason.
+void reportFontFailure() {
+    struct stat info;
+    if (stat(FONT_FILE, &info) != 0 && errno == ENOENT) {
+        reportFailure(FONT_FILE, "cannot open the font; it must be in the working directory");
+    } else {
+        std::string reason = std::string("cannot open as a font: ") + TTF_GetError();
+        reportFailure(FONT_FILE, reason.c_str());
+    }
+}
+
+// Frames follow a 60 Hz tick. Three ticks make exactly 50 ms, so the ticks
+// fall on 17, 34 and 50 ms (rounded up) of every 50 ms since the loop began.
+Uint32 msToNextTick(Uint32 sinceOrigin) {
+    const Uint32 TICKS_MS[3] = {17, 34, 50};
+    Uint32 inPeriod = sinceOrigin % 50;
+    int next = 0;
+    while (TICKS_MS[next] <= inPeriod) {
+        ++next;
+    }
+    return TICKS_MS[next] - inPeriod;
+}
+
+// Whether an event is queued; a frame that finds none waits for the next tick.
+int eventPending() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+}
 
 const char* const USAGE = "usage: tumbrix-editor [--scale N] [--help] [--version]";
 const char* const VERSION = "tumbrix-editor 1.0";
@@ -60,21 +93,23 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
 }
 
 int init() {
-    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
-        // The editor needs no sound or CD: a desktop without them still runs it.
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) < 0) {
-            reportFailure("SDL_Init", SDL_GetError());
-            return -1;
-        }
+    // Only what the editor uses: no sound, and no timer thread (SDL_GetTicks
+    // and SDL_Delay work without it), so an idle editor is one quiet thread.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        reportFailure("SDL_Init", SDL_GetError());
+        return -1;
     }
     // SDL turns SIGINT and SIGTERM into a quit request, which the editor
     // ignores; the system must still be able to stop it.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
-    TTF_Init();
-    font10 = TTF_OpenFont("Vera.ttf", 10);
+    if (TTF_Init() < 0) {
+        reportFailure("TTF_Init", TTF_GetError());
+        return -1;
+    }
+    font10 = TTF_OpenFont(FONT_FILE, 10);
     if (font10 == NULL) {
-        reportFailure("Vera.ttf", "cannot open the font; it must be in the working directory");
+        reportFontFailure();
         return -1;
     }
     joystick = SDL_JoystickOpen(0); // none is no failure: the keys still drive the editor
@@ -123,18 +158,22 @@ void getInput() {
 }
 
 void gameLoop() {
+    Uint32 tickOrigin = SDL_GetTicks();
     do {
-        clearScreen();
-        drawCubes();
-        drawPointer();
-        drawPlayer();
+        int drawn = drawEditorScreen(); // nothing when the screen already shows it
+        int eventWaiting = eventPending();
         getInput();
         if (g_resourcesReleased) {
             return; // the game command released SDL and the game did not start
         }
         checkInput();
         updateTitle(); // also for a save, which changes the title but no pixel
-        presentScreen();
+        if (drawn) {
+            presentScreen();
+        }
+        if (!eventWaiting && !g_quit) {
+            SDL_Delay(msToNextTick(SDL_GetTicks() - tickOrigin));
+        }
     } while (!g_quit);
 }
 

@@ -24,22 +24,11 @@ const Rgb RED = {255, 0, 0};
 const Rgb GREEN = {0, 255, 0};
 const Rgb BLUE = {0, 0, 255};
 
-// flashStart is taken at the first drawPointer of the process. ctest runs each
-// case in a process of its own; a run of the whole binary in one process
-// skips every case after the first that drew the cursor.
-bool cursorDrawn = false;
-
+// The fixture restarts the flashing, so every case times it from its own
+// first drawn cursor, also when one process runs them all.
 class CursorTest : public EditorTest {
   protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        if (cursorDrawn) {
-            GTEST_SKIP() << "needs a fresh process: the flashing started in an earlier case";
-        }
-    }
-
     void drawCursor() {
-        cursorDrawn = true;
         drawPointer();
     }
 
@@ -148,4 +137,32 @@ TEST_F(CursorTest, DrawsInTheColourChosenWithX) {
     prepareScreen();
     drawCursor();
     expectRing(160, 24, BLACK, GREEN);
+}
+
+// The seam the fixture uses: after resetCursorFlash the next cursor starts a
+// new period in phase 0, timed from then.
+TEST_F(CursorTest, ResetStartsTheFlashingAnew) {
+    g_X = 2;
+    g_Y = 2;
+    struct Step {
+        Uint32 clock;
+        bool reset; // before drawing
+        int phase;
+    };
+    const Step steps[] = {{1000, false, 0}, {1300, false, 1}, {1300, true, 0},
+                          {1550, false, 0}, {1551, false, 1}, {1800, false, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "at " << s.clock << (s.reset ? " after a reset" : ""));
+        setTestClock(s.clock);
+        if (s.reset) {
+            resetCursorFlash();
+        }
+        prepareScreen();
+        drawCursor();
+        if (s.phase == 0) {
+            expectRing(16, 16, BLACK, WHITE);
+        } else {
+            expectRing(16, 16, WHITE, BLACK);
+        }
+    }
 }

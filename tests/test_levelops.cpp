@@ -510,6 +510,49 @@ TEST_F(LevelOpsTest, CreatingIsRefusedWhenTheListIsFull) {
     EXPECT_NE(err.find("tumbrix-editor: "), std::string::npos) << err;
 }
 
+// R on the last of 254 levels: no question at all (not even the save question
+// for the unsaved edits), the edits stay marked, one line says why.
+TEST_F(LevelOpsTest, RAtTheEndOfAFullListShowsNothing) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= 254; ++k) {
+        names.push_back("level" + std::to_string(k));
+    }
+    makeLevels(names);
+    openLevel(254);
+    g_grid[cellIndex(0, 0)] = 'w';
+    g_changes = 1;
+    SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 255));
+    pushButton(BUTTON_R, true);
+    pushPress(BUTTON_Y); // would answer a question, if one were asked
+
+    StderrCapture capture;
+    getInput();
+    std::string err = capture.finish();
+
+    EXPECT_EQ(err, "tumbrix-editor: ./data/levels/level-list: the list is full (254 levels), "
+                   "no level added\n");
+    EXPECT_EQ(pixelsInsideNot(0, 0, 320, 240, onScreen(0, 0, 255)), 0) << "something was shown";
+    SDL_Event queued[4];
+    EXPECT_EQ(SDL_PeepEvents(queued, 4, SDL_PEEKEVENT, SDL_ALLEVENTS), 2)
+        << "the Y press and release stay queued";
+    EXPECT_EQ(g_noLevels, 254);
+    EXPECT_EQ(g_currentLevel, 254);
+    EXPECT_EQ(g_grid[cellIndex(0, 0)], 'w');
+    EXPECT_EQ(g_changes, 1);
+    EXPECT_EQ(readFile("data/levels/level254"), blankLevel());
+    EXPECT_FALSE(exists("data/levels/custom255"));
+    EXPECT_FALSE(exists("data/levels/level-list"));
+    EXPECT_EQ(emptyWaits(), 0);
+
+    // L still leaves the last level, with the usual save question.
+    discardEvents();
+    pushButton(BUTTON_L, true);
+    pushPress(BUTTON_Y);
+    getInput();
+    EXPECT_EQ(g_currentLevel, 253);
+    EXPECT_EQ(readFile("data/levels/level254"), markedLevel('w'));
+}
+
 TEST_F(LevelOpsTest, StartingWithAnEmptyListOffersANewLevel) {
     // Declined at start-up: the list stays empty and no level is open.
     pushPress(BUTTON_SELECT);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <unistd.h>
@@ -59,21 +60,48 @@ TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
     EXPECT_EQ(readFile("data/levels/custom1"), blankLevel());
 }
 
-TEST_F(EditorTest, InitWithoutFontFailsAndWritesNothing) {
+// Each font failure is one line that says what is wrong: a missing file must
+// be put in the working directory; a file that is there but no font carries
+// SDL_ttf's own reason. Nothing is written in any case.
+TEST_F(EditorTest, InitWithoutAUsableFontFailsAndWritesNothing) {
     releaseFixtureResources();
     ASSERT_EQ(unlink("Vera.ttf"), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> make; // puts the case's Vera.ttf in place
+        bool missing;
+    } cases[] = {
+        {"missing", [] {}, true},
+        {"dangling link", [] { fs::create_symlink("gone.ttf", "Vera.ttf"); }, true},
+        {"empty file", [] { writeFile("Vera.ttf", ""); }, false},
+        {"not a font", [] { writeFile("Vera.ttf", "just some text\n"); }, false},
+        {"a directory", [] { fs::create_directory("Vera.ttf"); }, false},
+    };
     std::set<std::string> before = treeOf("data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("Vera.ttf");
+        c.make();
+        std::string expected = "tumbrix-editor: Vera.ttf: ";
+        if (c.missing) {
+            expected += "cannot open the font; it must be in the working directory\n";
+        } else {
+            // SDL_ttf's own words for this file.
+            ASSERT_EQ(TTF_OpenFont("Vera.ttf", 10), nullptr);
+            expected += std::string("cannot open as a font: ") + TTF_GetError() + "\n";
+        }
 
-    StderrCapture capture;
-    int result = init();
-    std::string err = capture.finish();
+        StderrCapture capture;
+        int result = init();
+        std::string err = capture.finish();
+        SDL_Quit();
 
-    EXPECT_NE(result, 0);
-    EXPECT_EQ(err.rfind("tumbrix-editor: Vera.ttf: ", 0), 0u) << err;
-    EXPECT_EQ(lineCount(err), 1) << err;
-    EXPECT_EQ(font10, nullptr);
-    EXPECT_EQ(treeOf("data"), before);
-    EXPECT_EQ(g_noLevels, 0);
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(err, expected);
+        EXPECT_EQ(font10, nullptr);
+        EXPECT_EQ(treeOf("data"), before);
+        EXPECT_EQ(g_noLevels, 0);
+    }
 }
 
 TEST_F(EditorTest, ExitHandOffReleasesOnlyWhatIsStillHeld) {

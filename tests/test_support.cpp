@@ -12,12 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "draw.h"
 #include "state.h"
 
 namespace {
 Uint32 testClock = 0;
 bool waitFails = false;
 int emptyWaitCount = 0;
+std::vector<Uint32> delays;
+std::function<void()> delayHook;
+int presentCount = 0;
 int captionCount = 0;
 
 std::string contentOf(const std::string& path) {
@@ -30,6 +34,27 @@ std::string contentOf(const std::string& path) {
 
 extern "C" Uint32 __wrap_SDL_GetTicks(void) {
     return testClock;
+}
+
+extern "C" void __wrap_SDL_Delay(Uint32 ms) {
+    testClock += ms;
+    delays.push_back(ms);
+    if (delayHook) {
+        delayHook();
+    }
+}
+
+extern "C" int __real_SDL_Flip(SDL_Surface* surface);
+extern "C" int __wrap_SDL_Flip(SDL_Surface* surface) {
+    ++presentCount;
+    return __real_SDL_Flip(surface);
+}
+
+extern "C" void __real_SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
+extern "C" void __wrap_SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w,
+                                      Uint32 h) {
+    ++presentCount;
+    __real_SDL_UpdateRect(surface, x, y, w, h);
 }
 
 extern "C" int __real_SDL_WaitEvent(SDL_Event* event);
@@ -70,6 +95,15 @@ void setTestClock(Uint32 ms) {
 }
 void advanceTestClock(Uint32 ms) {
     testClock += ms;
+}
+const std::vector<Uint32>& delaysAsked() {
+    return delays;
+}
+void setDelayHook(const std::function<void()>& hook) {
+    delayHook = hook;
+}
+int presentations() {
+    return presentCount;
 }
 void setWaitFails(bool fails) {
     waitFails = fails;
@@ -199,6 +233,9 @@ void EditorTest::SetUp() {
     testClock = 0;
     waitFails = false;
     emptyWaitCount = 0;
+    delays.clear();
+    delayHook = nullptr;
+    presentCount = 0;
     captionCount = 0;
     resetGlobals();
 
@@ -222,6 +259,10 @@ void EditorTest::SetUp() {
     ASSERT_NE(font10, nullptr);
     screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
+    // A fresh screen, and the cursor's flashing starts anew: every case
+    // begins as the editor does, also when one process runs them all.
+    forgetScreen();
+    resetCursorFlash();
     g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
 }
 
@@ -234,6 +275,7 @@ void EditorTest::TearDown() {
     }
     font10 = NULL;
     screen = NULL;
+    delayHook = nullptr;
     if (!oldDir.empty()) {
         EXPECT_EQ(chdir(oldDir.c_str()), 0);
     }

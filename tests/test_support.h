@@ -15,6 +15,15 @@
 void setTestClock(Uint32 ms);
 void advanceTestClock(Uint32 ms);
 
+// SDL_Delay (wrapped) does not sleep: it advances the test clock by its
+// argument, records it, then calls the hook, if one is set, which may push
+// events, move the clock further (a late wake-up) or set g_quit.
+const std::vector<Uint32>& delaysAsked();
+void setDelayHook(const std::function<void()>& hook);
+
+// Pictures handed to the display (SDL_Flip and SDL_UpdateRect, wrapped).
+int presentations();
+
 // While set, the editor's SDL_WaitEvent fails at once (returns 0).
 void setWaitFails(bool fails);
 // How many times the editor called SDL_WaitEvent with nothing queued. Such a

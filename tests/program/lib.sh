@@ -115,8 +115,10 @@ start_x() {
 }
 
 # Runs the editor in $WORK; stdout and stderr go to $TMP/editor.out, .err.
+# No SDL driver is chosen for it: the editor starts no sound, so a machine
+# without a sound card must not make it print anything.
 run_editor_in_background() {
-    (cd "$WORK" && unset SDL_VIDEODRIVER && SDL_AUDIODRIVER=dummy exec "$EDITOR_BIN" "${EDITOR_ARGS[@]}") \
+    (cd "$WORK" && unset SDL_VIDEODRIVER SDL_AUDIODRIVER && exec "$EDITOR_BIN" "${EDITOR_ARGS[@]}") \
         >"$TMP/editor.out" 2>"$TMP/editor.err" &
     EDITOR_PID=$!
 }

@@ -1,0 +1,138 @@
+// Benchmarks on SDL's dummy video driver: drawing the editor's frame for an
+// empty, a mixed and a full level on the 320x240 16-bit screen, and the
+// reading that start-up does with 254 levels.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "draw.h"
+#include "levels.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Level { EMPTY, MIXED, FULL };
+
+void fillGrid(Level level) {
+    const char blocks[] = "wfdbsi";
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        if (level == EMPTY || (level == MIXED && i % 3 != 0)) {
+            g_grid[i] = 'e';
+        } else {
+            g_grid[i] = static_cast<unsigned char>(blocks[i % 6]);
+        }
+    }
+}
+
+// A frame that draws: the cursor moves between two cells, as a held
+// direction would make it.
+void BM_DrawFrame(benchmark::State& state) {
+    fillGrid(static_cast<Level>(state.range(0)));
+    for (auto _ : state) {
+        g_X = g_X == 5 ? 6 : 5;
+        benchmark::DoNotOptimize(drawEditorScreen());
+    }
+}
+BENCHMARK(BM_DrawFrame)->ArgName("level")->Arg(EMPTY)->Arg(MIXED)->Arg(FULL);
+
+// The same picture through the separate steps that the text screens and the
+// tests use: clear, blocks, cursor, marker.
+void BM_DrawSeparateSteps(benchmark::State& state) {
+    fillGrid(static_cast<Level>(state.range(0)));
+    for (auto _ : state) {
+        g_X = g_X == 5 ? 6 : 5;
+        clearScreen();
+        drawCubes();
+        drawPointer();
+        drawPlayer();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawSeparateSteps)->ArgName("level")->Arg(EMPTY)->Arg(FULL);
+
+// An idle frame: the picture is already on the screen, so only the comparison runs.
+void BM_UnchangedFrame(benchmark::State& state) {
+    fillGrid(FULL);
+    drawEditorScreen();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(drawEditorScreen());
+    }
+}
+BENCHMARK(BM_UnchangedFrame);
+
+// A working directory with 254 levels in the list, each with its file.
+class StartUpDirectory {
+  public:
+    StartUpDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "tumbrix-bench-XXXXXX").string();
+        if (mkdtemp(&pattern[0]) == NULL) {
+            return;
+        }
+        path = pattern;
+        fs::create_directories(path / "data/levels");
+        std::string level;
+        for (int y = 0; y < GRID_ROWS; ++y) {
+            level += std::string(GRID_COLUMNS, 'w') + "\n";
+        }
+        std::ofstream list(path / "data/levels/level-list");
+        for (int k = 1; k <= MAX_LEVELS; ++k) {
+            std::string name = "level" + std::to_string(k);
+            std::ofstream(path / "data/levels" / name) << level;
+            list << name << "\n";
+        }
+    }
+    ~StartUpDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+// What start-up reads: the list, a check of every listed file, level 1.
+void BM_StartUpReading(benchmark::State& state) {
+    StartUpDirectory directory;
+    fs::path before = fs::current_path();
+    fs::current_path(directory.path);
+    for (auto _ : state) {
+        g_noLevels = 0;
+        g_currentLevel = 0;
+        if (loadLevelList() != 0 || g_noLevels != MAX_LEVELS) {
+            state.SkipWithError("the level list was not read");
+            break;
+        }
+        openLevel(1);
+    }
+    fs::current_path(before);
+}
+BENCHMARK(BM_StartUpReading)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        fprintf(stderr, "tumbrix-bench: SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (screen == NULL) {
+        fprintf(stderr, "tumbrix-bench: SDL_SetVideoMode: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SDL_Quit();
+    return 0;
+}

@@ -11,8 +11,8 @@ sh scripts/build.sh build
 sh scripts/build.sh build-unsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char
 (cd build-unsigned-char && ctest --output-on-failure -j 2)
 
-# The list and level readers' fuzz targets, about 30 s each.
-sh scripts/fuzz.sh
-
 # The level core's tests on the emulated ARM; every editor file compiled for it.
 sh scripts/test-arm.sh build-arm
+
+# The list and level readers' fuzz targets, about 30 s each.
+sh scripts/fuzz.sh

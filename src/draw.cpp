@@ -216,11 +216,14 @@ bool isColourCode(int code) {
 
 int switchColour(int action) {
     g_changes = 1;
-    unsigned char& cell = g_grid[cellIndex(g_X, g_Y)];
+    const int index = cellIndex(g_X, g_Y);
+    const unsigned char before = g_grid[index];
     if (action == COLOUR_PAINT) {
-        cell = static_cast<unsigned char>(g_currentColorCode);
+        g_grid[index] = static_cast<unsigned char>(g_currentColorCode);
+        recordChange(g_history, index, before, g_grid[index]);
     } else if (action == COLOUR_ERASE) {
-        cell = 'e';
+        g_grid[index] = 'e';
+        recordChange(g_history, index, before, g_grid[index]);
     } else if (action == COLOUR_NEXT) {
         int index = 0;
         for (int i = 0; i < 7; ++i) {

@@ -10,9 +10,9 @@
 // Actions of switchColour.
 enum ColourAction { COLOUR_ERASE = 0, COLOUR_PAINT = 1, COLOUR_NEXT = 4 };
 
-// Paints (1) or erases (0) the cell under the cursor, or moves the current
-// colour to the next block colour (4). Every call marks the level changed,
-// even the colour change that touches no cell.
+// Paints (1) or erases (0) the cell under the cursor, recording the change in
+// g_history, or moves the current colour to the next block colour (4). Every
+// call marks the level changed, even the colour change that touches no cell.
 int switchColour(int action);
 
 // True for the seven colour codes; anything else is drawn as empty and saved

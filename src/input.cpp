@@ -7,25 +7,55 @@
 
 namespace {
 
-// The keys that stand for the handheld's buttons where SDL has a keyboard.
+// Which modifiers a key needs. The handheld's keys take none and ignore any.
+enum Modifiers { ANY_MODIFIERS, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
+
+// The keys that stand for the handheld's buttons where SDL has a keyboard,
+// and the desktop's own undo and redo keys.
 struct KeyButton {
     SDLKey key;
+    Modifiers modifiers;
     int button;
 };
 
 const KeyButton keyTable[] = {
-    {SDLK_UP, BUTTON_UP},         {SDLK_LEFT, BUTTON_LEFT},
-    {SDLK_DOWN, BUTTON_DOWN},     {SDLK_RIGHT, BUTTON_RIGHT},
-    {SDLK_RETURN, BUTTON_START},  {SDLK_q, BUTTON_SELECT},
-    {SDLK_LEFTBRACKET, BUTTON_L}, {SDLK_RIGHTBRACKET, BUTTON_R},
-    {SDLK_s, BUTTON_A},           {SDLK_d, BUTTON_B},
-    {SDLK_x, BUTTON_X},           {SDLK_e, BUTTON_Y},
-    {SDLK_p, BUTTON_VOLUME_16},   {SDLK_o, BUTTON_VOLUME_17},
+    {SDLK_UP, ANY_MODIFIERS, BUTTON_UP},
+    {SDLK_LEFT, ANY_MODIFIERS, BUTTON_LEFT},
+    {SDLK_DOWN, ANY_MODIFIERS, BUTTON_DOWN},
+    {SDLK_RIGHT, ANY_MODIFIERS, BUTTON_RIGHT},
+    {SDLK_RETURN, ANY_MODIFIERS, BUTTON_START},
+    {SDLK_q, ANY_MODIFIERS, BUTTON_SELECT},
+    {SDLK_LEFTBRACKET, ANY_MODIFIERS, BUTTON_L},
+    {SDLK_RIGHTBRACKET, ANY_MODIFIERS, BUTTON_R},
+    {SDLK_s, ANY_MODIFIERS, BUTTON_A},
+    {SDLK_d, ANY_MODIFIERS, BUTTON_B},
+    {SDLK_x, ANY_MODIFIERS, BUTTON_X},
+    {SDLK_e, ANY_MODIFIERS, BUTTON_Y},
+    {SDLK_p, ANY_MODIFIERS, BUTTON_VOLUME_16},
+    {SDLK_o, ANY_MODIFIERS, BUTTON_VOLUME_17},
+    {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
+    {SDLK_z, CTRL_SHIFT, KEY_REDO},
+    {SDLK_y, CTRL, KEY_REDO},
 };
 
-int buttonForKey(SDLKey key) {
+bool modifiersMatch(Modifiers wanted, SDLMod held) {
+    const bool ctrl = (held & KMOD_CTRL) != 0;
+    const bool shift = (held & KMOD_SHIFT) != 0;
+    switch (wanted) {
+    case CTRL:
+        return ctrl;
+    case CTRL_NO_SHIFT:
+        return ctrl && !shift;
+    case CTRL_SHIFT:
+        return ctrl && shift;
+    default:
+        return true;
+    }
+}
+
+int buttonForKey(SDLKey key, SDLMod modifiers) {
     for (size_t i = 0; i < sizeof keyTable / sizeof keyTable[0]; ++i) {
-        if (keyTable[i].key == key) {
+        if (keyTable[i].key == key && modifiersMatch(keyTable[i].modifiers, modifiers)) {
             return keyTable[i].button;
         }
     }
@@ -42,6 +72,31 @@ void holdDirection(int direction) {
     g_buttons[0] = direction;
     g_buttons[1] = 0; // a new press moves at once
     g_repeatDelay = event.type == SDL_KEYDOWN ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
+}
+
+// An edit for undo lasts from the press of A, B or a mouse button until all
+// of them are released: every cell painted or erased on the way is one step.
+void beginStroke() {
+    if (!g_history.open) {
+        openStep(g_history);
+    }
+}
+
+void endStrokeIfReleased() {
+    if (!g_pressingA && !g_pressingB && g_mouseStroke == 0) {
+        closeStep(g_history);
+    }
+}
+
+// Undo or redo one step. A stroke still held goes on as a new step.
+void takeBack(bool redo) {
+    bool changed = redo ? redoStep(g_history, g_grid) : undoStep(g_history, g_grid);
+    if (changed) {
+        g_changes = 1;
+    }
+    if (g_pressingA || g_pressingB || g_mouseStroke != 0) {
+        openStep(g_history);
+    }
 }
 
 // The grid cell under a window position; the window may be scaled.
@@ -91,6 +146,7 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
                                                   : 0;
     if (button.type == SDL_MOUSEBUTTONUP) {
         g_mouseStroke &= ~bit;
+        endStrokeIfReleased();
         return;
     }
     if (button.button == SDL_BUTTON_WHEELUP || button.button == SDL_BUTTON_WHEELDOWN) {
@@ -100,6 +156,7 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
     if (bit == 0) {
         return;
     }
+    beginStroke();
     g_mouseStroke |= bit;
     g_X = g_mouseX = cellAt(button.x, GRID_COLUMNS);
     g_Y = g_mouseY = cellAt(button.y, GRID_ROWS);
@@ -115,6 +172,7 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (!(motion.state & SDL_BUTTON(SDL_BUTTON_RIGHT))) {
         g_mouseStroke &= ~MOUSE_ERASING;
     }
+    endStrokeIfReleased();
     if (g_mouseStroke != 0) {
         strokeTo(cellAt(motion.x, GRID_COLUMNS), cellAt(motion.y, GRID_ROWS));
     }
@@ -164,11 +222,13 @@ int onPress(int button) {
     case BUTTON_VOLUME_17:
         return button;
     case BUTTON_A:
+        beginStroke();
         switchColour(COLOUR_ERASE);
         g_pressingA = 1;
         g_changes = 1;
         break;
     case BUTTON_B:
+        beginStroke();
         switchColour(COLOUR_PAINT);
         g_pressingB = 1;
         g_changes = 1;
@@ -179,6 +239,12 @@ int onPress(int button) {
         break;
     case BUTTON_Y:
         saveLevel();
+        break;
+    case KEY_UNDO:
+        takeBack(false);
+        break;
+    case KEY_REDO:
+        takeBack(true);
         break;
     default:
         break;
@@ -197,9 +263,11 @@ void onRelease(int button) {
         break;
     case BUTTON_A:
         g_pressingA = 0;
+        endStrokeIfReleased();
         break;
     case BUTTON_B:
         g_pressingB = 0;
+        endStrokeIfReleased();
         break;
     default:
         break;
@@ -213,11 +281,11 @@ void getEvent() {
     joystickInfo[1] = NOT_A_BUTTON;
     switch (event.type) {
     case SDL_KEYDOWN:
-        joystickInfo[0] = buttonForKey(event.key.keysym.sym);
+        joystickInfo[0] = buttonForKey(event.key.keysym.sym, event.key.keysym.mod);
         joystickInfo[1] = PRESSED;
         break;
     case SDL_KEYUP:
-        joystickInfo[0] = buttonForKey(event.key.keysym.sym);
+        joystickInfo[0] = buttonForKey(event.key.keysym.sym, event.key.keysym.mod);
         joystickInfo[1] = RELEASED;
         break;
     case SDL_JOYBUTTONDOWN:

@@ -19,7 +19,10 @@ enum Button {
     BUTTON_X = 14,
     BUTTON_Y = 15,
     BUTTON_VOLUME_16 = 16,
-    BUTTON_VOLUME_17 = 17
+    BUTTON_VOLUME_17 = 17,
+    // Desktop keys only, past every joystick button number (0..255).
+    KEY_UNDO = 256, // Ctrl+Z
+    KEY_REDO = 257  // Ctrl+Y, Ctrl+Shift+Z
 };
 
 // What waitForPress returns when the window system asks to close the window.
@@ -29,17 +32,20 @@ const int WINDOW_CLOSED = -2;
 enum Pressed { NOT_A_BUTTON = -1, RELEASED = 0, PRESSED = 1 };
 
 // Translates `event` into joystickInfo: button identifier (or -1) and pressed
-// flag. Keys stand for buttons through one fixed table; joystick number and
-// key modifiers are ignored.
+// flag. Keys stand for buttons through one fixed table, where only the undo
+// and redo keys look at Ctrl and Shift; the joystick number is ignored.
 void getEvent();
 
 // Takes at most one pending event and acts on it as the editor screen does
 // (a run of mouse motion counts as one). The left mouse button paints like B
 // and the right one erases like A, on the cell under the pointer and every
-// cell a drag crosses; the wheel changes the colour like X. A press of a
-// command button (START, L, R or a volume button) is only returned, for the
-// frame loop to carry out; so is closing the window, as WINDOW_CLOSED. Returns
-// BUTTON_NONE for every other event and when none is pending.
+// cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
+// last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit
+// is a press of A, B or a mouse button until every one of them is released.
+// A press of a command button (START, L, R or a volume button) is only
+// returned, for the frame loop to carry out; so is closing the window, as
+// WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
+// pending.
 int takeInput();
 
 // Acts on held buttons once per frame: moves the cursor with a repeat

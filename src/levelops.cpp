@@ -147,6 +147,12 @@ void clearGrid() {
             ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
-    memset(g_grid, 'e', sizeof g_grid);
+    // One step of undo, however many cells go.
+    openStep(g_history);
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        recordChange(g_history, i, g_grid[i], 'e');
+        g_grid[i] = 'e';
+    }
+    closeStep(g_history);
     g_changes = 1;
 }

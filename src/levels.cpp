@@ -123,6 +123,7 @@ OpenResult openLevel(int number) {
         return LEVEL_NOT_OPENED;
     }
     g_currentLevel = number;
+    clearHistory(g_history); // undo belongs to the level it was made on
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);

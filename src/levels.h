@@ -21,7 +21,7 @@ enum OpenResult {
 // end of the list changes nothing and says so; the caller decides whether to
 // offer a new level (addLevel). Cells missing from a short or absent file, or
 // one that is no regular file, become 0xFF; CR LF rows read as LF rows.
-// g_changes is left alone.
+// g_changes is left alone; the undo history starts empty.
 OpenResult openLevel(int number);
 
 // Writes the grid to the current level's file, replacing the old file only

@@ -2,6 +2,7 @@
 
 unsigned char g_grid[GRID_CELLS];
 int g_changes = 0;
+EditHistory g_history;
 
 std::string g_levelList[LEVEL_SLOTS];
 int g_noLevels = 0;

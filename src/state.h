@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "history.h"
+
 // Grid geometry: 40 columns by 30 rows of 8x8 pixel cells fill the screen.
 const int GRID_COLUMNS = 40;
 const int GRID_ROWS = 30;
@@ -41,6 +43,7 @@ inline int cellIndex(int x, int y) {
 // --- The level being edited ---
 extern unsigned char g_grid[GRID_CELLS]; // colour codes, column-major (cellIndex)
 extern int g_changes;                    // 1 while the grid holds unsaved edits
+extern EditHistory g_history;            // undo and redo steps of the open level
 
 // --- The level list ---
 extern std::string g_levelList[LEVEL_SLOTS]; // names of level files, slots 1..g_noLevels

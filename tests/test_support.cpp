@@ -204,6 +204,7 @@ ChildResult runInChild(const std::function<int()>& body, rlim_t fileSizeLimit) {
 static void resetGlobals() {
     memset(g_grid, 0, sizeof g_grid);
     g_changes = 0;
+    clearHistory(g_history);
     for (int i = 0; i < LEVEL_SLOTS; ++i) {
         g_levelList[i].clear();
     }

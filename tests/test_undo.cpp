@@ -1,0 +1,444 @@
+// Undo and redo on the desktop keyboard: what one step is, redo dropped by a
+// new edit, the history of the open level only, and its bound.
+#include "test_support.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "help.h"
+#include "history.h"
+#include "input.h"
+#include "levelops.h"
+#include "levels.h"
+#include "main.h"
+#include "state.h"
+
+namespace {
+
+std::string grid() {
+    return std::string(reinterpret_cast<const char*>(g_grid), GRID_CELLS);
+}
+
+unsigned char cell(int x, int y) {
+    return g_grid[cellIndex(x, y)];
+}
+
+int queued() {
+    SDL_Event events[128];
+    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+class UndoTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        makeLevels({"a", "b"});
+        writeFile("data/levels/b", markedLevel('i'));
+        openLevel(1);
+        g_changes = 0;
+    }
+
+  public:
+    // The case tables' edits call these.
+    using EditorTest::pushButton;
+    using EditorTest::pushKey;
+    using EditorTest::pushPress;
+
+    void pushKeyWith(SDLKey key, SDLMod mod, bool down) {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.type = e.type;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+    }
+    void tap(SDLKey key, SDLMod mod) {
+        pushKeyWith(key, mod, true);
+        pushKeyWith(key, mod, false);
+    }
+    void undo() {
+        tap(SDLK_z, KMOD_LCTRL);
+    }
+    void redo() {
+        tap(SDLK_y, KMOD_RCTRL);
+    }
+    void redoWithShiftZ() {
+        tap(SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LSHIFT));
+    }
+
+    void pushMouseButton(Uint8 button, bool down, int x, int y) {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.x = static_cast<Uint16>(x);
+        e.button.y = static_cast<Uint16>(y);
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+    }
+    void pushMotion(int x, int y, Uint8 buttons) {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = buttons;
+        e.motion.x = static_cast<Uint16>(x);
+        e.motion.y = static_cast<Uint16>(y);
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+    }
+
+    // The frame loop's input half, 20 ms a frame, until the queue is empty.
+    void runFrames() {
+        for (int i = 0; i < 400 && queued() > 0; ++i) {
+            advanceTestClock(20);
+            getInput();
+            checkInput();
+        }
+    }
+    // Frames with nothing queued, for held buttons.
+    void idleFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            advanceTestClock(20);
+            getInput();
+            checkInput();
+        }
+    }
+    void paintAt(int x, int y) {
+        g_X = x;
+        g_Y = y;
+        pushPress(BUTTON_B);
+        runFrames();
+    }
+};
+
+} // namespace
+
+TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
+    struct Case {
+        const char* name;
+        std::function<void(UndoTest&)> edit;
+    };
+    // Before each edit: cells (1,1) red and (2,1) green; the cursor on (5,5).
+    const Case cases[] = {
+        {"paint with B", [](UndoTest& t) { t.pushPress(BUTTON_B); }},
+        {"erase with A",
+         [](UndoTest& t) {
+             g_X = 1;
+             g_Y = 1;
+             t.pushPress(BUTTON_A);
+         }},
+        {"stroke with B held while moving right",
+         [](UndoTest& t) {
+             t.pushButton(BUTTON_B, true);
+             t.pushButton(BUTTON_RIGHT, true);
+             t.runFrames();
+             t.idleFrames(30); // about five cells
+             t.pushButton(BUTTON_RIGHT, false);
+             t.pushButton(BUTTON_B, false);
+         }},
+        {"stroke with the s key held while moving up, over the red cell",
+         [](UndoTest& t) {
+             g_X = 1;
+             g_Y = 3;
+             t.pushKey(SDLK_s, true);
+             t.pushKey(SDLK_UP, true);
+             t.runFrames();
+             t.idleFrames(40);
+             t.pushKey(SDLK_UP, false);
+             t.pushKey(SDLK_s, false);
+         }},
+        {"mouse drag painting a row",
+         [](UndoTest& t) {
+             t.pushMouseButton(SDL_BUTTON_LEFT, true, 4, 100);
+             t.pushMotion(200, 100, SDL_BUTTON(SDL_BUTTON_LEFT));
+             t.pushMotion(200, 180, SDL_BUTTON(SDL_BUTTON_LEFT));
+             t.pushMouseButton(SDL_BUTTON_LEFT, false, 200, 180);
+         }},
+        {"mouse right click on the green cell",
+         [](UndoTest& t) {
+             t.pushMouseButton(SDL_BUTTON_RIGHT, true, 20, 12);
+             t.pushMouseButton(SDL_BUTTON_RIGHT, false, 20, 12);
+         }},
+        {"clear from the help screen, confirmed",
+         [](UndoTest& t) {
+             t.pushButton(BUTTON_START, true);
+             t.pushButton(BUTTON_SELECT, true); // on the help screen: clear
+             t.pushButton(BUTTON_Y, true);      // the question: yes
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLevel(1); // a fresh history
+        memset(g_grid, 'e', sizeof g_grid);
+        g_grid[cellIndex(1, 1)] = 'd';
+        g_grid[cellIndex(2, 1)] = 'f';
+        g_X = g_Y = 5;
+        const std::string before = grid();
+        c.edit(*this);
+        runFrames();
+        const std::string after = grid();
+        ASSERT_NE(after, before) << "the edit changed nothing";
+
+        for (int round = 0; round < 2; ++round) {
+            g_changes = 0;
+            undo();
+            runFrames();
+            EXPECT_EQ(grid(), before) << "after undo";
+            EXPECT_EQ(g_changes, 1);
+            undo();
+            runFrames();
+            EXPECT_EQ(grid(), before) << "nothing older to undo";
+
+            g_changes = 0;
+            if (round == 0) {
+                redo();
+            } else {
+                redoWithShiftZ();
+            }
+            runFrames();
+            EXPECT_EQ(grid(), after) << "after redo";
+            EXPECT_EQ(g_changes, 1);
+            redo();
+            runFrames();
+            EXPECT_EQ(grid(), after) << "nothing more to redo";
+        }
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+TEST_F(UndoTest, StepsGoBackOneAtATimeAndAColourChangeIsNoStep) {
+    memset(g_grid, 'e', sizeof g_grid);
+    paintAt(1, 1);
+    pushPress(BUTTON_X); // green from now on
+    runFrames();
+    paintAt(2, 1);
+    paintAt(3, 1);
+
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(3, 1), 'e');
+    EXPECT_EQ(cell(2, 1), 'f');
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(2, 1), 'e');
+    EXPECT_EQ(cell(1, 1), 'w');
+    EXPECT_EQ(g_currentColorCode, 'f') << "undo leaves the colour alone";
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(1, 1), 'e');
+    redo();
+    redo();
+    runFrames();
+    EXPECT_EQ(cell(1, 1), 'w');
+    EXPECT_EQ(cell(2, 1), 'f');
+    EXPECT_EQ(cell(3, 1), 'e');
+}
+
+TEST_F(UndoTest, ANewEditAfterUndoDropsTheRedoSteps) {
+    memset(g_grid, 'e', sizeof g_grid);
+    paintAt(1, 1);
+    paintAt(2, 1);
+    undo();
+    runFrames();
+    paintAt(7, 7);
+    redo();
+    runFrames();
+    EXPECT_EQ(cell(2, 1), 'e') << "the undone paint is gone for good";
+    EXPECT_EQ(cell(7, 7), 'w');
+    undo();
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(7, 7), 'e');
+    EXPECT_EQ(cell(1, 1), 'e');
+}
+
+TEST_F(UndoTest, AnEditThatChangesNoCellKeepsTheRedoSteps) {
+    memset(g_grid, 'e', sizeof g_grid);
+    paintAt(1, 1);
+    paintAt(2, 1);
+    undo();
+    runFrames();
+    paintAt(1, 1); // white on white
+    redo();
+    runFrames();
+    EXPECT_EQ(cell(2, 1), 'w');
+}
+
+TEST_F(UndoTest, OpeningAnotherLevelEmptiesTheHistory) {
+    struct Case {
+        const char* name;
+        std::function<void(UndoTest&)> open;
+    };
+    const Case cases[] = {
+        {"R to the next level and L back",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_R);
+             t.pushButton(BUTTON_SELECT, true); // discard the edit
+             t.pushPress(BUTTON_L);
+         }},
+        {"deleting the level",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_START);
+             t.pushButton(BUTTON_A, true);
+             t.pushButton(BUTTON_SELECT, true);
+         }},
+        {"creating a level past the end",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_R);
+             t.pushButton(BUTTON_Y, true); // save the edit
+             t.pushPress(BUTTON_R);
+             t.pushButton(BUTTON_Y, true); // create
+         }},
+        {"opening level 1 as at start-up", [](UndoTest&) { openLevel(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLevels({"a", "b"});
+        writeFile("data/levels/b", markedLevel('i'));
+        openLevel(1);
+        paintAt(3, 3);
+        c.open(*this);
+        runFrames();
+        const std::string opened = grid();
+        const int level = g_currentLevel;
+        g_changes = 0;
+        undo();
+        redo();
+        runFrames();
+        EXPECT_EQ(grid(), opened);
+        EXPECT_EQ(g_currentLevel, level);
+        EXPECT_EQ(g_changes, 0) << "nothing was undone";
+    }
+}
+
+TEST_F(UndoTest, SavingKeepsTheHistoryAndUndoMarksTheLevelChanged) {
+    paintAt(3, 3);
+    pushPress(BUTTON_Y);
+    runFrames();
+    ASSERT_EQ(g_changes, 0);
+    updateTitle();
+    EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 1 of 2 (a)");
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(3, 3), 'e');
+    EXPECT_EQ(g_changes, 1);
+    updateTitle();
+    EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 1 of 2 (a) *");
+    EXPECT_EQ(readFile("data/levels/a").substr(3 * 41, 41), "eeewe" + std::string(35, 'e') + "\n")
+        << "the file keeps the saved paint until the next save";
+}
+
+TEST_F(UndoTest, UndoKeysDoNothingOnTheHelpScreenAndTheQuestions) {
+    paintAt(3, 3);
+    undo();
+    redoWithShiftZ();
+    pushButton(BUTTON_START, true);
+    editor::pause();
+    undo();
+    redo();
+    pushButton(BUTTON_SELECT, true); // cancel
+    clearGrid();
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(cell(3, 3), 'w');
+    EXPECT_EQ(emptyWaits(), 0);
+    // The paint is still the step to undo on the editor screen.
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(3, 3), 'e');
+}
+
+TEST_F(UndoTest, OnlyCtrlWithTheRightKeysUndoOrRedo) {
+    struct Case {
+        SDLKey key;
+        SDLMod mod;
+        char expected; // cell (3,3) after: 'w' painted, 'e' undone
+    };
+    const Case cases[] = {
+        {SDLK_z, KMOD_NONE, 'w'},
+        {SDLK_z, KMOD_LSHIFT, 'w'},
+        {SDLK_z, KMOD_LALT, 'w'},
+        {SDLK_y, KMOD_NONE, 'w'},
+        {SDLK_u, KMOD_LCTRL, 'w'},
+        {SDLK_z, KMOD_RCTRL, 'e'},
+        {SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LALT), 'e'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with modifiers " +
+                     std::to_string(c.mod));
+        openLevel(1);
+        paintAt(3, 3);
+        tap(c.key, c.mod);
+        runFrames();
+        EXPECT_EQ(cell(3, 3), c.expected);
+    }
+}
+
+TEST_F(UndoTest, UndoWhileAStrokeIsHeldStartsANewStepForTheRest) {
+    memset(g_grid, 'e', sizeof g_grid);
+    g_X = 1;
+    g_Y = 1;
+    pushButton(BUTTON_B, true);
+    runFrames();
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(1, 1), 'e');
+    pushButton(BUTTON_DOWN, true);
+    runFrames();
+    idleFrames(10);
+    pushButton(BUTTON_DOWN, false);
+    pushButton(BUTTON_B, false);
+    runFrames();
+    ASSERT_EQ(cell(1, 2), 'w');
+    undo();
+    runFrames();
+    EXPECT_EQ(grid(), std::string(GRID_CELLS, 'e'));
+}
+
+TEST(History, KeepsTheLast1000StepsAndNoMore) {
+    EditHistory history;
+    unsigned char cells[HISTORY_CELLS];
+    memset(cells, 'e', sizeof cells);
+    // 1005 steps: step k paints cell k with 'w'.
+    for (int k = 0; k < 1005; ++k) {
+        recordChange(history, k, 'e', 'w');
+        cells[k] = 'w';
+    }
+    int undone = 0;
+    while (undoStep(history, cells)) {
+        ++undone;
+    }
+    EXPECT_EQ(undone, 1000);
+    for (int k = 0; k < 1005; ++k) {
+        EXPECT_EQ(cells[k], k < 5 ? 'w' : 'e') << "cell " << k;
+    }
+    int redone = 0;
+    while (redoStep(history, cells)) {
+        ++redone;
+    }
+    EXPECT_EQ(redone, 1000);
+    EXPECT_EQ(cells[1004], 'w');
+}
+
+TEST(History, MemoryStaysBoundedByCellsPerStep) {
+    EditHistory history;
+    // A stroke that repaints the same cells over and over keeps one change a cell.
+    openStep(history);
+    for (int frame = 0; frame < 5000; ++frame) {
+        recordChange(history, frame % 7, frame % 2 ? 'w' : 'e', frame % 2 ? 'e' : 'w');
+    }
+    closeStep(history);
+    EXPECT_EQ(keptChanges(history), 7u);
+    // The worst case, 1100 clears of a full grid, keeps 1000 of them.
+    for (int k = 0; k < 1100; ++k) {
+        openStep(history);
+        for (int c = 0; c < HISTORY_CELLS; ++c) {
+            recordChange(history, c, 'w', 'e');
+        }
+        closeStep(history);
+    }
+    EXPECT_EQ(keptChanges(history), 1000u * HISTORY_CELLS);
+    EXPECT_EQ(sizeof(CellChange), 4u);
+}

@@ -345,7 +345,16 @@ void drawText(int x, int y, const char* text) {
     }
 }
 
+void closeScreen() {
+    // SDL_Quit frees the window's surface but not a surface of our own.
+    if (screen != NULL && screen != SDL_GetVideoSurface()) {
+        SDL_FreeSurface(screen);
+    }
+    screen = NULL;
+}
+
 int openScreen(int scale) {
+    closeScreen();
     const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
     SDL_Surface* window = SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, 16, flags);
     if (window == NULL) {

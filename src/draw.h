@@ -59,6 +59,10 @@ void drawText(int x, int y, const char* text);
 // enlarges. Returns 0, or -1 after reporting the failure.
 int openScreen(int scale);
 
+// Frees the 320x240 drawing surface when it is not the window itself (scale
+// above 1) and sets `screen` to NULL. Call before SDL_Quit.
+void closeScreen();
+
 // Shows what has been drawn into `screen`, each pixel as a g_scale-sized
 // square, and brings the window title up to date: the one way a picture
 // reaches the display.

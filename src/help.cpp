@@ -65,6 +65,7 @@ void startGame() {
     }
     TTF_CloseFont(font10);
     font10 = NULL;
+    closeScreen();
     SDL_Quit();
     g_resourcesReleased = 1;
     sync();

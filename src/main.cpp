@@ -183,6 +183,7 @@ void exitHandOff() {
             TTF_CloseFont(font10);
             font10 = NULL;
         }
+        closeScreen();
         SDL_Quit();
         g_resourcesReleased = 1;
     }

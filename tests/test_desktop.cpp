@@ -24,29 +24,6 @@ unsigned char cell(int x, int y) {
     return g_grid[cellIndex(x, y)];
 }
 
-void pushMouseButton(Uint8 button, bool down, int x, int y) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.type = e.type;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<Uint16>(x);
-    e.button.y = static_cast<Uint16>(y);
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
-void pushMotion(int x, int y, Uint8 buttons) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.type = e.type;
-    e.motion.state = buttons;
-    e.motion.x = static_cast<Uint16>(x);
-    e.motion.y = static_cast<Uint16>(y);
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
 void pushQuit() {
     SDL_Event e;
     memset(&e, 0, sizeof e);

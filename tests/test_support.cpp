@@ -272,6 +272,7 @@ void EditorTest::TearDown() {
         if (font10 != NULL) {
             TTF_CloseFont(font10);
         }
+        closeScreen();
         SDL_Quit();
     }
     font10 = NULL;
@@ -371,13 +372,37 @@ Rgb EditorTest::onScreen(int r, int g, int b) {
     return Rgb{sr, sg, sb};
 }
 
-void EditorTest::pushKey(SDLKey key, bool down) {
+void pushMouseButton(Uint8 button, bool down, int x, int y) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.type = e.type;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+void pushMotion(int x, int y, Uint8 buttons) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = e.type;
+    e.motion.state = buttons;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+void EditorTest::pushKey(SDLKey key, bool down, SDLMod mod) {
     SDL_Event e;
     memset(&e, 0, sizeof e);
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.type = e.type;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     ASSERT_EQ(SDL_PushEvent(&e), 0);
 }
 

@@ -52,6 +52,11 @@ int pendingEvents();
 // Empties the queue, so that the next case of a table starts with none.
 void discardEvents();
 
+// Mouse events as SDL queues them: a button at window pixel (x, y), and a
+// motion to (x, y) with the buttons held (SDL_BUTTON masks).
+void pushMouseButton(Uint8 button, bool down, int x, int y);
+void pushMotion(int x, int y, Uint8 buttons);
+
 // Number of lines (LF characters) of a message.
 int lineCount(const std::string& text);
 
@@ -107,7 +112,7 @@ class EditorTest : public ::testing::Test {
     // (pink 255,75,255 does not come back as written).
     static Rgb onScreen(int r, int g, int b);
 
-    void pushKey(SDLKey key, bool down);
+    void pushKey(SDLKey key, bool down, SDLMod mod = KMOD_NONE);
     void pushButton(int button, bool down);
     void pushPress(int button); // down, then up
 

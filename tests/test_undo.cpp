@@ -47,19 +47,9 @@ class UndoTest : public EditorTest {
     using EditorTest::pushKey;
     using EditorTest::pushPress;
 
-    void pushKeyWith(SDLKey key, SDLMod mod, bool down) {
-        SDL_Event e;
-        memset(&e, 0, sizeof e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.type = e.type;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.mod = mod;
-        ASSERT_EQ(SDL_PushEvent(&e), 0);
-    }
     void tap(SDLKey key, SDLMod mod) {
-        pushKeyWith(key, mod, true);
-        pushKeyWith(key, mod, false);
+        pushKey(key, true, mod);
+        pushKey(key, false, mod);
     }
     void undo() {
         tap(SDLK_z, KMOD_LCTRL);
@@ -69,25 +59,6 @@ class UndoTest : public EditorTest {
     }
     void redoWithShiftZ() {
         tap(SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LSHIFT));
-    }
-
-    void pushMouseButton(Uint8 button, bool down, int x, int y) {
-        SDL_Event e;
-        memset(&e, 0, sizeof e);
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = button;
-        e.button.x = static_cast<Uint16>(x);
-        e.button.y = static_cast<Uint16>(y);
-        ASSERT_EQ(SDL_PushEvent(&e), 0);
-    }
-    void pushMotion(int x, int y, Uint8 buttons) {
-        SDL_Event e;
-        memset(&e, 0, sizeof e);
-        e.type = SDL_MOUSEMOTION;
-        e.motion.state = buttons;
-        e.motion.x = static_cast<Uint16>(x);
-        e.motion.y = static_cast<Uint16>(y);
-        ASSERT_EQ(SDL_PushEvent(&e), 0);
     }
 
     // The frame loop's input half, 20 ms a frame, until the queue is empty.
@@ -152,15 +123,15 @@ TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
          }},
         {"mouse drag painting a row",
          [](UndoTest& t) {
-             t.pushMouseButton(SDL_BUTTON_LEFT, true, 4, 100);
-             t.pushMotion(200, 100, SDL_BUTTON(SDL_BUTTON_LEFT));
-             t.pushMotion(200, 180, SDL_BUTTON(SDL_BUTTON_LEFT));
-             t.pushMouseButton(SDL_BUTTON_LEFT, false, 200, 180);
+             pushMouseButton(SDL_BUTTON_LEFT, true, 4, 100);
+             pushMotion(200, 100, SDL_BUTTON(SDL_BUTTON_LEFT));
+             pushMotion(200, 180, SDL_BUTTON(SDL_BUTTON_LEFT));
+             pushMouseButton(SDL_BUTTON_LEFT, false, 200, 180);
          }},
         {"mouse right click on the green cell",
          [](UndoTest& t) {
-             t.pushMouseButton(SDL_BUTTON_RIGHT, true, 20, 12);
-             t.pushMouseButton(SDL_BUTTON_RIGHT, false, 20, 12);
+             pushMouseButton(SDL_BUTTON_RIGHT, true, 20, 12);
+             pushMouseButton(SDL_BUTTON_RIGHT, false, 20, 12);
          }},
         {"clear from the help screen, confirmed",
          [](UndoTest& t) {

@@ -1,8 +1,6 @@
 #include "input.h"
 
 #include "draw.h"
-#include "help.h"
-#include "levelops.h"
 #include "levels.h"
 #include "failure.h"
 #include "state.h"
@@ -200,7 +198,10 @@ void onMouse() {
     }
 }
 
-void onPress(int button) {
+// Acts on a press as the editor screen does. The command buttons (START, L,
+// R, volume) open screens or change levels, which is the frame loop's work
+// one floor up: they are returned, everything else gives BUTTON_NONE.
+int onPress(int button) {
     switch (button) {
     case BUTTON_UP:
         holdDirection(DIR_UP);
@@ -215,14 +216,11 @@ void onPress(int button) {
         holdDirection(DIR_RIGHT);
         break;
     case BUTTON_START:
-        editor::pause();
-        break;
     case BUTTON_L:
-        changeLevel(DIR_LEFT);
-        break;
     case BUTTON_R:
-        changeLevel(DIR_RIGHT);
-        break;
+    case BUTTON_VOLUME_16:
+    case BUTTON_VOLUME_17:
+        return button;
     case BUTTON_A:
         beginStroke();
         switchColour(COLOUR_ERASE);
@@ -242,12 +240,6 @@ void onPress(int button) {
     case BUTTON_Y:
         saveLevel();
         break;
-    case BUTTON_VOLUME_16:
-        swapLevel(DIR_RIGHT);
-        break;
-    case BUTTON_VOLUME_17:
-        swapLevel(DIR_LEFT);
-        break;
     case KEY_UNDO:
         takeBack(false);
         break;
@@ -257,6 +249,7 @@ void onPress(int button) {
     default:
         break;
     }
+    return BUTTON_NONE;
 }
 
 void onRelease(int button) {
@@ -308,28 +301,29 @@ void getEvent() {
     }
 }
 
-void getInput() {
+int takeInput() {
     if (!SDL_PollEvent(&event)) {
-        return;
+        return BUTTON_NONE;
     }
     switch (event.type) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         onMouse();
-        return;
+        return BUTTON_NONE;
     case SDL_QUIT:
-        saveAndQuit(); // closing the window is the help screen's L
-        return;
+        return WINDOW_CLOSED; // the frame loop saves and quits, as L on the help screen
     default:
         break;
     }
     getEvent();
     if (joystickInfo[1] == PRESSED) {
-        onPress(joystickInfo[0]);
-    } else if (joystickInfo[1] == RELEASED) {
+        return onPress(joystickInfo[0]);
+    }
+    if (joystickInfo[1] == RELEASED) {
         onRelease(joystickInfo[0]);
     }
+    return BUTTON_NONE;
 }
 
 void movePointer(int direction) {

@@ -41,11 +41,14 @@ void getEvent();
 // Takes at most one pending event and acts on it as the editor screen does
 // (a run of mouse motion counts as one). The left mouse button paints like B
 // and the right one erases like A, on the cell under the pointer and every
-// cell a drag crosses; the wheel changes the colour like X. Closing the
-// window saves and quits like L on the help screen. Ctrl+Z undoes the last
-// edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit is a
-// press of A, B or a mouse button until every one of them is released.
-void getInput();
+// cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
+// last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit
+// is a press of A, B or a mouse button until every one of them is released.
+// A press of a command button (START, L, R or a volume button) is only
+// returned, for the frame loop to carry out; so is closing the window, as
+// WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
+// pending.
+int takeInput();
 
 // Acts on held buttons once per frame: moves the cursor with a repeat
 // interval of more than 100 ms (more than 250 ms before an arrow key's first

@@ -78,8 +78,8 @@ void changeLevel(int direction) {
         if (g_currentLevel > 1) {
             openLevel(g_currentLevel - 1);
         }
-    } else {
-        openLevel(g_currentLevel + 1);
+    } else if (openLevel(g_currentLevel + 1) == LEVEL_PAST_END) {
+        addLevel();
     }
     g_changes = 0;
 }

@@ -15,8 +15,8 @@ void changeLevel(int direction);
 void swapLevel(int direction);
 
 // Asks to create a new blank level at the end of the list and opens it.
-// Called by openLevel for a number past the end of the list. With a full
-// list it asks nothing and reports the refusal on standard error.
+// Called when openLevel finds the asked-for level past the end of the list.
+// With a full list it asks nothing and reports the refusal on standard error.
 void addLevel();
 
 // Asks to delete the current level (SELECT deletes, Y cancels), opens the

@@ -12,7 +12,6 @@
 
 #include "failure.h"
 #include "levelcore.h"
-#include "levelops.h"
 #include "state.h"
 
 namespace {
@@ -116,13 +115,12 @@ bool PathFileExists(const char* path) {
     return stat(path, &info) == 0;
 }
 
-void openLevel(int number) {
+OpenResult openLevel(int number) {
     if (number > g_noLevels) {
-        addLevel();
-        return;
+        return LEVEL_PAST_END;
     }
     if (number < 1) {
-        return;
+        return LEVEL_NOT_OPENED;
     }
     g_currentLevel = number;
     clearHistory(g_history); // undo belongs to the level it was made on
@@ -138,6 +136,7 @@ void openLevel(int number) {
     // which is drawn as empty and saved as 'e'. The grid and the core share
     // their column-major layout.
     memcpy(g_grid, reading.cells, sizeof g_grid);
+    return LEVEL_OPENED;
 }
 
 int saveLevel() {

@@ -10,12 +10,19 @@ std::string levelPath(const std::string& name);
 // True when stat() finds a file or a directory at path.
 bool PathFileExists(const char* path);
 
+// What openLevel did with the number it was given.
+enum OpenResult {
+    LEVEL_OPENED,    // the level is in the grid and current
+    LEVEL_PAST_END,  // no such level yet: the caller may offer to create one
+    LEVEL_NOT_OPENED // a number below 1: nothing changed
+};
+
 // Loads level `number` into the grid and makes it current. A number past the
-// end of the list asks to create a level instead (addLevel). Cells missing
-// from a short or absent file, or one that is no regular file, become 0xFF;
-// CR LF rows read as LF rows. g_changes is left alone; the undo history
-// starts empty.
-void openLevel(int number);
+// end of the list changes nothing and says so; the caller decides whether to
+// offer a new level (addLevel). Cells missing from a short or absent file, or
+// one that is no regular file, become 0xFF; CR LF rows read as LF rows.
+// g_changes is left alone; the undo history starts empty.
+OpenResult openLevel(int number);
 
 // Writes the grid to the current level's file, replacing the old file only
 // once the new one is complete on disk. Returns 0 and clears g_changes on

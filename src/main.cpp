@@ -14,6 +14,7 @@
 #include "failure.h"
 #include "help.h"
 #include "input.h"
+#include "levelops.h"
 #include "levels.h"
 #include "state.h"
 
@@ -125,6 +126,37 @@ int init() {
     return 0;
 }
 
+void openFirstLevel() {
+    if (openLevel(1) == LEVEL_PAST_END) {
+        addLevel();
+    }
+}
+
+void getInput() {
+    switch (takeInput()) {
+    case BUTTON_START:
+        editor::pause();
+        break;
+    case BUTTON_L:
+        changeLevel(DIR_LEFT);
+        break;
+    case BUTTON_R:
+        changeLevel(DIR_RIGHT);
+        break;
+    case BUTTON_VOLUME_16:
+        swapLevel(DIR_RIGHT);
+        break;
+    case BUTTON_VOLUME_17:
+        swapLevel(DIR_LEFT);
+        break;
+    case WINDOW_CLOSED:
+        saveAndQuit(); // closing the window is the help screen's L
+        break;
+    default:
+        break;
+    }
+}
+
 void gameLoop() {
     Uint32 tickOrigin = SDL_GetTicks();
     do {
@@ -189,7 +221,7 @@ int main(int argc, char** argv) {
     g_scale = arguments.scale;
     int started = init();
     if (started == 0) {
-        openLevel(1);
+        openFirstLevel();
         editor::pause();
         if (!g_resourcesReleased) {
             gameLoop();

@@ -19,6 +19,16 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed);
 // the failure has been reported on standard error.
 int init();
 
+// Start-up's first level: opens level 1, or offers to create a level when
+// the list holds none.
+void openFirstLevel();
+
+// The frame loop's input step: takes at most one pending event (takeInput)
+// and carries out a command button's press: START the help screen, L and R
+// the previous and next level, the volume buttons moving the level; closing
+// the window saves and quits like L on the help screen.
+void getInput();
+
 // Draws and handles frames until g_quit is set: at most one event a frame;
 // a frame that found no event waits for the next 1/60 s tick, and a frame
 // whose picture is already on the screen is neither drawn nor presented.

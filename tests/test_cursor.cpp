@@ -5,6 +5,7 @@
 
 #include "draw.h"
 #include "input.h"
+#include "main.h"
 #include "state.h"
 
 namespace {

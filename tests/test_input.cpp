@@ -8,6 +8,7 @@
 
 #include "draw.h"
 #include "input.h"
+#include "main.h"
 #include "levels.h"
 #include "state.h"
 

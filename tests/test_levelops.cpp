@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input.h"
+#include "main.h"
 #include "levelops.h"
 #include "levels.h"
 #include "state.h"
@@ -555,7 +556,7 @@ TEST_F(LevelOpsTest, RAtTheEndOfAFullListShowsNothing) {
 TEST_F(LevelOpsTest, StartingWithAnEmptyListOffersANewLevel) {
     // Declined at start-up: the list stays empty and no level is open.
     pushPress(BUTTON_SELECT);
-    openLevel(1);
+    openFirstLevel();
 
     EXPECT_TRUE(textAt(50, 50, "Create new level? (Y) - OK or [SELECT] - CANCEL"));
     EXPECT_EQ(g_noLevels, 0);

@@ -13,6 +13,7 @@
 #include "input.h"
 #include "levelops.h"
 #include "levels.h"
+#include "main.h"
 #include "state.h"
 
 namespace {

@@ -1,0 +1,459 @@
+// Level packs: checks, pictures of levels and levels from pictures.
+#include "levelpack.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A name as it can be shown on a terminal: control bytes become \xNN.
+std::string printable(const std::string& name) {
+    std::string out;
+    for (std::string::size_type i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string quoted(const std::string& name) {
+    return "\"" + printable(name) + "\"";
+}
+
+std::string byteText(unsigned char c) {
+    char text[32];
+    if (c >= 0x21 && c < 0x7F) {
+        snprintf(text, sizeof text, "byte 0x%02X ('%c')", c, c);
+    } else {
+        snprintf(text, sizeof text, "byte 0x%02X", c);
+    }
+    return text;
+}
+
+bool isRegularFile(const std::string& path, bool followLinks) {
+    struct stat info;
+    int result = followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
+    return result == 0 && S_ISREG(info.st_mode);
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// The names in the level directory, sorted; false with errno set when it
+// cannot be read.
+bool directoryNames(const std::string& directory, std::vector<std::string>& names) {
+    DIR* dir = opendir(directory.c_str());
+    if (dir == NULL) {
+        return false;
+    }
+    errno = 0;
+    struct dirent* entry;
+    while ((entry = readdir(dir)) != NULL) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    int savedErrno = errno;
+    closedir(dir);
+    if (savedErrno != 0) {
+        errno = savedErrno;
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+// Reports what reading one level file found, in the order of its rows.
+int checkLevelFile(const std::string& path,
+                   const std::function<void(const PackFinding&)>& onFinding) {
+    LevelReading reading;
+    readLevelFile(path, reading);
+    std::string shown = printable(path);
+    int found = 0;
+    if (reading.notRegular) {
+        onFinding(PackFinding{shown, 1, "not a regular file: the editor shows it empty"});
+        return 1;
+    }
+    if (reading.error != 0) {
+        onFinding(PackFinding{shown, 1,
+                              std::string("cannot be read (") + strerror(reading.error) +
+                                  "): the editor shows it empty"});
+        return 1;
+    }
+    if (reading.badLineEndRow != 0) {
+        onFinding(PackFinding{shown, reading.badLineEndRow,
+                              "the row does not end after 40 codes with LF: the cells that "
+                              "follow are read shifted"});
+        ++found;
+    }
+    if (reading.badRow != 0) {
+        unsigned char c = reading.cells[levelCellIndex(reading.badColumn - 1, reading.badRow - 1)];
+        std::ostringstream what;
+        what << "column " << reading.badColumn << ": " << byteText(c)
+             << " is no block code: drawn empty, saved as \"e\"";
+        onFinding(PackFinding{shown, reading.badRow, what.str()});
+        ++found;
+    }
+    if (reading.crlfRows) {
+        onFinding(PackFinding{shown, 1,
+                              "rows end in CR LF: read as if they ended in LF, saved "
+                              "with LF"});
+        ++found;
+    }
+    if (reading.shortFile) {
+        int row = 0;
+        int column = 0;
+        for (int y = 0; y < LEVEL_ROWS && row == 0; ++y) {
+            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+                if (reading.cells[levelCellIndex(x, y)] == MISSING_CELL) {
+                    row = y + 1;
+                    column = x + 1;
+                    break;
+                }
+            }
+        }
+        std::ostringstream what;
+        what << "short file";
+        if (row != 0) {
+            what << ": nothing from column " << column
+                 << " of this row on; the missing cells are drawn empty";
+        } else {
+            what << ": the last row has no line end";
+            row = LEVEL_ROWS;
+        }
+        onFinding(PackFinding{shown, row, what.str()});
+        ++found;
+    }
+    if (reading.longFile) {
+        onFinding(PackFinding{shown, LEVEL_ROWS + 1,
+                              "bytes after the 30th row: ignored, and gone at the next save"});
+        ++found;
+    }
+    return found;
+}
+
+void setCellColour(RgbImage& image, int x, int y, const unsigned char rgb[3]) {
+    unsigned char* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
+    pixel[0] = rgb[0];
+    pixel[1] = rgb[1];
+    pixel[2] = rgb[2];
+}
+
+// Reads the list file's bytes for appending to it; -1 with errno set (0 when
+// it is not a regular file or too long).
+int readListBytes(const std::string& path, std::string& bytes) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        int savedErrno = errno;
+        close(fd);
+        errno = savedErrno;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = 0;
+        return -1;
+    }
+    if (info.st_size > MAX_LIST_FILE_BYTES) {
+        close(fd);
+        errno = EFBIG;
+        return -1;
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            int savedErrno = errno;
+            close(fd);
+            errno = savedErrno;
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > static_cast<std::size_t>(MAX_LIST_FILE_BYTES)) {
+            close(fd);
+            errno = EFBIG;
+            return -1;
+        }
+    }
+    close(fd);
+    return 0;
+}
+
+} // namespace
+
+void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned char g,
+               unsigned char b) {
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+        image.pixels[i] = r;
+        image.pixels[i + 1] = g;
+        image.pixels[i + 2] = b;
+    }
+}
+
+void cellColour(unsigned char code, unsigned char rgb[3]) {
+    const BlockColour* colour = blockColourOf(code);
+    rgb[0] = colour != NULL ? colour->r : 0;
+    rgb[1] = colour != NULL ? colour->g : 0;
+    rgb[2] = colour != NULL ? colour->b : 0;
+}
+
+void drawLevel(const unsigned char cells[LEVEL_CELLS], int block, int left, int top,
+               RgbImage& image) {
+    for (int cy = 0; cy < LEVEL_ROWS; ++cy) {
+        for (int cx = 0; cx < LEVEL_COLUMNS; ++cx) {
+            unsigned char rgb[3];
+            cellColour(cells[levelCellIndex(cx, cy)], rgb);
+            for (int y = top + cy * block; y < top + (cy + 1) * block; ++y) {
+                for (int x = left + cx * block; x < left + (cx + 1) * block; ++x) {
+                    if (x >= 0 && y >= 0 && x < image.width && y < image.height) {
+                        setCellColour(image, x, y, rgb);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void sheetSize(int levels, int columns, int& width, int& height) {
+    int used = levels < columns ? levels : columns;
+    int rows = (levels + columns - 1) / columns;
+    width = SHEET_GAP + used * (SHEET_THUMB_WIDTH + SHEET_GAP);
+    height = SHEET_GAP + rows * (SHEET_THUMB_HEIGHT + SHEET_LABEL_HEIGHT + SHEET_GAP);
+}
+
+void sheetThumbnailPlace(int index, int columns, int& left, int& top) {
+    left = SHEET_GAP + (index % columns) * (SHEET_THUMB_WIDTH + SHEET_GAP);
+    top = SHEET_GAP + (index / columns) * (SHEET_THUMB_HEIGHT + SHEET_LABEL_HEIGHT + SHEET_GAP);
+}
+
+char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, int* distance2) {
+    char best = 'e';
+    int bestDistance = r * r + g * g + b * b;
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        int dr = r - BLOCK_COLOURS[i].r;
+        int dg = g - BLOCK_COLOURS[i].g;
+        int db = b - BLOCK_COLOURS[i].b;
+        int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = BLOCK_COLOURS[i].code;
+        }
+    }
+    if (distance2 != NULL) {
+        *distance2 = bestDistance;
+    }
+    return best;
+}
+
+bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS], int& farPixels) {
+    int block;
+    if (image.width == LEVEL_COLUMNS && image.height == LEVEL_ROWS) {
+        block = 1;
+    } else if (image.width == LEVEL_COLUMNS * 8 && image.height == LEVEL_ROWS * 8) {
+        block = 8;
+    } else {
+        return false;
+    }
+    int offset = block / 2;
+    farPixels = 0;
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+            std::size_t at =
+                (static_cast<std::size_t>(y * block + offset) * image.width + x * block + offset) *
+                3;
+            int distance2;
+            cells[levelCellIndex(x, y)] = static_cast<unsigned char>(nearestLevelCode(
+                image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], &distance2));
+            if (distance2 > FAR_COLOUR_DISTANCE2) {
+                ++farPixels;
+            }
+        }
+    }
+    return true;
+}
+
+PackCheck checkLevelPack(const std::string& levelDirectory,
+                         const std::function<void(const PackFinding&)>& onFinding) {
+    PackCheck check = {0, 0, 0, std::string(), 0};
+    std::function<void(const PackFinding&)> report = [&](const PackFinding& finding) {
+        ++check.findings;
+        onFinding(finding);
+    };
+
+    std::vector<std::string> entries;
+    if (!directoryNames(levelDirectory, entries)) {
+        check.status = 2;
+        check.failedPath = levelDirectory;
+        check.error = errno;
+        return check;
+    }
+    // Which files of the directory some list line names.
+    std::map<std::string, bool> named;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        named[entries[i]] = false;
+    }
+
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    const std::string listShown = printable(listPath);
+    std::map<std::string, int> firstLine; // kept name -> its first line
+    std::vector<std::string> kept;        // kept names, each once, in list order
+    ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
+        std::map<std::string, bool>::iterator entry = named.find(line.name);
+        if (entry != named.end()) {
+            entry->second = true;
+        }
+        if (line.endsInCr) {
+            std::string what = "the line ends in CR LF";
+            if (line.crRemoved) {
+                what += ": read as " + quoted(line.name) + ", saved with LF";
+            } else if (line.verdict == NAME_KEPT) {
+                what += ": the CR is part of the name, as a file of that name exists";
+            }
+            report(PackFinding{listShown, line.number, what});
+        }
+        if (line.verdict != NAME_KEPT) {
+            report(PackFinding{listShown, line.number,
+                               std::string("the editor drops this line: ") +
+                                   nameVerdictText(line.verdict)});
+            return;
+        }
+        std::map<std::string, int>::iterator first = firstLine.find(line.name);
+        if (first != firstLine.end()) {
+            std::ostringstream what;
+            what << quoted(line.name) << " is listed again (first on line " << first->second
+                 << "): both levels share one file";
+            report(PackFinding{listShown, line.number, what.str()});
+            return;
+        }
+        firstLine[line.name] = line.number;
+        kept.push_back(line.name);
+    });
+    if (summary.error != 0 || summary.notRegular) {
+        check.status = 2;
+        check.failedPath = listPath;
+        check.error = summary.notRegular ? 0 : summary.error;
+        return check;
+    }
+    check.levels = summary.kept;
+    if (summary.noLineEnd) {
+        struct stat info;
+        bool empty = stat(listPath.c_str(), &info) == 0 && info.st_size == 0;
+        report(PackFinding{listShown, 1,
+                           empty ? "the list is empty: the editor starts a new level"
+                                 : "one line without LF: the editor reads the list as empty "
+                                   "and starts a new level"});
+    } else if (summary.kept == 0) {
+        report(PackFinding{listShown, 1,
+                           "no line names a level: the editor asks whether to create one"});
+    }
+
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        check.findings += checkLevelFile(levelDirectory + kept[i], onFinding);
+    }
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i];
+        std::string path = levelDirectory + name;
+        if (startsWith(name, TEMPORARY_PREFIX)) {
+            if (isRegularFile(path, false)) {
+                report(PackFinding{printable(path), 1,
+                                   "leftover temporary file of an interrupted save: the editor "
+                                   "removes it at its next start"});
+            }
+            continue;
+        }
+        if (name == LIST_FILE_NAME || named[name] || !isRegularFile(path, true)) {
+            continue;
+        }
+        report(PackFinding{printable(path), 1,
+                           "no list line names this file: the editor never shows it"});
+    }
+    check.status = check.findings > 0 ? 1 : 0;
+    return check;
+}
+
+ImportPlan planImport(const std::string& levelDirectory, const std::string& name) {
+    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string()};
+    plan.nameVerdict = judgeName(levelDirectory, name);
+    if (plan.nameVerdict == NAME_KEPT) {
+        plan.verdict = IMPORT_REPLACES;
+    } else if (plan.nameVerdict != NAME_MISSING) {
+        plan.verdict = IMPORT_BAD_NAME;
+        return plan;
+    }
+
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    int keptBefore = 0;
+    bool listed = false;
+    ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
+        // A line naming a level whose file is missing shows the level once
+        // import has written it, unless the list is full by then.
+        bool sameName = line.name == name;
+        if (sameName && (line.verdict == NAME_KEPT ||
+                         (line.verdict == NAME_MISSING && keptBefore < MAX_LEVELS_IN_LIST))) {
+            listed = true;
+        }
+        if (line.verdict == NAME_KEPT) {
+            ++keptBefore;
+        }
+    });
+    bool listMissing = summary.error == ENOENT && !summary.notRegular;
+    if (!listMissing && (summary.error != 0 || summary.notRegular)) {
+        plan.verdict = IMPORT_LIST_UNREAD;
+        plan.error = summary.notRegular ? 0 : summary.error;
+        return plan;
+    }
+    // A list without any LF is read as empty, so nothing in it shows a level.
+    plan.listed = listed && !summary.noLineEnd;
+    if (plan.listed) {
+        return plan;
+    }
+    if (summary.kept >= MAX_LEVELS_IN_LIST) {
+        plan.verdict = IMPORT_LIST_FULL;
+        return plan;
+    }
+    if (!listMissing && readListBytes(listPath, plan.listBytes) != 0) {
+        plan.verdict = IMPORT_LIST_UNREAD;
+        plan.error = errno;
+        return plan;
+    }
+    return plan;
+}
+
+std::string listWithName(const std::string& listBytes, const std::string& name) {
+    std::string bytes = listBytes;
+    if (!bytes.empty() && bytes[bytes.size() - 1] != '\n') {
+        bytes += '\n';
+    }
+    return bytes + name + '\n';
+}

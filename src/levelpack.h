@@ -1,0 +1,126 @@
+// Level packs: checking a level directory as the editor reads it, drawing
+// levels as pictures and turning pictures into levels. Plain functions on
+// plain values, no SDL, no PNG: tumbrix-levels puts these to work.
+#ifndef TUMBRIX_LEVELPACK_H
+#define TUMBRIX_LEVELPACK_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "levelcore.h"
+
+// --- Pictures ---
+
+// An 8-bit RGB picture, row by row from the top, 3 bytes a pixel.
+struct RgbImage {
+    int width, height;
+    std::vector<unsigned char> pixels;
+};
+
+// Makes image width x height, every pixel the colour (r, g, b).
+void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned char g,
+               unsigned char b);
+
+// The colour the editor's screen shows a cell in: its block colour, or black
+// for 'e' and for any byte that is no block code.
+void cellColour(unsigned char code, unsigned char rgb[3]);
+
+// Draws the level with every cell a block x block square, the top-left cell
+// at (left, top) of image, as the editor's screen shows it without cursor
+// and marker. Parts outside the image are left out.
+void drawLevel(const unsigned char cells[LEVEL_CELLS], int block, int left, int top,
+               RgbImage& image);
+
+// --- The contact sheet ---
+
+// Each level shows at half size with a strip for its label below.
+const int SHEET_THUMB_WIDTH = 160;
+const int SHEET_THUMB_HEIGHT = 120;
+const int SHEET_LABEL_HEIGHT = 16;
+const int SHEET_GAP = 8;
+// The sheet's background: grey, so that a black level still shows its edges.
+const unsigned char SHEET_BACKGROUND[3] = {64, 64, 64};
+
+// The size of a sheet of `levels` thumbnails in `columns` columns.
+void sheetSize(int levels, int columns, int& width, int& height);
+
+// The top-left pixel of thumbnail `index` (0 for the list's first level);
+// its label strip starts SHEET_THUMB_HEIGHT pixels lower.
+void sheetThumbnailPlace(int index, int columns, int& left, int& top);
+
+// --- From a picture to a level ---
+
+// A pixel counts as far from every block colour (and is named in import's
+// warning) when its squared distance to the nearest one is over this: about
+// 48 steps in each of the three channels.
+const int FAR_COLOUR_DISTANCE2 = 3 * 48 * 48;
+
+// The code whose screen colour is nearest to (r, g, b): black is 'e'. Ties
+// go to the earlier of 'e' and the six codes in cycle order. distance2, when
+// given, receives the squared distance.
+char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, int* distance2);
+
+// Turns a 40x30 picture (one pixel a cell) or a 320x240 one (an 8x8 block a
+// cell, read at the block's pixel (4, 4)) into cells. Returns false, with
+// nothing changed, for any other size; farPixels counts the cells whose
+// pixel was far from every block colour.
+bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS], int& farPixels);
+
+// --- Checking a pack ---
+
+// One thing check found: PATH:LINE: what.
+struct PackFinding {
+    std::string path;
+    int line;
+    std::string what;
+};
+
+// What checking a pack came to.
+struct PackCheck {
+    int status;             // 0 nothing found, 1 findings, 2 could not read it
+    int levels;             // levels the editor shows (names kept from the list)
+    int findings;           // findings reported
+    std::string failedPath; // with status 2: what could not be read
+    int error;              // with status 2: the errno, or 0 for "not a regular file"
+};
+
+// Reads the list and every listed level of a level directory (ending in
+// '/') exactly as the editor does, and calls onFinding for each list line
+// the editor drops or reads unlike it looks, each level file that is not 30
+// rows of 40 codes and LF, leftover temporaries and level files that no
+// list line names. Paths are the level directory followed by the name.
+PackCheck checkLevelPack(const std::string& levelDirectory,
+                         const std::function<void(const PackFinding&)>& onFinding);
+
+// --- Adding a level to a pack ---
+
+// Why import may or may not write a level under a name.
+enum ImportVerdict {
+    IMPORT_NEW,         // no file of that name yet
+    IMPORT_REPLACES,    // a level file stands there: allowed with --replace only
+    IMPORT_BAD_NAME,    // the editor would drop the name (nameVerdict says why)
+    IMPORT_LIST_FULL,   // the list is not naming it and already shows 254 levels
+    IMPORT_LIST_UNREAD, // the list file cannot be read (error)
+};
+
+// What import found out before writing anything.
+struct ImportPlan {
+    ImportVerdict verdict;
+    NameVerdict nameVerdict;
+    bool listed;           // a list line will show the level once its file exists
+    int error;             // with IMPORT_LIST_UNREAD: errno, or 0 for "not a regular file"
+    std::string listBytes; // the list file as it is, to append to when not listed
+};
+
+// The list file is read whole for appending only up to this size; a longer
+// one (never written by the editor) is refused.
+const long MAX_LIST_FILE_BYTES = 1L << 20;
+
+// Decides whether level `name` can be imported into the level directory.
+ImportPlan planImport(const std::string& levelDirectory, const std::string& name);
+
+// The list file's bytes with name appended on a line of its own.
+std::string listWithName(const std::string& listBytes, const std::string& name);
+
+#endif

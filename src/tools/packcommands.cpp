@@ -1,0 +1,192 @@
+// The commands of tumbrix-levels: the level core, PNG files and labels put
+// together, with every failure reported as one line.
+#include "packcommands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "failure.h"
+#include "levelcore.h"
+#include "levelpack.h"
+#include "pngfile.h"
+#include "sheetlabels.h"
+
+namespace {
+
+const char* const SYSTEM_FONT = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
+
+std::string levelDirectoryOf(const std::string& workPrefix) {
+    return workPrefix + "data/levels/";
+}
+
+std::string reasonOf(int error) {
+    return error != 0 ? strerror(error) : "not a regular file";
+}
+
+bool importableSize(int width, int height) {
+    return (width == LEVEL_COLUMNS && height == LEVEL_ROWS) ||
+           (width == LEVEL_COLUMNS * 8 && height == LEVEL_ROWS * 8);
+}
+
+// Reads a level file for drawing; reports and returns -1 when it cannot be read.
+int readLevelForPicture(const std::string& path, LevelReading& reading) {
+    readLevelFile(path, reading);
+    if (reading.notRegular || reading.error != 0) {
+        reportFailure(path.c_str(), reasonOf(reading.notRegular ? 0 : reading.error).c_str());
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string workingPrefix(const std::string& directory) {
+    if (directory.empty()) {
+        return "";
+    }
+    return directory[directory.size() - 1] == '/' ? directory : directory + "/";
+}
+
+int runCheck(const std::string& workPrefix) {
+    PackCheck check = checkLevelPack(levelDirectoryOf(workPrefix), [](const PackFinding& finding) {
+        printf("%s:%d: %s\n", finding.path.c_str(), finding.line, finding.what.c_str());
+    });
+    if (check.status == 2) {
+        fflush(stdout);
+        reportFailure(check.failedPath.c_str(), reasonOf(check.error).c_str());
+        return 2;
+    }
+    printf("%d level%s in the list, %d finding%s\n", check.levels, check.levels == 1 ? "" : "s",
+           check.findings, check.findings == 1 ? "" : "s");
+    return check.status;
+}
+
+int runRender(const std::string& workPrefix, const std::string& level, const std::string& out,
+              int scale) {
+    std::string path = level;
+    if (level.find('/') == std::string::npos) {
+        path = levelDirectoryOf(workPrefix) + level;
+        NameVerdict verdict = judgeName(levelDirectoryOf(workPrefix), level);
+        if (verdict != NAME_KEPT && verdict != NAME_MISSING && verdict != NAME_NOT_REGULAR) {
+            reportFailure(path.c_str(),
+                          (std::string("not a level: ") + nameVerdictText(verdict)).c_str());
+            return 2;
+        }
+    }
+    LevelReading reading;
+    if (readLevelForPicture(path, reading) != 0) {
+        return 2;
+    }
+    RgbImage image;
+    fillImage(image, LEVEL_COLUMNS * 8 * scale, LEVEL_ROWS * 8 * scale, 0, 0, 0);
+    drawLevel(reading.cells, 8 * scale, 0, 0, image);
+    return writePng(out, image) == 0 ? 0 : 2;
+}
+
+int runSheet(const std::string& workPrefix, const std::string& out, int columns) {
+    const std::string levelDirectory = levelDirectoryOf(workPrefix);
+    std::vector<std::string> names;
+    ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
+        if (line.verdict == NAME_KEPT) {
+            names.push_back(line.name);
+        }
+    });
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    if (summary.error != 0 || summary.notRegular) {
+        reportFailure(listPath.c_str(), reasonOf(summary.notRegular ? 0 : summary.error).c_str());
+        return 2;
+    }
+    if (names.empty()) {
+        reportFailure(listPath.c_str(), "the list shows no level: nothing to draw");
+        return 2;
+    }
+    RgbImage sheet;
+    int width, height;
+    sheetSize(static_cast<int>(names.size()), columns, width, height);
+    fillImage(sheet, width, height, SHEET_BACKGROUND[0], SHEET_BACKGROUND[1], SHEET_BACKGROUND[2]);
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // A level the editor cannot read shows empty there, and here too.
+        LevelReading reading;
+        readLevelFile(levelDirectory + names[i], reading);
+        int left, top;
+        sheetThumbnailPlace(static_cast<int>(i), columns, left, top);
+        drawLevel(reading.cells, 4, left, top, sheet);
+        std::ostringstream label;
+        label << (i + 1) << "  " << names[i];
+        labels.push_back(label.str());
+    }
+    std::string font = workPrefix + "Vera.ttf";
+    if (access(font.c_str(), R_OK) != 0) {
+        font = SYSTEM_FONT;
+    }
+    if (drawSheetLabels(font, labels, columns, sheet) != 0) {
+        return 2;
+    }
+    return writePng(out, sheet) == 0 ? 0 : 2;
+}
+
+int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,
+              bool replace) {
+    RgbImage picture;
+    std::string reason;
+    if (readPng(image, importableSize, picture, reason) != 0) {
+        if (reason.compare(0, 12, "the picture ") == 0) {
+            reason += "; import takes 40x30 (a pixel a block) or 320x240 (8x8 a block)";
+        }
+        reportFailure(image.c_str(), reason.c_str());
+        return 2;
+    }
+    unsigned char cells[LEVEL_CELLS];
+    int farPixels = 0;
+    levelFromImage(picture, cells, farPixels);
+
+    const std::string levelDirectory = levelDirectoryOf(workPrefix);
+    const std::string levelPath = levelDirectory + name;
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    int lock = lockLevelDirectory(levelDirectory);
+    if (lock < 0) {
+        reportFailure(levelDirectory.c_str(),
+                      errno == EWOULDBLOCK ? "another editor or tool has this level directory open"
+                                           : strerror(errno));
+        return 2;
+    }
+    ImportPlan plan = planImport(levelDirectory, name);
+    int status = 2;
+    if (plan.verdict == IMPORT_BAD_NAME) {
+        reportFailure(levelPath.c_str(), (std::string("the editor would drop this name: ") +
+                                          nameVerdictText(plan.nameVerdict))
+                                             .c_str());
+    } else if (plan.verdict == IMPORT_LIST_FULL) {
+        reportFailure(listPath.c_str(), "the list is full (254 levels)");
+    } else if (plan.verdict == IMPORT_LIST_UNREAD) {
+        reportFailure(listPath.c_str(), plan.error == EFBIG ? "the list file is too large to add to"
+                                                            : reasonOf(plan.error).c_str());
+    } else if (plan.verdict == IMPORT_REPLACES && !replace) {
+        reportFailure(levelPath.c_str(), "a level of this name exists (--replace overwrites it)");
+    } else if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0) {
+        status = 0;
+        if (!plan.listed && writeFileAtomically(levelDirectory, listPath,
+                                                listWithName(plan.listBytes, name)) != 0) {
+            // Leave no new level behind that the list does not show.
+            if (plan.verdict == IMPORT_NEW) {
+                removeLevelFile(levelPath);
+            }
+            status = 2;
+        }
+    }
+    close(lock);
+    if (status == 0 && farPixels > 0) {
+        std::ostringstream warning;
+        warning << "warning: " << farPixels << (farPixels == 1 ? " pixel" : " pixels")
+                << " far from every block colour, taken as the nearest";
+        reportFailure(image.c_str(), warning.str().c_str());
+    }
+    return status;
+}

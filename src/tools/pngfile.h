@@ -1,0 +1,21 @@
+// PNG files for tumbrix-levels, through libpng: reading a picture to import
+// and writing rendered pictures without ever leaving half a file.
+#ifndef TUMBRIX_PNGFILE_H
+#define TUMBRIX_PNGFILE_H
+
+#include <string>
+
+#include "levelpack.h"
+
+// Reads the PNG file at path as 8-bit RGB (transparency laid over black).
+// Only pictures that acceptSize allows (called with width and height before
+// any pixel is decoded) are read whole. Returns 0, or -1 with a plain reason.
+int readPng(const std::string& path, bool (*acceptSize)(int width, int height), RgbImage& image,
+            std::string& reason);
+
+// Writes image as a PNG file at path: encoded in memory, then put in place
+// atomically (a temporary beside it, renamed over it). Reports a failure on
+// stderr and returns -1; 0 on success.
+int writePng(const std::string& path, const RgbImage& image);
+
+#endif

@@ -1,0 +1,755 @@
+// tumbrix-levels as a user runs it: the built program in a child process on
+// small packs made in a temporary directory, its pictures read back with
+// libpng.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "levelcore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status; // exit status, or -1 when the program did not end by itself
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A level file: cell (x, y) holds code(x, y).
+template <typename Code> std::string levelText(Code code) {
+    std::string text;
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+            text += code(x, y);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string blankLevel() {
+    return levelText([](int, int) { return 'e'; });
+}
+
+// Every code in a pattern that puts each next to each.
+std::string patternLevel(int shift) {
+    return levelText([shift](int x, int y) { return "ewfdbsi"[(x * 3 + y * 5 + shift) % 7]; });
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::vector<int> at(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool readPicture(const fs::path& path, Picture& picture) {
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        return false;
+    }
+    png.format = PNG_FORMAT_RGB;
+    picture.width = png.width;
+    picture.height = png.height;
+    picture.rgb.assign(PNG_IMAGE_SIZE(png), 0);
+    return png_image_finish_read(&png, NULL, picture.rgb.data(), 0, NULL) != 0;
+}
+
+void writePicture(const fs::path& path, const Picture& picture) {
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = picture.width;
+    png.height = picture.height;
+    png.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, picture.rgb.data(), 0, NULL));
+}
+
+Picture blankPicture(int width, int height) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
+    return picture;
+}
+
+void setPixel(Picture& picture, int x, int y, const std::vector<int>& rgb) {
+    unsigned char* p = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+    p[0] = rgb[0];
+    p[1] = rgb[1];
+    p[2] = rgb[2];
+}
+
+// The screen colour of a code, from the core's table: black for the rest.
+std::vector<int> colourOf(char code) {
+    const BlockColour* colour = blockColourOf(code);
+    if (colour == NULL) {
+        return {0, 0, 0};
+    }
+    return {colour->r, colour->g, colour->b};
+}
+
+// Every file and directory under root with its bytes (directories as "<dir>").
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        std::string key = fs::relative(entry.path(), root).string();
+        if (entry.is_symlink()) {
+            files[key] = "<link>";
+        } else if (entry.is_regular_file()) {
+            files[key] = readFile(entry.path());
+        } else {
+            files[key] = entry.is_directory() ? "<dir>" : "<special>";
+        }
+    }
+    return files;
+}
+
+class TumbrixLevels : public ::testing::Test {
+  protected:
+    fs::path root, work, levels;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/tumbrix-levels-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        work = root / "work";
+        levels = work / "data" / "levels";
+        fs::create_directories(levels);
+    }
+
+    void TearDown() override {
+        fs::remove_all(root);
+    }
+
+    // A pack: the list file's bytes and the level files.
+    void makePack(const std::string& list, const std::map<std::string, std::string>& files) {
+        writeFile(levels / "level-list", list);
+        for (const auto& file : files) {
+            writeFile(levels / file.first, file.second);
+        }
+    }
+
+    // Runs tumbrix-levels -C work ARGS in root, with a deadline; a program
+    // that hangs is killed and reported with status -1.
+    Outcome run(const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+        std::vector<std::string> argv = {TUMBRIX_LEVELS, "-C", work.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        fs::path outPath = root / "stdout", errPath = root / "stderr";
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(root.c_str()) != 0) {
+                _exit(127);
+            }
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char*> raw;
+            if (!shellPrefix.empty()) {
+                // A shell sets limits, then replaces itself with the program.
+                static std::string script;
+                script = shellPrefix + "; exec \"$@\"";
+                raw.push_back(const_cast<char*>("/bin/sh"));
+                raw.push_back(const_cast<char*>("-c"));
+                raw.push_back(&script[0]);
+                raw.push_back(const_cast<char*>("sh"));
+            }
+            for (std::string& arg : argv) {
+                raw.push_back(&arg[0]);
+            }
+            raw.push_back(nullptr);
+            execv(raw[0], raw.data());
+            _exit(127);
+        }
+        Outcome result = {-1, "", ""};
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (status != -1 && WIFEXITED(status)) {
+            result.status = WEXITSTATUS(status);
+        }
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return result;
+    }
+};
+
+// --- check ---
+
+struct CheckCase {
+    const char* name;
+    std::string list;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> findings; // "PATH:LINE: words the line holds"
+    int status;
+};
+
+TEST_F(TumbrixLevels, CheckReportsEachFindingOnItsLineWithTheStatus) {
+    const std::string blank = blankLevel();
+    const std::string L = "LEVELS/";
+    std::string crlf = blank;
+    for (std::size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2) {
+        crlf.insert(at, "\r");
+    }
+    std::string badByte = blank;
+    badByte[41 * 4 + 6] = 'Q'; // row 5, column 7
+    std::string longRow = blank;
+    longRow.insert(41 * 2, "e"); // row 3 holds 41 codes: every later row is read shifted
+    std::string longName(256, 'n');
+
+    std::vector<CheckCase> cases = {
+        {"a clean pack", "a\nb\n", {{"a", blank}, {"b", patternLevel(0)}}, {}, 0},
+        {"a clean pack whose last line has no LF", "a\nb", {{"a", blank}, {"b", blank}}, {}, 0},
+        {"an empty line",
+         "a\n\nb\n",
+         {{"a", blank}, {"b", blank}},
+         {L + "level-list:2: empty line"},
+         1},
+        {"a missing file",
+         "a\ngone\n",
+         {{"a", blank}},
+         {L + "level-list:2: no file of that name"},
+         1},
+        {"a name with a slash", "a\nsub/a\n", {{"a", blank}}, {L + "level-list:2: \"/\""}, 1},
+        {"a name with a NUL byte",
+         std::string("a\nx\0y\n", 6),
+         {{"a", blank}},
+         {L + "level-list:2: NUL"},
+         1},
+        {"dot and dot-dot",
+         "a\n.\n..\n",
+         {{"a", blank}},
+         {L + "level-list:2: \".\" or \"..\"", L + "level-list:3: \".\" or \"..\""},
+         1},
+        {"the list's own name",
+         "a\nlevel-list\n",
+         {{"a", blank}},
+         {L + "level-list:2: the level list's own"},
+         1},
+        {"a temporary file's name",
+         "a\n.tumbrix-save-x1\n",
+         {{"a", blank}},
+         {L + "level-list:2: temporary"},
+         1},
+        {"a name over 255 bytes",
+         "a\n" + longName + "\n",
+         {{"a", blank}},
+         {L + "level-list:2: longer than 255 bytes"},
+         1},
+        {"a line that ends in CR LF",
+         "a\r\nb\n",
+         {{"a", blank}, {"b", blank}},
+         {L + "level-list:1: CR LF: read as \"a\""},
+         1},
+        {"one line without LF",
+         "a",
+         {{"a", blank}},
+         {L + "level-list:1: one line without LF", L + "a:1: no list line names"},
+         1},
+        {"an empty list", "", {}, {L + "level-list:1: the list is empty"}, 1},
+        {"no line naming a level",
+         "\n",
+         {},
+         {L + "level-list:1: empty line", L + "level-list:1: asks whether to create"},
+         1},
+        {"a name listed twice",
+         "a\nb\na\n",
+         {{"a", blank}, {"b", blank}},
+         {L + "level-list:3: \"a\" is listed again (first on line 1)"},
+         1},
+        {"a byte that is no code",
+         "a\n",
+         {{"a", badByte}},
+         {L + "a:5: column 7: byte 0x51 ('Q') is no block code"},
+         1},
+        {"a short level file",
+         "a\n",
+         {{"a", blank.substr(0, 41 * 7 + 12)}},
+         {L + "a:8: short file: nothing from column 13 of this row on"},
+         1},
+        {"an empty level file",
+         "a\n",
+         {{"a", ""}},
+         {L + "a:1: short file: nothing from column 1"},
+         1},
+        {"a level with CR LF rows", "a\n", {{"a", crlf}}, {L + "a:1: rows end in CR LF"}, 1},
+        {"a level file too long",
+         "a\n",
+         {{"a", blank + "w"}},
+         {L + "a:31: bytes after the 30th row"},
+         1},
+        {"a row without its line end",
+         "a\n",
+         {{"a", longRow}},
+         {L + "a:3: does not end after 40 codes", L + "a:4: column 1: byte 0x0A is no block code",
+          L + "a:31: bytes after the 30th row"},
+         1},
+        {"a leftover temporary",
+         "a\n",
+         {{"a", blank}, {".tumbrix-save-Ab12Cd", "x"}},
+         {L + ".tumbrix-save-Ab12Cd:1: leftover temporary"},
+         1},
+        {"a level file no line names",
+         "a\n",
+         {{"a", blank}, {"spare", blank}},
+         {L + "spare:1: no list line names this file"},
+         1},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels);
+        makePack(c.list, c.files);
+        Outcome result = run({"check"});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, "");
+        std::vector<std::string> lines = linesOf(result.out);
+        ASSERT_EQ(lines.size(), c.findings.size() + 1) << result.out;
+        std::string prefix = work.string() + "/data/levels/";
+        for (std::size_t i = 0; i < c.findings.size(); ++i) {
+            std::string expected = c.findings[i];
+            expected.replace(0, L.size(), prefix);
+            std::string::size_type colon = expected.find(": ");
+            EXPECT_EQ(lines[i].substr(0, colon + 2), expected.substr(0, colon + 2));
+            EXPECT_NE(lines[i].find(expected.substr(colon + 2)), std::string::npos)
+                << lines[i] << "\n  lacks: " << expected.substr(colon + 2);
+        }
+        std::ostringstream summary;
+        summary << " in the list, " << c.findings.size() << " finding";
+        EXPECT_NE(lines.back().find(summary.str()), std::string::npos) << lines.back();
+    }
+}
+
+TEST_F(TumbrixLevels, CheckNamesTheLevelsPastThe254th) {
+    std::string list;
+    std::map<std::string, std::string> files;
+    for (int i = 1; i <= 256; ++i) {
+        std::string name = "l" + std::to_string(i);
+        list += name + "\n";
+        files[name] = blankLevel();
+    }
+    makePack(list, files);
+    Outcome result = run({"check"});
+    EXPECT_EQ(result.status, 1);
+    std::string path = (levels / "level-list").string();
+    EXPECT_EQ(
+        linesOf(result.out),
+        (std::vector<std::string>{path + ":255: the editor drops this line: more than 254 levels",
+                                  path + ":256: the editor drops this line: more than 254 levels",
+                                  "254 levels in the list, 2 findings"}));
+}
+
+TEST_F(TumbrixLevels, CheckFailsWithStatus2WhenTheListCannotBeReadAtAll) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::string path;
+    };
+    std::vector<Case> cases = {
+        {"no level directory", [&] { fs::remove_all(work / "data"); }, "data/levels/"},
+        {"no list file", [] {}, "data/levels/level-list"},
+        {"the list is a directory", [&] { fs::create_directory(levels / "level-list"); },
+         "data/levels/level-list"},
+        {"the list is a FIFO", [&] { ASSERT_EQ(mkfifo((levels / "level-list").c_str(), 0644), 0); },
+         "data/levels/level-list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work / "data");
+        fs::create_directories(levels);
+        c.setUp();
+        Outcome result = run({"check"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_EQ(lines[0].rfind("tumbrix-levels: " + (work / c.path).string() + ": ", 0), 0u)
+            << lines[0];
+    }
+}
+
+TEST_F(TumbrixLevels, CheckReadsTheCurrentDirectoryWithoutMinusC) {
+    makePack("a\nmissing\n", {{"a", blankLevel()}});
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        if (chdir(work.c_str()) == 0) {
+            execl(TUMBRIX_LEVELS, TUMBRIX_LEVELS, "check", (char*)NULL);
+        }
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// --- render ---
+
+TEST_F(TumbrixLevels, RenderDrawsEveryPixelInTheBlockColours) {
+    std::string level = patternLevel(2);
+    level[41 * 29 + 39] = '?'; // no code: drawn black
+    makePack("a\n", {{"a", level}});
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        std::vector<std::string> args = {"render", "a", "-o", "a.png"};
+        if (scale != 1) {
+            args.push_back("--scale");
+            args.push_back(std::to_string(scale));
+        }
+        Outcome result = run(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        Picture picture;
+        ASSERT_TRUE(readPicture(root / "a.png", picture));
+        ASSERT_EQ(picture.width, 320 * scale);
+        ASSERT_EQ(picture.height, 240 * scale);
+        int wrong = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                char code = level[41 * (y / (8 * scale)) + x / (8 * scale)];
+                if (picture.at(x, y) != colourOf(code)) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(TumbrixLevels, RenderTakesAPathToALevelFileAnywhere) {
+    writeFile(root / "loose", patternLevel(1));
+    Outcome result = run({"render", (root / "loose").string(), "-o", "loose.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    Picture picture;
+    ASSERT_TRUE(readPicture(root / "loose.png", picture));
+    EXPECT_EQ(picture.at(8 * 5 + 3, 8 * 7 + 3), colourOf(patternLevel(1)[41 * 7 + 5]));
+}
+
+// --- sheet ---
+
+TEST_F(TumbrixLevels, SheetShowsEachLevelAtItsPlaceWithALabel) {
+    std::string list;
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 5; ++i) {
+        list += "level" + std::to_string(i) + "\n";
+        files["level" + std::to_string(i)] = patternLevel(i);
+    }
+    makePack(list + "missing\n", files);
+    Outcome result = run({"sheet", "-o", "sheet.png", "--columns", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    Picture sheet;
+    ASSERT_TRUE(readPicture(root / "sheet.png", sheet));
+    // Thumbnails of 160x120 with a 16-pixel label strip below, 8 pixels apart.
+    EXPECT_EQ(sheet.width, 8 + 2 * 168);
+    EXPECT_EQ(sheet.height, 8 + 3 * 144);
+    const int places[5][2] = {{8, 8}, {176, 8}, {8, 152}, {176, 152}, {8, 296}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        std::string level = patternLevel(i);
+        int left = places[i][0], top = places[i][1];
+        int wrong = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                if (sheet.at(left + x, top + y) != colourOf(level[41 * (y / 4) + x / 4])) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // The label: white text in the strip, the background around it.
+        int white = 0;
+        for (int y = top + 120; y < top + 136; ++y) {
+            for (int x = left; x < left + 160; ++x) {
+                std::vector<int> c = sheet.at(x, y);
+                white += c == std::vector<int>{255, 255, 255};
+                EXPECT_TRUE(c == std::vector<int>({255, 255, 255}) ||
+                            c == std::vector<int>({64, 64, 64}));
+            }
+        }
+        EXPECT_GT(white, 20);
+        EXPECT_EQ(sheet.at(left - 1, top), (std::vector<int>{64, 64, 64}));
+    }
+    // The sixth place stays empty: the missing level is not in the list the editor shows.
+    EXPECT_EQ(sheet.at(176 + 80, 296 + 60), (std::vector<int>{64, 64, 64}));
+}
+
+// --- import ---
+
+TEST_F(TumbrixLevels, ImportThenRenderGivesBackTheSameLevel) {
+    makePack("a\n", {{"a", patternLevel(3)}});
+    ASSERT_EQ(run({"render", "a", "-o", "a.png"}).status, 0);
+    Outcome result = run({"import", "a.png", "copy"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(levels / "copy"), patternLevel(3));
+    EXPECT_EQ(readFile(levels / "level-list"), "a\ncopy\n");
+    ASSERT_EQ(run({"render", "copy", "-o", "copy.png"}).status, 0);
+    EXPECT_EQ(readFile(root / "copy.png"), readFile(root / "a.png"));
+}
+
+TEST_F(TumbrixLevels, ImportTakesOnePixelABlockAndNearColours) {
+    makePack("a", {{"a", blankLevel()}}); // one line without LF: it becomes a line of its own
+    Picture picture = blankPicture(40, 30);
+    setPixel(picture, 0, 0, {250, 250, 250}); // near white
+    setPixel(picture, 39, 0, {20, 230, 10});  // near green
+    setPixel(picture, 0, 29, {240, 80, 250}); // near pink
+    setPixel(picture, 39, 29, {128, 128, 0}); // far from every colour: nearest is yellow
+    setPixel(picture, 20, 15, {30, 10, 10});  // near black
+    writePicture(root / "small.png", picture);
+    Outcome result = run({"import", "small.png", "drawn"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "tumbrix-levels: small.png: warning: 1 pixel far from every block "
+                          "colour, taken as the nearest\n");
+    std::string level = readFile(levels / "drawn");
+    ASSERT_EQ(level.size(), 1230u);
+    EXPECT_EQ(level[0], 'w');
+    EXPECT_EQ(level[39], 'f');
+    EXPECT_EQ(level[41 * 29], 's');
+    EXPECT_EQ(level[41 * 29 + 39], 'i');
+    EXPECT_EQ(level[41 * 15 + 20], 'e');
+    EXPECT_EQ(readFile(levels / "level-list"), "a\ndrawn\n");
+}
+
+TEST_F(TumbrixLevels, ImportReadsABigPictureAtEachBlocksCentre) {
+    makePack("", {});
+    Picture picture = blankPicture(320, 240);
+    // Block (2, 1) is blue at its centre pixel, red at its corner.
+    setPixel(picture, 2 * 8 + 4, 1 * 8 + 4, {0, 0, 255});
+    setPixel(picture, 2 * 8, 1 * 8, {255, 0, 0});
+    writePicture(root / "big.png", picture);
+    ASSERT_EQ(run({"import", "big.png", "big"}).status, 0);
+    std::string level = readFile(levels / "big");
+    EXPECT_EQ(level[41 * 1 + 2], 'b');
+    EXPECT_EQ(std::count(level.begin(), level.end(), 'e'), 1199);
+}
+
+TEST_F(TumbrixLevels, ImportReplacesOnlyWhenAskedAndListsANameOnce) {
+    makePack("a\nb\n", {{"a", blankLevel()}, {"b", blankLevel()}});
+    ASSERT_EQ(run({"render", "b", "-o", "b.png"}).status, 0);
+    writeFile(levels / "b", patternLevel(0));
+    ASSERT_EQ(run({"render", "b", "-o", "pattern.png"}).status, 0);
+    Outcome result = run({"import", "pattern.png", "a", "--replace"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(levels / "a"), patternLevel(0));
+    EXPECT_EQ(readFile(levels / "level-list"), "a\nb\n");
+    // A listed name whose file is missing gets its file and no second line.
+    fs::remove(levels / "b");
+    ASSERT_EQ(run({"import", "b.png", "b"}).status, 0);
+    EXPECT_EQ(readFile(levels / "b"), blankLevel());
+    EXPECT_EQ(readFile(levels / "level-list"), "a\nb\n");
+}
+
+TEST_F(TumbrixLevels, ImportRefusesAndWritesNothing) {
+    Picture small = blankPicture(40, 30);
+    writePicture(root / "good.png", small);
+    writePicture(root / "wrong-size.png", blankPicture(41, 30));
+    std::string good = readFile(root / "good.png");
+    writeFile(root / "truncated.png", good.substr(0, good.size() - 30));
+    std::string damaged = good;
+    damaged[damaged.size() - 20] ^= 0x55; // inside the pixel data: its checksum fails
+    writeFile(root / "damaged.png", damaged);
+    writeFile(root / "text.png", "not a picture\n");
+    fs::create_directory(root / "folder.png");
+    ASSERT_EQ(mkfifo((root / "fifo.png").c_str(), 0644), 0);
+
+    std::string full;
+    std::map<std::string, std::string> files = {{"a", blankLevel()}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string path; // the path the failure line names
+        bool fullList;
+    };
+    std::vector<Case> cases = {
+        {"a picture of another size", {"wrong-size.png", "n"}, "wrong-size.png", false},
+        {"a truncated PNG", {"truncated.png", "n"}, "truncated.png", false},
+        {"a damaged PNG", {"damaged.png", "n"}, "damaged.png", false},
+        {"no PNG at all", {"text.png", "n"}, "text.png", false},
+        {"a directory", {"folder.png", "n"}, "folder.png", false},
+        {"a FIFO", {"fifo.png", "n"}, "fifo.png", false},
+        {"no such file", {"none.png", "n"}, "none.png", false},
+        {"an existing level", {"good.png", "a"}, "WORK/data/levels/a", false},
+        {"the list's name", {"good.png", "level-list"}, "WORK/data/levels/level-list", false},
+        {"a name with a slash", {"good.png", "x/y"}, "WORK/data/levels/x/y", false},
+        {"a directory's name", {"good.png", "sub"}, "WORK/data/levels/sub", false},
+        {"a temporary's name",
+         {"good.png", ".tumbrix-save-1"},
+         "WORK/data/levels/.tumbrix-save-1",
+         false},
+        {"a full list", {"good.png", "n"}, "WORK/data/levels/level-list", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels / "sub");
+        std::string list = "a\n";
+        std::map<std::string, std::string> pack = files;
+        for (int i = 2; c.fullList && i <= 254; ++i) {
+            list += "l" + std::to_string(i) + "\n";
+            pack["l" + std::to_string(i)] = blankLevel();
+        }
+        makePack(list, pack);
+        std::map<std::string, std::string> before = snapshot(root);
+        std::vector<std::string> args = {"import"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome result = run(args);
+        EXPECT_EQ(result.status, 2);
+        std::string path = c.path;
+        if (path.rfind("WORK/", 0) == 0) {
+            path.replace(0, 4, work.string());
+        }
+        std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_EQ(lines[0].rfind("tumbrix-levels: " + path + ": ", 0), 0u) << lines[0];
+        EXPECT_TRUE(snapshot(root) == before);
+    }
+}
+
+TEST_F(TumbrixLevels, ImportRefusesALevelDirectoryThatAnotherProgramHasLocked) {
+    makePack("a\n", {{"a", blankLevel()}});
+    writePicture(root / "good.png", blankPicture(40, 30));
+    int lock = lockLevelDirectory(levels.string() + "/");
+    ASSERT_GE(lock, 0);
+    std::map<std::string, std::string> before = snapshot(root);
+    Outcome result = run({"import", "good.png", "n"});
+    close(lock);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tumbrix-levels: " + levels.string() +
+                              "/: another editor or tool has this level directory open\n");
+    EXPECT_TRUE(snapshot(root) == before);
+    EXPECT_EQ(run({"import", "good.png", "n"}).status, 0);
+}
+
+// --- writing that fails ---
+
+TEST_F(TumbrixLevels, AFailedWriteLeavesNothingHalfWritten) {
+    makePack("a\n", {{"a", patternLevel(4)}});
+    writePicture(root / "good.png", blankPicture(40, 30));
+    fs::create_directory(root / "taken.png");
+    writeFile(root / "old.png", "old picture");
+    // A file size limit makes every write past 100 bytes fail (EFBIG).
+    const std::string limit = "trap '' XFSZ; ulimit -f 1";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string prefix;
+        std::string path;
+    };
+    std::vector<Case> cases = {
+        {"render over a directory", {"render", "a", "-o", "taken.png"}, "", "taken.png"},
+        {"render of a missing level",
+         {"render", "none", "-o", "x.png"},
+         "",
+         "WORK/data/levels/none"},
+        {"render of the list file",
+         {"render", "level-list", "-o", "x.png"},
+         "",
+         "WORK/data/levels/level-list"},
+        {"sheet over a directory", {"sheet", "-o", "taken.png"}, "", "taken.png"},
+        {"render past the file size limit",
+         {"render", "a", "-o", "old.png", "--scale", "4"},
+         limit,
+         "old.png"},
+        {"sheet past the file size limit", {"sheet", "-o", "old.png"}, limit, "old.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before = snapshot(root);
+        Outcome result = run(c.args, c.prefix);
+        EXPECT_EQ(result.status, 2);
+        std::string path = c.path;
+        if (path.rfind("WORK/", 0) == 0) {
+            path.replace(0, 4, work.string());
+        }
+        std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_EQ(lines[0].rfind("tumbrix-levels: " + path + ": ", 0), 0u) << lines[0];
+        EXPECT_TRUE(snapshot(root) == before);
+    }
+}
+
+TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
+    makePack("a\n", {{"a", blankLevel()}});
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"paint"},
+        {"render", "a"},
+        {"render", "a", "-o", "x.png", "--scale", "0"},
+        {"render", "a", "-o", "x.png", "--scale", "17"},
+        {"sheet", "-o", "x.png", "--columns", "two"},
+        {"import", "x.png"},
+        {"check", "extra"},
+        {"check", "--replace"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        std::map<std::string, std::string> before = snapshot(root);
+        Outcome result = run(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("tumbrix-levels: ", 0) == 0 || args.empty(), true) << result.err;
+        EXPECT_TRUE(snapshot(root) == before);
+    }
+    for (const char* command : {"check", "render", "sheet", "import"}) {
+        SCOPED_TRACE(command);
+        Outcome result = run({command, "--help"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out.rfind(std::string("usage: tumbrix-levels [-C DIR] ") + command, 0),
+                  0u);
+    }
+}
+
+} // namespace

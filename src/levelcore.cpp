@@ -49,37 +49,6 @@ std::string pathIn(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
-// Opens a file for reading only when it is a regular file, and checks again
-// on the opened descriptor, so that a FIFO swapped in between cannot block a
-// read. Returns the descriptor, or -1 with `notRegular` or errno telling why.
-int openRegularForReading(const std::string& path, bool& notRegular) {
-    notRegular = false;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        notRegular = true;
-        return -1;
-    }
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    if (fstat(fd, &info) != 0) {
-        int savedErrno = errno;
-        close(fd);
-        errno = savedErrno;
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        close(fd);
-        notRegular = true;
-        return -1;
-    }
-    return fd;
-}
-
 ssize_t readSome(int fd, char* buffer, std::size_t size) {
     ssize_t n;
     do {
@@ -139,6 +108,34 @@ void judgeLine(const std::string& levelDirectory, ListLine& line) {
 }
 
 } // namespace
+
+int openRegularForReading(const std::string& path, bool& notRegular) {
+    notRegular = false;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        notRegular = true;
+        return -1;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (fstat(fd, &info) != 0) {
+        int savedErrno = errno;
+        close(fd);
+        errno = savedErrno;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        notRegular = true;
+        return -1;
+    }
+    return fd;
+}
 
 void parseLevel(const std::string& bytes, LevelReading& out) {
     memset(out.cells, MISSING_CELL, sizeof out.cells);

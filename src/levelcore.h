@@ -67,6 +67,12 @@ void readLevelFile(const std::string& path, LevelReading& out);
 // written as 'e'.
 std::string formatLevel(const unsigned char cells[LEVEL_CELLS]);
 
+// Opens a file for reading only when it is a regular file, and checks again
+// on the opened descriptor (close-on-exec, non-blocking), so that a FIFO
+// swapped in between cannot block a read. Returns the descriptor, or -1 with
+// `notRegular` set or errno telling why.
+int openRegularForReading(const std::string& path, bool& notRegular);
+
 // --- The level-list file ---
 
 const int MAX_LEVELS_IN_LIST = 254;

@@ -159,8 +159,12 @@ void setCellColour(RgbImage& image, int x, int y, const unsigned char rgb[3]) {
 // Reads the list file's bytes for appending to it; -1 with errno set (0 when
 // it is not a regular file or too long).
 int readListBytes(const std::string& path, std::string& bytes) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool notRegular = false;
+    int fd = openRegularForReading(path, notRegular);
     if (fd < 0) {
+        if (notRegular) {
+            errno = 0;
+        }
         return -1;
     }
     struct stat info;
@@ -168,11 +172,6 @@ int readListBytes(const std::string& path, std::string& bytes) {
         int savedErrno = errno;
         close(fd);
         errno = savedErrno;
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        close(fd);
-        errno = 0;
         return -1;
     }
     if (info.st_size > MAX_LIST_FILE_BYTES) {

@@ -163,6 +163,20 @@ class TumbrixLevels : public ::testing::Test {
         fs::remove_all(root);
     }
 
+    // Status 2, one failure line naming `path` (WORK/ stands for the working
+    // directory), and every file under the test's directory as it was.
+    void expectFailedWithNothingChanged(const Outcome& result, std::string path,
+                                        const std::map<std::string, std::string>& before) {
+        EXPECT_EQ(result.status, 2);
+        if (path.rfind("WORK/", 0) == 0) {
+            path.replace(0, 4, work.string());
+        }
+        std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_EQ(lines[0].rfind("tumbrix-levels: " + path + ": ", 0), 0u) << lines[0];
+        EXPECT_TRUE(snapshot(root) == before);
+    }
+
     // A pack: the list file's bytes and the level files.
     void makePack(const std::string& list, const std::map<std::string, std::string>& files) {
         writeFile(levels / "level-list", list);
@@ -646,15 +660,7 @@ TEST_F(TumbrixLevels, ImportRefusesAndWritesNothing) {
         std::vector<std::string> args = {"import"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Outcome result = run(args);
-        EXPECT_EQ(result.status, 2);
-        std::string path = c.path;
-        if (path.rfind("WORK/", 0) == 0) {
-            path.replace(0, 4, work.string());
-        }
-        std::vector<std::string> lines = linesOf(result.err);
-        ASSERT_EQ(lines.size(), 1u) << result.err;
-        EXPECT_EQ(lines[0].rfind("tumbrix-levels: " + path + ": ", 0), 0u) << lines[0];
-        EXPECT_TRUE(snapshot(root) == before);
+        expectFailedWithNothingChanged(result, c.path, before);
     }
 }
 
@@ -709,15 +715,7 @@ TEST_F(TumbrixLevels, AFailedWriteLeavesNothingHalfWritten) {
         SCOPED_TRACE(c.name);
         std::map<std::string, std::string> before = snapshot(root);
         Outcome result = run(c.args, c.prefix);
-        EXPECT_EQ(result.status, 2);
-        std::string path = c.path;
-        if (path.rfind("WORK/", 0) == 0) {
-            path.replace(0, 4, work.string());
-        }
-        std::vector<std::string> lines = linesOf(result.err);
-        ASSERT_EQ(lines.size(), 1u) << result.err;
-        EXPECT_EQ(lines[0].rfind("tumbrix-levels: " + path + ": ", 0), 0u) << lines[0];
-        EXPECT_TRUE(snapshot(root) == before);
+        expectFailedWithNothingChanged(result, c.path, before);
     }
 }
 

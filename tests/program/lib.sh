@@ -172,6 +172,29 @@ window_title_is() { # TEXT
     TITLE=$(xdotool getwindowname "$WINDOW" 2>/dev/null) && [ "$TITLE" = "$1" ]
 }
 
+# From the help screen at start-up: paints a white block at (5,5) of the blank
+# first level and opens the help screen again; PAINTED holds that level's text.
+paint_first_block_and_open_help() {
+    wait_screen "the help screen at start-up" help_shown
+    press Return
+    wait_screen "the blank first level" screen_shows "$(level_text)" 5 5 w
+    press d
+    PAINTED=$(level_text "5,5,w")
+    wait_screen "a block painted" screen_shows "$PAINTED" 5 5 w
+    press Return
+    wait_screen "the help screen" help_shown
+}
+
+# From the editor screen: L on the help screen, save and quit, which must end
+# the editor with status 0.
+save_and_quit() {
+    press Return
+    wait_screen "the help screen" help_shown
+    press bracketleft
+    wait_exit
+    [ "$EXIT_STATUS" -eq 0 ] || fail "save and quit should end with status 0, not $EXIT_STATUS"
+}
+
 # Waits for the editor to end and leaves its exit status in EXIT_STATUS.
 wait_exit() {
     local deadline=$((SECONDS + WAIT_SECONDS))

@@ -32,11 +32,7 @@ wait_screen "the help screen at start-up" help_shown
 press Return
 wait_screen "level a as written, read past its CRs" \
     screen_shows "$(level_text "0,0,b" "39,29,i")" 5 5 w
-press Return
-wait_screen "the help screen" help_shown
-press bracketleft
-wait_exit
-[ "$EXIT_STATUS" -eq 0 ] || fail "save and quit should end with status 0, not $EXIT_STATUS"
+save_and_quit
 expect_file "$LEVELS/a" "$(level_text "0,0,b" "39,29,i")"
 expect_file "$LEVELS/level-list" "a"
 [ -p "$LEVELS/pipe" ] || fail "the FIFO should be left alone"

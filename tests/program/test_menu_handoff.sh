@@ -54,14 +54,7 @@ chmod +x "$TMP/gp2x/gp2xmenu"
 
 start_x
 start_editor
-wait_screen "the help screen at start-up" help_shown
-press Return
-wait_screen "the blank first level" screen_shows "$(level_text)" 5 5 w
-press d
-painted=$(level_text "5,5,w")
-wait_screen "a block painted" screen_shows "$painted" 5 5 w
-press Return
-wait_screen "the help screen" help_shown
+paint_first_block_and_open_help
 editor_pid=$EDITOR_PID
 press bracketleft
 wait_exit
@@ -74,6 +67,6 @@ argc=0
 pid=$editor_pid
 pwd=/usr/gp2x"
 # Saved before the menu started.
-expect_file "$TMP/menu-saw-custom1" "$painted"
+expect_file "$TMP/menu-saw-custom1" "$PAINTED"
 expect_file "$TMP/menu-saw-list" "custom1"
 echo "PASS $TEST_NAME"

@@ -36,11 +36,7 @@ press Return
 wait_screen "the editor screen" screen_shows "$(level_text "3,4,d")" 5 5 w
 press d
 wait_screen "white painted at (5,5)" screen_shows "$(level_text "3,4,d" "5,5,w")" 5 5 w
-press Return
-wait_screen "the help screen" help_shown
-press bracketleft
-wait_exit
-[ "$EXIT_STATUS" -eq 0 ] || fail "save and quit should end with status 0, not $EXIT_STATUS"
+save_and_quit
 expect_file "$LEVELS/a" "$(level_text "3,4,d" "5,5,w")"
 expect_file "$LEVELS/level-list" "a"
 echo "PASS $TEST_NAME"

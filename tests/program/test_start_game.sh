@@ -23,15 +23,7 @@ chmod +x "$WORK/tumbrix.gpe"
 
 start_x
 start_editor
-wait_screen "the help screen at start-up" help_shown
-press Return
-wait_screen "the blank first level" screen_shows "$(level_text)" 5 5 w
-press d
-painted=$(level_text "5,5,w")
-wait_screen "a block painted" screen_shows "$painted" 5 5 w
-
-press Return
-wait_screen "the help screen" help_shown
+paint_first_block_and_open_help
 editor_pid=$EDITOR_PID
 press bracketright
 wait_exit
@@ -45,7 +37,7 @@ pid=$editor_pid
 pwd=$(cd "$WORK" && pwd -P)"
 # Saved before the game started.
 expect_file "$WORK/game-saw-list" "custom1"
-expect_file "$WORK/game-saw-custom1" "$painted"
+expect_file "$WORK/game-saw-custom1" "$PAINTED"
 [ "$(level_dir_listing)" = "custom1 level-list" ] ||
     fail "data/levels should hold custom1 and level-list only, not: $(level_dir_listing)"
 echo "PASS $TEST_NAME"

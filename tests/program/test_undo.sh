@@ -30,10 +30,6 @@ wait_screen "one paint redone" screen_shows "$(level_text "5,5,w" "6,5,w")" 7 5 
 press e
 wait_files "the level saved with two cells" file_is "$LEVELS/custom1" "$(level_text "5,5,w" "6,5,w")"
 
-press Return
-wait_screen "the help screen" help_shown
-press bracketleft
-wait_exit
-[ "$EXIT_STATUS" -eq 0 ] || fail "save and quit should end with status 0, not $EXIT_STATUS"
+save_and_quit
 expect_file "$LEVELS/custom1" "$(level_text "5,5,w" "6,5,w")"
 echo "PASS $TEST_NAME"

@@ -5,7 +5,7 @@
 
 #include "draw.h"
 #include "input.h"
-#include "main.h"
+#include "program.h"
 #include "state.h"
 
 namespace {

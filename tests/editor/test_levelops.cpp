@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input.h"
-#include "main.h"
+#include "program.h"
 #include "levelops.h"
 #include "levels.h"
 #include "state.h"

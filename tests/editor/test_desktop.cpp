@@ -13,7 +13,7 @@
 #include "input.h"
 #include "levelops.h"
 #include "levels.h"
-#include "main.h"
+#include "program.h"
 #include "state.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include "help.h"
 #include "input.h"
 #include "levels.h"
-#include "main.h"
+#include "program.h"
 #include "state.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include "draw.h"
 #include "input.h"
-#include "main.h"
+#include "program.h"
 #include "levels.h"
 #include "state.h"
 

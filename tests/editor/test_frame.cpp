@@ -8,7 +8,7 @@
 #include "draw.h"
 #include "input.h"
 #include "levelcore.h"
-#include "main.h"
+#include "program.h"
 #include "state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "main.h"
+#include "program.h"
 
 #include <cerrno>
 #include <csignal>
@@ -52,9 +52,6 @@ int eventPending() {
     SDL_PumpEvents();
     return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
 }
-
-const char* const USAGE = "usage: tumbrix-editor [--scale N] [--help] [--version]";
-const char* const VERSION = "tumbrix-editor 1.0";
 
 // True where a window system shows the editor (a desktop), false on the
 // handheld's own screen, where a pointer must never be drawn.
@@ -195,40 +192,3 @@ void exitHandOff() {
     }
     execl(MENU_PROGRAM, MENU_PROGRAM, static_cast<char*>(NULL));
 }
-
-// The tests link everything above and bring their own entry point.
-#ifndef TUMBRIX_NO_ENTRY_POINT
-int main(int argc, char** argv) {
-    Arguments arguments;
-    if (parseArguments(argc, argv, arguments) != 0) {
-        fprintf(stderr, "%s\n", USAGE);
-        return 2; // before anything started: no hand-off to the menu
-    }
-    if (arguments.help) {
-        printf("%s\n\n"
-               "Edits the levels of Tumbrix in ./data/levels/ (Vera.ttf must be in the\n"
-               "working directory).\n\n"
-               "  --scale N   show the 320x240 screen in a window N times as large (1 to 6)\n"
-               "  --help      show this help and end\n"
-               "  --version   show the version and end\n",
-               USAGE);
-        return 0;
-    }
-    if (arguments.version) {
-        printf("%s\n", VERSION);
-        return 0;
-    }
-    g_scale = arguments.scale;
-    int started = init();
-    if (started == 0) {
-        openFirstLevel();
-        editor::pause();
-        if (!g_resourcesReleased) {
-            gameLoop();
-        }
-    }
-    exitHandOff();
-    // Still here: the menu program could not be started, as on a desktop.
-    return started == 0 ? 0 : 1;
-}
-#endif

@@ -1,0 +1,48 @@
+// The editor's entry point: reads the command line, then starts the editor
+// and hands the handheld back to its menu when it ends.
+#include <cstdio>
+
+#include "help.h"
+#include "program.h"
+#include "state.h"
+
+namespace {
+
+const char* const USAGE = "usage: tumbrix-editor [--scale N] [--help] [--version]";
+const char* const VERSION = "tumbrix-editor 1.0";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (parseArguments(argc, argv, arguments) != 0) {
+        fprintf(stderr, "%s\n", USAGE);
+        return 2; // before anything started: no hand-off to the menu
+    }
+    if (arguments.help) {
+        printf("%s\n\n"
+               "Edits the levels of Tumbrix in ./data/levels/ (Vera.ttf must be in the\n"
+               "working directory).\n\n"
+               "  --scale N   show the 320x240 screen in a window N times as large (1 to 6)\n"
+               "  --help      show this help and end\n"
+               "  --version   show the version and end\n",
+               USAGE);
+        return 0;
+    }
+    if (arguments.version) {
+        printf("%s\n", VERSION);
+        return 0;
+    }
+    g_scale = arguments.scale;
+    int started = init();
+    if (started == 0) {
+        openFirstLevel();
+        editor::pause();
+        if (!g_resourcesReleased) {
+            gameLoop();
+        }
+    }
+    exitHandOff();
+    // Still here: the menu program could not be started, as on a desktop.
+    return started == 0 ? 0 : 1;
+}

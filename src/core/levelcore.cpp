@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
@@ -381,41 +382,165 @@ std::string formatLevelList(const std::string* names, int count) {
     return content;
 }
 
-std::string freeLevelName(const std::string& levelDirectory, int from) {
-    for (int n = from;; ++n) {
-        std::ostringstream name;
-        name << "custom" << n;
-        struct stat info;
-        if (lstat(pathIn(levelDirectory, name.str()).c_str(), &info) != 0 && errno == ENOENT) {
-            return name.str();
+bool sameNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        // Only A-Z and a-z fold: the locale and bytes over 0x7F play no part.
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
         }
     }
+    return true;
 }
+
+int freeLevelName(const std::string& levelDirectory, int from, std::string& name) {
+    // Bounded, and stopped by any failure but "no such file": a pulled card
+    // or a file in the directory's place must not keep the loop counting.
+    for (int tries = 0; tries < FREE_NAME_TRIES; ++tries) {
+        std::ostringstream candidate;
+        candidate << "custom" << from + tries;
+        name = candidate.str();
+        struct stat info;
+        if (lstat(pathIn(levelDirectory, name).c_str(), &info) == 0) {
+            continue;
+        }
+        return errno == ENOENT ? 0 : -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+namespace {
+
+// True when path is a regular file (a symlink is not followed) holding
+// exactly content. Any doubt counts as "differs", so the file is written.
+bool holdsExactly(const std::string& path, const std::string& content) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<unsigned long long>(info.st_size) != content.size()) {
+        return false;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // One byte more than expected, so that a file that grew shows.
+    std::vector<char> buffer(content.size() + 1);
+    std::size_t got = 0;
+    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    while (same && got < buffer.size()) {
+        ssize_t n = readSome(fd, &buffer[got], buffer.size() - got);
+        if (n < 0) {
+            same = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    close(fd);
+    return same && got == content.size() && content.compare(0, got, &buffer[0], got) == 0;
+}
+
+// A well-mixed 64-bit number from a seed (splitmix64).
+unsigned long long mixBits(unsigned long long x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+const int TEMPORARY_TRIES = 100;
+
+// Creates a new temporary file in the directory with the permission bits
+// `mode` (less the umask), open for writing and close-on-exec. Its name is
+// the temporary prefix and six random lower-case letters or digits (one
+// spelling only, since a FAT card folds case). Tries a bounded number of
+// names and stops at the first failure other than "exists". Returns the
+// descriptor and the path, or -1 with errno set.
+int createTemporary(const std::string& directory, mode_t mode, std::string& tempPath) {
+    static const char SYMBOLS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long seed = static_cast<unsigned long long>(now.tv_sec) * 1000000007ULL +
+                              static_cast<unsigned long long>(now.tv_nsec) +
+                              (static_cast<unsigned long long>(getpid()) << 40);
+    for (int tries = 0; tries < TEMPORARY_TRIES; ++tries) {
+        unsigned long long bits = mixBits(seed + static_cast<unsigned long long>(tries));
+        std::string suffix;
+        for (int i = 0; i < 6; ++i) {
+            suffix += SYMBOLS[bits % 36];
+            bits /= 36;
+        }
+        tempPath = pathIn(directory, TEMPORARY_PREFIX) + suffix;
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the open temporary the bits `mode` where creating it could not (the
+// umask took some away). A file system that keeps no modes refuses, and
+// that is no failure: the file is as good as that card allows.
+int setModeBestEffort(int fd, mode_t mode, const AtomicWriteSteps& steps) {
+    struct stat info;
+    if (fstat(fd, &info) == 0 && (info.st_mode & 07777) == mode) {
+        return 0;
+    }
+    if (steps.changeMode(fd, mode) == 0) {
+        return 0;
+    }
+    return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP ? 0 : -1;
+}
+
+} // namespace
+
+const AtomicWriteSteps SYSTEM_WRITE_STEPS = {fchmod};
 
 int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
                         const std::string& content) {
-    std::string pattern = pathIn(levelDirectory, TEMPORARY_PREFIX) + "XXXXXX";
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
+    return writeFileAtomically(levelDirectory, path, content, SYSTEM_WRITE_STEPS);
+}
 
-    int fd = mkostemp(&tempName[0], O_CLOEXEC);
+int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
+                        const std::string& content, const AtomicWriteSteps& steps) {
+    if (holdsExactly(path, content)) {
+        return 0;
+    }
+    mode_t mode = modeFor(path);
+    std::string tempName;
+    int fd = createTemporary(levelDirectory, mode, tempName);
     if (fd < 0) {
         reportFailure(path.c_str(), strerror(errno));
         return -1;
     }
-    bool failed = writeAll(fd, content) != 0 || fchmod(fd, modeFor(path)) != 0 || fsync(fd) != 0;
+    bool failed =
+        writeAll(fd, content) != 0 || setModeBestEffort(fd, mode, steps) != 0 || fsync(fd) != 0;
     int savedErrno = errno;
     if (close(fd) != 0 && !failed) {
         failed = true;
         savedErrno = errno;
     }
     // rename replaces a symlink at path itself, never the file it points to.
-    if (!failed && rename(&tempName[0], path.c_str()) != 0) {
+    if (!failed && rename(tempName.c_str(), path.c_str()) != 0) {
         failed = true;
         savedErrno = errno;
     }
     if (failed) {
-        unlink(&tempName[0]);
+        unlink(tempName.c_str());
         reportFailure(path.c_str(), strerror(savedErrno));
         return -1;
     }

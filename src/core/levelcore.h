@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include <sys/types.h>
+
 // --- The level file ---
 
 // A level is 40 columns by 30 rows. Cells are kept column by column, as the
@@ -140,17 +142,40 @@ std::string formatLevelList(const std::string* names, int count);
 
 // --- Files in the level directory ---
 
-// The first name customN, N counting up from `from`, under which nothing
-// (not even a dangling symlink) stands in the level directory.
-std::string freeLevelName(const std::string& levelDirectory, int from);
+// True when the two names are equal ignoring the case of ASCII letters: on
+// a FAT card they are one file. Other bytes must match exactly.
+bool sameNameIgnoringAsciiCase(const std::string& a, const std::string& b);
+
+// Puts into `name` the first name customN, N counting up from `from`, under
+// which nothing (not even a dangling symlink) stands in the level directory.
+// Stops at the first answer other than "no such file" or "exists", and after
+// FREE_NAME_TRIES names: returns -1 with errno set (EEXIST when every name
+// tried was taken) and `name` the last name tried; 0 when one was found.
+const int FREE_NAME_TRIES = 100000;
+int freeLevelName(const std::string& levelDirectory, int from, std::string& name);
+
+// The steps of the atomic writer that a test may replace: an option of each
+// call, never a switch of the whole program.
+struct AtomicWriteSteps {
+    // Sets the permission bits of the open temporary (fchmod).
+    int (*changeMode)(int fd, mode_t mode);
+};
+extern const AtomicWriteSteps SYSTEM_WRITE_STEPS;
 
 // Writes content to a temporary file in the level directory, syncs it and
 // renames it over path, so that path holds the old or the new content
-// whatever happens. The new file keeps only the permission bits of an old
+// whatever happens. When path is a regular file that already holds exactly
+// content, nothing is written (no wear on a card, and a write-protected card
+// does not fail). The new file keeps only the permission bits of an old
 // regular file (a symlink is replaced, never followed); otherwise 0666 less
-// the umask. Reports a failure on stderr and returns -1; 0 on success.
+// the umask. The temporary is created with those bits, so only bits the
+// umask takes away need a change of mode afterwards; a file system that
+// holds no modes (a FAT or exFAT card: EPERM, ENOSYS, EOPNOTSUPP) does not
+// fail the save. Reports a failure on stderr and returns -1; 0 on success.
 int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
                         const std::string& content);
+int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
+                        const std::string& content, const AtomicWriteSteps& steps);
 
 // Removes a level's file. Never removes a directory. Returns 0, or -1 with errno set.
 int removeLevelFile(const std::string& path);

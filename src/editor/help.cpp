@@ -79,6 +79,11 @@ void startGame() {
 } // namespace
 
 void saveAndQuit() {
+    // This save answers a waiting stop signal, whatever its outcome: should
+    // it fail, the editor stays and a second signal ends it at once.
+    if (g_stopSignal != 0) {
+        g_stopSignalTaken = 1;
+    }
     if (saveLevelAndList()) {
         g_quit = 1;
     }

@@ -14,8 +14,9 @@ int pause();
 
 } // namespace editor
 
-// The help screen's L: saves the level and the list, and sets g_quit only
-// when both are on disk; otherwise the editor stays, with the failure lines.
+// The help screen's L, closing the window and a stop signal: saves the level
+// and the list, and sets g_quit only when both are on disk; otherwise the
+// editor stays, with the failure lines. Marks a pending stop signal as taken.
 void saveAndQuit();
 
 #endif

@@ -381,8 +381,17 @@ Uint32 msUntilHeldStep() {
     return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
 }
 
+bool stopSignalPending() {
+    return g_stopSignal != 0 && !g_stopSignalTaken;
+}
+
 int waitForPress() {
     for (;;) {
+        // The signal's wake-up event (or any other) ends the wait; the
+        // signal itself is only read here, never inside its handler.
+        if (stopSignalPending()) {
+            return WINDOW_CLOSED;
+        }
         if (!SDL_WaitEvent(&event)) {
             reportFailure("SDL_WaitEvent", SDL_GetError());
             return BUTTON_NONE;

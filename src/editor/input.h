@@ -65,10 +65,16 @@ Uint32 msUntilHeldStep();
 // Moves the cursor one cell, wrapping around the grid's edges.
 void movePointer(int direction);
 
+// True while a SIGINT, SIGTERM or SIGHUP has come that the editor has not
+// acted on yet (g_stopSignal set, g_stopSignalTaken not).
+bool stopSignalPending();
+
 // The wait of the modal screens: blocks until a button is pressed and returns
 // its identifier. Every event on the way, releases and the mouse included, is
 // consumed and never reaches getInput. Returns BUTTON_NONE when waiting
-// fails and WINDOW_CLOSED when the window system asks to close the window.
+// fails, and WINDOW_CLOSED when the window system asks to close the window or
+// while a stop signal is pending (stopSignalPending: the signal wakes the
+// wait through an event the program pushes for it).
 int waitForPress();
 
 #endif

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "draw.h"
 #include "input.h"
 #include "levelcore.h"
@@ -18,8 +20,9 @@ namespace {
 enum Answer { ANSWER_Y, ANSWER_SELECT };
 
 // Shows a one- or two-line question and waits for a press of Y or SELECT;
-// every other event is consumed. If waiting fails, the caller's answer that
-// loses nothing is taken.
+// every other event is consumed, closing the window too. If waiting fails, or
+// a stop signal comes, the caller's answer that loses nothing is taken; the
+// frame loop then acts on the signal.
 Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     clearScreen();
     drawText(x, 50, line1);
@@ -29,7 +32,7 @@ Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     presentScreen();
     for (;;) {
         int button = waitForPress();
-        if (button == BUTTON_NONE) {
+        if (button == BUTTON_NONE || stopSignalPending()) {
             return ifWaitFails;
         }
         if (button == BUTTON_Y) {
@@ -51,9 +54,28 @@ bool refusedAsFull() {
     return true;
 }
 
-bool namedInList(const std::string& name) {
+// Whether another entry of the list reads the file of entry `entry`: the
+// same name; the same file (device and inode); or the same name ignoring
+// ASCII case when both spellings reach a file, since a FAT card folds case
+// and some of its drivers give each spelling its own inode number.
+bool anotherEntryReads(int entry) {
+    const std::string& name = g_levelList[entry];
+    struct stat own;
+    bool ownExists = stat(levelPath(name).c_str(), &own) == 0;
     for (int k = 1; k <= g_noLevels; ++k) {
-        if (g_levelList[k] == name) {
+        if (k == entry) {
+            continue;
+        }
+        const std::string& other = g_levelList[k];
+        if (other == name) {
+            return true;
+        }
+        struct stat info;
+        if (!ownExists || stat(levelPath(other).c_str(), &info) != 0) {
+            continue;
+        }
+        if ((info.st_dev == own.st_dev && info.st_ino == own.st_ino) ||
+            sameNameIgnoringAsciiCase(other, name)) {
             return true;
         }
     }
@@ -91,7 +113,10 @@ void swapLevel(int direction) {
     } else if (g_currentLevel < g_noLevels && direction == DIR_RIGHT) {
         std::swap(g_levelList[g_currentLevel], g_levelList[g_currentLevel + 1]);
         ++g_currentLevel;
+    } else {
+        return;
     }
+    listChanged();
 }
 
 void addLevel() {
@@ -118,24 +143,36 @@ void deleteLevel() {
         return;
     }
     std::string name = g_levelList[g_currentLevel];
-    for (int i = g_currentLevel; i < g_noLevels; ++i) {
-        g_levelList[i] = g_levelList[i + 1];
-    }
-    --g_noLevels;
-    if (g_noLevels > 0) {
+    // Whether the file is still read by another entry is judged while both
+    // are in the list and the file is still there.
+    bool stillRead = anotherEntryReads(g_currentLevel);
+    if (g_noLevels == 1) {
+        // The only level gives way to a new blank one; the old file still
+        // exists, so the new one gets another name. Without a new name (the
+        // level directory fails) nothing is deleted.
+        g_noLevels = 0;
+        if (appendNewLevel() != 0) {
+            g_noLevels = 1;
+            g_levelList[1] = name;
+            return;
+        }
+        g_currentLevel = 1;
+    } else {
+        for (int i = g_currentLevel; i < g_noLevels; ++i) {
+            g_levelList[i] = g_levelList[i + 1];
+        }
+        --g_noLevels;
         if (g_noLevels < g_currentLevel) {
             g_currentLevel = g_noLevels;
         }
-    } else {
-        // The old file still exists, so the replacement gets another name.
-        appendNewLevel();
-        g_currentLevel = 1;
+        listChanged();
     }
     openLevel(g_currentLevel);
 
+    // The list no longer names the file before it goes: a crash in between
+    // leaves an unlisted file, never a listed level without one.
     std::string path = levelPath(name);
-    if (namedInList(name)) {
-        // The same name stands in the list again: that entry still needs the file.
+    if (stillRead) {
         reportFailure(path.c_str(), "kept, another entry of the level list still names it");
     } else if (removeLevelFile(path) != 0) {
         reportFailure(path.c_str(), strerror(errno));

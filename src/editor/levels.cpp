@@ -160,12 +160,20 @@ int appendNewLevel() {
         reportFailure(LIST_PATH, "the list is full (254 levels), no level added");
         return -1;
     }
+    std::string name;
+    if (freeLevelName(LEVEL_DIR, g_noLevels + 1, name) != 0) {
+        // The card is gone or the directory is no directory: no name can be
+        // found, so nothing is added.
+        std::string reason = std::string(strerror(errno)) + ", no level added";
+        reportFailure(levelPath(name).c_str(), reason.c_str());
+        return -1;
+    }
     ++g_noLevels;
-    std::string name = freeLevelName(LEVEL_DIR, g_noLevels);
     g_levelList[g_noLevels] = name;
     // A failure is reported by the writer; the level stays in the list and
     // gets its file at its first save.
     writeFileAtomically(LEVEL_DIR, levelPath(name), blankLevel());
+    listChanged();
     return 0;
 }
 
@@ -222,5 +230,15 @@ int loadLevelList() {
 }
 
 int saveLevelList() {
-    return writeFileAtomically(LEVEL_DIR, LIST_PATH, formatLevelList(&g_levelList[1], g_noLevels));
+    if (writeFileAtomically(LEVEL_DIR, LIST_PATH, formatLevelList(&g_levelList[1], g_noLevels)) !=
+        0) {
+        return -1;
+    }
+    g_listChanges = 0;
+    return 0;
+}
+
+void listChanged() {
+    g_listChanges = 1;
+    saveLevelList();
 }

@@ -32,8 +32,10 @@ OpenResult openLevel(int number);
 int saveLevel();
 
 // Appends a blank level named customN, with N counting up from the new level
-// count to the first name whose file does not exist yet. Refused, with no
-// change, when the list is full. Returns 0 when a level was appended.
+// count to the first name whose file does not exist yet, and saves the list.
+// Refused, with no change and one stderr line, when the list is full or the
+// level directory fails (a pulled card: no free name can be found). Returns 0
+// when a level was appended.
 int appendNewLevel();
 
 // Reads the level list at start-up, creating ./data/levels/, the list file
@@ -44,8 +46,14 @@ int appendNewLevel();
 // the list file can be neither created nor read or is not a regular file.
 int loadLevelList();
 
-// Writes slots 1..g_noLevels to the list file, safely like saveLevel.
-// Returns 0 on success.
+// Writes slots 1..g_noLevels to the list file, safely like saveLevel (an
+// unchanged list writes nothing). Returns 0 and clears g_listChanges on
+// success; on failure g_listChanges stays as it was.
 int saveLevelList();
+
+// After a create, delete or move: marks the list as changed and saves it at
+// once, so that a crash or a flat battery cannot lose the new order. A failed
+// save leaves the mark (g_listChanges) for leaving to try again.
+void listChanged();
 
 #endif

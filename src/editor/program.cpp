@@ -7,6 +7,8 @@
 #include <string>
 
 #include <SDL_syswm.h>
+#include <SDL_thread.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +63,74 @@ int hasWindowSystem() {
     return SDL_GetWMInfo(&info) > 0;
 }
 
+// The self-pipe of the stop signals: the handler writes a byte into it, and
+// a thread that sleeps on the other end turns the byte into an SDL event, so
+// that a modal screen's wait wakes up. SDL_PushEvent is no call for a signal
+// handler, but a thread may make it.
+int wakePipe[2] = {-1, -1};
+
+void onStopSignal(int signalNumber) {
+    if (g_stopSignal != 0) {
+        // The second signal: the first one's save failed, or hangs.
+        _exit(1);
+    }
+    g_stopSignal = signalNumber;
+    int savedErrno = errno;
+    char byte = 1;
+    if (write(wakePipe[1], &byte, 1) != 1) {
+        // No pipe: the frame loop still sees the flag, only a modal screen
+        // waits for its next event.
+    }
+    errno = savedErrno;
+}
+
+int forwardWakeUps(void*) {
+    for (;;) {
+        char byte;
+        ssize_t n = read(wakePipe[0], &byte, 1);
+        if (n == 1) {
+            SDL_Event wake;
+            memset(&wake, 0, sizeof wake);
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return 0;
+        }
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP ask the editor to save and quit as closing the
+// window does: the handler only records the signal (and wakes a wait), the
+// frame loop acts on it; a second one ends the editor at once with status 1.
+void installStopSignals() {
+    if (wakePipe[0] < 0) {
+        if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            reportFailure("pipe2", strerror(errno));
+        } else {
+            // Only the handler's end must never block.
+            fcntl(wakePipe[0], F_SETFL, fcntl(wakePipe[0], F_GETFL) & ~O_NONBLOCK);
+            // SDL's threads block these signals, so they reach the main thread.
+            if (SDL_CreateThread(forwardWakeUps, NULL) == NULL) {
+                reportFailure("SDL_CreateThread", SDL_GetError());
+            }
+        }
+    }
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 3; ++i) {
+        sigaddset(&action.sa_mask, STOP_SIGNALS[i]);
+    }
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < 3; ++i) {
+        sigaction(STOP_SIGNALS[i], &action, NULL);
+    }
+}
+
 } // namespace
 
 int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
@@ -91,15 +161,14 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
 
 int init() {
     // Only what the editor uses: no sound, and no timer thread (SDL_GetTicks
-    // and SDL_Delay work without it), so an idle editor is one quiet thread.
+    // and SDL_Delay work without it), so an idle editor is one quiet thread
+    // (and one that sleeps until a stop signal comes).
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         reportFailure("SDL_Init", SDL_GetError());
         return -1;
     }
-    // SDL turns SIGINT and SIGTERM into a quit request, which the editor
-    // ignores; the system must still be able to stop it.
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    // After SDL_Init, which puts its own handlers in place.
+    installStopSignals();
     if (TTF_Init() < 0) {
         reportFailure("TTF_Init", TTF_GetError());
         return -1;
@@ -130,7 +199,9 @@ void openFirstLevel() {
 }
 
 void getInput() {
-    switch (takeInput()) {
+    // A stop signal takes the way that closing the window takes.
+    int button = stopSignalPending() ? WINDOW_CLOSED : takeInput();
+    switch (button) {
     case BUTTON_START:
         editor::pause();
         break;

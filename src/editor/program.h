@@ -14,8 +14,10 @@ struct Arguments {
 // nothing but `parsed`.
 int parseArguments(int argc, const char* const* argv, Arguments& parsed);
 
-// Starts SDL and SDL_ttf, opens the font and joystick 0, sets the video mode
-// (g_scale times 320x240) and loads the level list. Returns 0 when the editor can run; otherwise
+// Starts SDL and SDL_ttf, puts the handlers of SIGINT, SIGTERM and SIGHUP in
+// place (they set g_stopSignal; a second one ends the editor with status 1),
+// opens the font and joystick 0, sets the video mode (g_scale times 320x240)
+// and loads the level list. Returns 0 when the editor can run; otherwise
 // the failure has been reported on standard error.
 int init();
 
@@ -26,7 +28,8 @@ void openFirstLevel();
 // The frame loop's input step: takes at most one pending event (takeInput)
 // and carries out a command button's press: START the help screen, L and R
 // the previous and next level, the volume buttons moving the level; closing
-// the window saves and quits like L on the help screen.
+// the window, and a pending SIGINT, SIGTERM or SIGHUP (taken before any
+// event), save and quit like L on the help screen.
 void getInput();
 
 // Draws and handles frames until g_quit is set: at most one event a frame;

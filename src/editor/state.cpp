@@ -1,3 +1,4 @@
+// The editor's globals, each defined once with its initial value.
 #include "state.h"
 
 unsigned char g_grid[GRID_CELLS];
@@ -7,6 +8,7 @@ EditHistory g_history;
 std::string g_levelList[LEVEL_SLOTS];
 int g_noLevels = 0;
 int g_currentLevel = 0;
+int g_listChanges = 0;
 
 int g_X = 5;
 int g_Y = 5;
@@ -25,6 +27,8 @@ int g_mouseX = 0;
 int g_mouseY = 0;
 
 int g_quit = 0;
+volatile sig_atomic_t g_stopSignal = 0;
+int g_stopSignalTaken = 0;
 int g_resourcesReleased = 0;
 SDL_Surface* screen = NULL;
 int g_scale = 1;

@@ -3,6 +3,7 @@
 #ifndef TUMBRIX_STATE_H
 #define TUMBRIX_STATE_H
 
+#include <csignal>
 #include <string>
 
 #include <SDL.h>
@@ -49,6 +50,8 @@ extern EditHistory g_history;            // undo and redo steps of the open leve
 extern std::string g_levelList[LEVEL_SLOTS]; // names of level files, slots 1..g_noLevels
 extern int g_noLevels;                       // number of levels in the list
 extern int g_currentLevel;                   // level in the grid, 1..g_noLevels; 0 before any
+extern int g_listChanges; // 1 while the list in memory differs from the list file: a
+                          // create, delete or move whose save of the list failed
 
 // --- Cursor and colour ---
 extern int g_X;                 // cursor column, 0..39
@@ -71,7 +74,11 @@ extern int g_mouseX;         // cell column the mouse stroke last reached
 extern int g_mouseY;         // cell row the mouse stroke last reached
 
 // --- Program and resources ---
-extern int g_quit;              // set by the help screen's quit commands
+extern int g_quit;                         // set by the help screen's quit commands
+extern volatile sig_atomic_t g_stopSignal; // SIGINT, SIGTERM or SIGHUP received (its number),
+                                           // set only by the signal handler; 0 before any
+extern int g_stopSignalTaken;   // 1 once the editor acted on g_stopSignal (saved and quit, or
+                                // tried to): a second signal ends the editor at once
 extern int g_resourcesReleased; // 1 once the font and SDL were released for the game
 extern SDL_Surface* screen;     // the 320x240 16-bit surface every screen is drawn into; the
                                 // video surface itself unless the window is scaled

@@ -634,8 +634,11 @@ TEST_F(LevelCoreTest, FreeLevelNameSkipsAnythingStanding) {
     make("custom4", "dir");
     make("custom5", "dangling");
     make("custom6", "fifo");
-    EXPECT_EQ(freeLevelName(dir, 1), "custom1");
-    EXPECT_EQ(freeLevelName(dir, 3), "custom7");
+    std::string name;
+    EXPECT_EQ(freeLevelName(dir, 1, name), 0);
+    EXPECT_EQ(name, "custom1");
+    EXPECT_EQ(freeLevelName(dir, 3, name), 0);
+    EXPECT_EQ(name, "custom7");
 }
 
 TEST_F(LevelCoreTest, RemoveLevelFileNeverRemovesADirectory) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +27,27 @@ std::string listNames() {
         names += (k > 1 ? "," : "") + g_levelList[k];
     }
     return names;
+}
+
+// The list file that holds the names of listNames() ("a,b" is "a\nb\n").
+std::string listFileOf(const std::string& names) {
+    std::string content = names;
+    std::replace(content.begin(), content.end(), ',', '\n');
+    return content.empty() ? content : content + "\n";
+}
+
+// The list file holds `names` when the list changed from `before`, and was
+// not written at all when it did not.
+void expectListFile(const std::string& before, const std::string& names) {
+    if (names == before) {
+        EXPECT_FALSE(fs::exists("data/levels/level-list")) << "an unchanged list was written";
+    } else {
+        EXPECT_TRUE(fs::exists("data/levels/level-list")) << "a changed list was not saved";
+        std::ifstream in("data/levels/level-list", std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, listFileOf(names));
+    }
+    EXPECT_EQ(g_listChanges, 0);
 }
 
 int nonEmptyCells() {
@@ -106,6 +129,7 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         SCOPED_TRACE(c.name);
         makeLevels({"a", "b"});
         std::remove("data/levels/custom3");
+        std::remove("data/levels/level-list");
         openLevel(2);
         g_grid[cellIndex(0, 0)] = 'w';
         g_grid[cellIndex(39, 29)] = 's';
@@ -161,7 +185,7 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
             EXPECT_EQ(readFile("data/levels/b"), expected);
         }
         EXPECT_EQ(readFile("data/levels/a"), blankLevel());
-        EXPECT_FALSE(exists("data/levels/level-list"));
+        expectListFile("a,b", c.names);
 
         EXPECT_EQ(g_buttons[0], DIR_UP) << "a release taken by the prompt ends no hold";
         EXPECT_EQ(g_pressingA, 1);
@@ -350,6 +374,7 @@ TEST_F(LevelOpsTest, VolumeButtonsMoveTheLevelInTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.start) + ", button " + std::to_string(c.button));
         makeMarkedLevels(names);
+        std::remove("data/levels/level-list");
         openLevel(c.start);
         char mark = g_grid[cellIndex(0, 0)];
         g_grid[cellIndex(1, 0)] = 'i';
@@ -368,7 +393,7 @@ TEST_F(LevelOpsTest, VolumeButtonsMoveTheLevelInTheList) {
         for (const std::string& name : names) {
             EXPECT_EQ(readFile("data/levels/" + name), original(name)) << name;
         }
-        EXPECT_FALSE(exists("data/levels/level-list"));
+        expectListFile("a,b,c", c.names);
     }
     EXPECT_EQ(emptyWaits(), 0);
 }
@@ -415,7 +440,7 @@ TEST_F(LevelOpsTest, DeletingOpensTheLevelThatTakesItsPlace) {
         for (int k = 1; k <= g_noLevels; ++k) {
             EXPECT_TRUE(exists("data/levels/" + g_levelList[k])) << g_levelList[k];
         }
-        EXPECT_FALSE(exists("data/levels/level-list"));
+        expectListFile("", c.names);
         discardEvents();
     }
     EXPECT_EQ(readFile("data/levels/custom2"), blankLevel());
@@ -484,7 +509,7 @@ TEST_F(LevelOpsTest, CreatingTakesTheFirstFreeCustomName) {
     EXPECT_EQ(readFile("data/levels/custom6"), blankLevel());
     EXPECT_EQ(readFile("data/levels/custom4"), "four");
     EXPECT_EQ(readFile("data/levels/custom5"), "five");
-    EXPECT_FALSE(exists("data/levels/level-list"));
+    EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\nc\ncustom6\n");
 }
 
 TEST_F(LevelOpsTest, CreatingIsRefusedWhenTheListIsFull) {

@@ -204,11 +204,12 @@ TEST_F(EditorTest, AppendNewLevelSkipsNamesWhoseFilesExist) {
     EXPECT_EQ(readFile("data/levels/custom4"), blankLevel());
     EXPECT_EQ(readFile("data/levels/custom2"), "two");
     EXPECT_EQ(readFile("data/levels/custom3"), "three");
-    // The caller decides what becomes current; the list file waits for a save.
+    // The caller decides what becomes current; the list file is saved at once.
     EXPECT_EQ(g_currentLevel, 1);
     EXPECT_EQ(g_changes, 1);
     EXPECT_EQ(g_grid[0], 'd');
-    EXPECT_FALSE(exists(LIST));
+    EXPECT_EQ(readFile(LIST), "first\ncustom4\n");
+    EXPECT_EQ(g_listChanges, 0);
     EXPECT_TRUE(noTempFiles());
 
     // The blank file opens as a grid of empty blocks.
@@ -401,8 +402,11 @@ TEST_F(EditorTest, LoadLevelListRules) {
                 EXPECT_EQ(readFile(LEVEL_DIR + name), blankLevel()) << name;
             }
         }
-        // Reading never rewrites the list file.
-        EXPECT_EQ(readFile(LIST), c.content);
+        // Reading never rewrites the list file; only a first level made for
+        // an empty list is saved in it at once.
+        bool madeFirstLevel = !c.names.empty() && std::find(c.created.begin(), c.created.end(),
+                                                            c.names[0]) != c.created.end();
+        EXPECT_EQ(readFile(LIST), madeFirstLevel ? c.names[0] + "\n" : c.content);
     }
 }
 
@@ -451,7 +455,7 @@ TEST_F(EditorTest, LoadLevelListCreatesMissingLevelDirectory) {
     fs::remove_all("data");
     EXPECT_EQ(loadLevelList(), 0);
     EXPECT_TRUE(fs::is_directory("data/levels"));
-    EXPECT_EQ(readFile(LIST), "");
+    EXPECT_EQ(readFile(LIST), "custom1\n");
     EXPECT_EQ(readFile("data/levels/custom1"), blankLevel());
     EXPECT_EQ(g_noLevels, 1);
     EXPECT_EQ(g_currentLevel, 1);

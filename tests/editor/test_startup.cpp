@@ -56,7 +56,8 @@ TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
     EXPECT_EQ(g_levelList[1], "custom1");
     EXPECT_EQ(g_currentLevel, 1);
     EXPECT_EQ(g_changes, 0);
-    EXPECT_EQ(readFile("data/levels/level-list"), "");
+    // The new first level is in the list file at once.
+    EXPECT_EQ(readFile("data/levels/level-list"), "custom1\n");
     EXPECT_EQ(readFile("data/levels/custom1"), blankLevel());
 }
 

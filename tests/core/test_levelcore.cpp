@@ -629,6 +629,194 @@ TEST_F(LevelCoreTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(entries(), std::set<std::string>{"level"});
 }
 
+namespace {
+
+// The change-of-mode step as a test sets it: it records the call and fails
+// with modeErrno (0: does what fchmod does).
+int modeErrno = 0;
+int modeCalls = 0;
+int changeModeForTest(int fd, mode_t mode) {
+    ++modeCalls;
+    if (modeErrno != 0) {
+        errno = modeErrno;
+        return -1;
+    }
+    return fchmod(fd, mode);
+}
+const AtomicWriteSteps TEST_WRITE_STEPS = {changeModeForTest};
+
+} // namespace
+
+// A file system that cannot hold modes answers the change of mode with EPERM
+// (a kernel vfat or exfat mount), ENOSYS (fusefat) or EOPNOTSUPP: the save
+// still succeeds. Any other failure is a failed save. The old file's 0666
+// cannot come from creating the temporary under the umask 022, so the mode
+// step is taken.
+TEST_F(LevelCoreTest, AModeTheFileSystemCannotHoldDoesNotFailTheSave) {
+    struct Case {
+        int modeError;
+        bool saved;
+    } cases[] = {{0, true}, {EPERM, true}, {ENOSYS, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modeError == 0 ? "fchmod works" : strerror(c.modeError));
+        resetDirectory();
+        write("level", "old");
+        ASSERT_EQ(chmod((dir + "level").c_str(), 0666), 0);
+        modeErrno = c.modeError;
+        modeCalls = 0;
+
+        int result = 0;
+        std::string err = stderrOf(
+            [&] { result = writeFileAtomically(dir, dir + "level", "new", TEST_WRITE_STEPS); });
+
+        EXPECT_EQ(modeCalls, 1);
+        EXPECT_EQ(entries(), std::set<std::string>{"level"}) << "a temporary left behind";
+        if (c.saved) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(read(dir + "level"), "new");
+            // Where the change of mode failed, the file has what creating it gave.
+            EXPECT_EQ(modeOf(dir + "level") & 07777, c.modeError == 0 ? 0666u : 0644u);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(err, "tumbrix-editor: " + dir + "level: " + strerror(EIO) + "\n");
+            EXPECT_EQ(read(dir + "level"), "old");
+        }
+    }
+    modeErrno = 0;
+}
+
+// A new file, and an old one whose bits the umask allows, get their bits when
+// the temporary is created: no change of mode, so nothing for a FAT card to
+// refuse.
+TEST_F(LevelCoreTest, ATemporaryIsCreatedWithItsFinalMode) {
+    struct Case {
+        const char* name;
+        mode_t oldMode; // 0: no old file
+        mode_t newMode;
+    } cases[] = {{"new file", 0, 0644}, {"old 0640", 0640, 0640}, {"old 0400", 0400, 0400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDirectory();
+        if (c.oldMode != 0) {
+            write("level", "old");
+            ASSERT_EQ(chmod((dir + "level").c_str(), c.oldMode), 0);
+        }
+        modeErrno = ENOSYS;
+        modeCalls = 0;
+        EXPECT_EQ(writeFileAtomically(dir, dir + "level", "new", TEST_WRITE_STEPS), 0);
+        EXPECT_EQ(modeCalls, 0);
+        EXPECT_EQ(modeOf(dir + "level") & 07777, c.newMode);
+        EXPECT_EQ(read(dir + "level"), "new");
+    }
+    modeErrno = 0;
+}
+
+// Writing the bytes a regular file already holds writes nothing at all (the
+// file keeps its inode and needs no free space or write access); any other
+// bytes, or a symlink, are written as always.
+TEST_F(LevelCoreTest, TheBytesAFileAlreadyHoldsAreNotWrittenAgain) {
+    struct Case {
+        const char* name;
+        std::string kind; // "file" holding `old`, or "link-file" to a file holding `old`
+        std::string old;
+        bool written;
+    } cases[] = {
+        {"same bytes", "file", "same\n", false},
+        {"empty file, empty content", "file", "", false},
+        {"same length, other bytes", "file", "sane\n", true},
+        {"the content and more", "file", "same\nmore", true},
+        {"a part of the content", "file", "sam", true},
+        {"a symlink to the same bytes", "link-file", "same\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDirectory();
+        std::string content = c.old.empty() ? "" : "same\n";
+        if (c.kind == "file") {
+            write("level", c.old);
+        } else {
+            write("level.target", c.old);
+            fs::create_symlink("level.target", dir + "level");
+        }
+        struct stat before;
+        ASSERT_EQ(lstat((dir + "level").c_str(), &before), 0);
+        modeCalls = 0;
+
+        EXPECT_EQ(writeFileAtomically(dir, dir + "level", content, TEST_WRITE_STEPS), 0);
+
+        struct stat after;
+        ASSERT_EQ(lstat((dir + "level").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.written);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(read(dir + "level"), content);
+    }
+
+    // Nothing to write needs no temporary: a directory that refuses one does
+    // not fail the save (a write-protected card).
+    resetDirectory();
+    write("level", "same\n");
+    fs::remove_all(dir + "gone");
+    EXPECT_EQ(writeFileAtomically(dir + "gone/", dir + "level", "same\n"), 0);
+    EXPECT_EQ(stderrOf([&] {
+                  EXPECT_EQ(writeFileAtomically(dir + "gone/", dir + "level", "new"), -1);
+              }).rfind("tumbrix-editor: " + dir + "level: ", 0),
+              0u);
+}
+
+TEST(LevelNames, SameNameIgnoringAsciiCaseFoldsOnlyAsciiLetters) {
+    struct Case {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"lvl", "LVL", true},
+        {"Mixed", "mIXED", true},
+        {"custom1", "CUSTOM1", true},
+        {"a", "a", true},
+        {"", "", true},
+        {"lvl", "lvl ", false},
+        {"lvl", "lv", false},
+        {"a1", "a2", false},
+        {"[", "{", false}, // 0x5B and 0x7B differ by the case bit, but are no letters
+        {"@", "`", false},
+        {"\xc3\xa9", "\xc3\x89", false}, // é and É in UTF-8: not ASCII, not folded
+        {"\xe9", "\xc9", false},         // é and É in Latin-1
+        {std::string("a\0b", 3), std::string("A\0B", 3), true},
+        {std::string("a\0b", 3), std::string("a\0c", 3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(sameNameIgnoringAsciiCase(c.a, c.b), c.same);
+        EXPECT_EQ(sameNameIgnoringAsciiCase(c.b, c.a), c.same);
+    }
+}
+
+// A failing level directory (a pulled card, a file or a link loop in its
+// place) ends the search at once with the reason, instead of counting on.
+TEST_F(LevelCoreTest, FreeLevelNameStopsAtTheFirstFailure) {
+    struct Case {
+        const char* name;
+        std::string kind;
+        int error;
+    } cases[] = {{"a file in the directory's place", "file", ENOTDIR},
+                 {"a symlink loop in its place", "loop", ELOOP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetDirectory();
+        std::string place = dir + "sub";
+        if (c.kind == "file") {
+            write("sub", "x");
+        } else {
+            fs::create_symlink("sub", place);
+        }
+        std::string name;
+        errno = 0;
+        EXPECT_EQ(freeLevelName(place, 1, name), -1);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(name, "custom1");
+    }
+}
+
 TEST_F(LevelCoreTest, FreeLevelNameSkipsAnythingStanding) {
     make("custom3", "file");
     make("custom4", "dir");

@@ -210,6 +210,7 @@ static void resetGlobals() {
     }
     g_noLevels = 0;
     g_currentLevel = 0;
+    g_listChanges = 0;
     g_X = 5;
     g_Y = 5;
     g_currentColorCode = 'w';
@@ -222,6 +223,8 @@ static void resetGlobals() {
     g_mouseStroke = 0;
     g_mouseX = g_mouseY = 0;
     g_quit = 0;
+    g_stopSignal = 0;
+    g_stopSignalTaken = 0;
     g_resourcesReleased = 0;
     screen = NULL;
     g_scale = 1;

@@ -7,10 +7,9 @@ start_x
 start_editor
 
 wait_screen "the help screen at start-up" help_shown
-# Start-up made a first blank level and an empty list file.
+# Start-up made a first blank level and saved the list that names it.
 expect_file "$LEVELS/custom1" "$(level_text)"
-[ -f "$LEVELS/level-list" ] && [ ! -s "$LEVELS/level-list" ] ||
-    fail "start-up should leave an empty level-list file"
+expect_file "$LEVELS/level-list" "custom1"
 
 press Return
 wait_screen "a black editor screen with the cursor on (5,5) in white" \

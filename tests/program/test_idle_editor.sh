@@ -1,6 +1,7 @@
-# An idle editor: one thread, little CPU time (a busy frame loop would take
-# most of a core), and nothing on standard error on a machine without sound
-# (no SDL audio driver chosen).
+# An idle editor: one working thread (and the one that sleeps until a stop
+# signal comes, using no CPU time), little CPU time (a busy frame loop would
+# take most of a core), and nothing on standard error on a machine without
+# sound (no SDL audio driver chosen).
 . "$(dirname "$0")/lib.sh"
 
 # How long the idle editor is watched, and the most of a core it may use:
@@ -13,7 +14,7 @@ MOST_PERCENT=10
 SCALE=${IDLE_SCALE:-2}
 EDITOR_ARGS=(--scale "$SCALE")
 
-cpu_ticks() { # PID: user plus system CPU time so far, in clock ticks
+cpu_ticks() { # PID or PID/task/TID: user plus system CPU time so far, in clock ticks
     local stat fields
     stat=$(cat "/proc/$1/stat") || return 1
     read -ra fields <<<"${stat##*) }" # from field 3, the state, on
@@ -30,7 +31,15 @@ press Return
 wait_screen "the editor screen" screen_shows "$(level_text "3,3,d")" 5 5 w
 
 threads=$(awk '$1 == "Threads:" { print $2 }' "/proc/$EDITOR_PID/status")
-[ "$threads" = 1 ] || fail "an idle editor should run one thread, not ${threads:-none}"
+[ "$threads" = 2 ] ||
+    fail "an idle editor should run its main thread and the signal thread, not ${threads:-no} threads"
+# The thread beside the main one: its CPU time now, checked after the watch.
+signal_thread=
+for task in /proc/"$EDITOR_PID"/task/*; do
+    [ "${task##*/}" = "$EDITOR_PID" ] || signal_thread=${task##*/}
+done
+signal_thread_start=$(cpu_ticks "$EDITOR_PID/task/$signal_thread") ||
+    fail "no /proc entry for the editor's second thread"
 
 # CPU share over the watch, from /proc: (CPU ticks / CLK_TCK) / wall time.
 hz=$(getconf CLK_TCK)
@@ -42,6 +51,9 @@ until (($(date +%s%N) - start_ns >= IDLE_SECONDS * 1000000000)); do
     sleep 0.1
 done
 editor_used=$(($(cpu_ticks "$EDITOR_PID") - editor_start))
+signal_thread_used=$(($(cpu_ticks "$EDITOR_PID/task/$signal_thread") - signal_thread_start))
+[ "$signal_thread_used" -eq 0 ] ||
+    fail "the signal thread should sleep, but used $signal_thread_used clock ticks"
 x_used=$(($(cpu_ticks "$XVFB_PID") - x_start))
 wall_ms=$((($(date +%s%N) - start_ns) / 1000000))
 share() { # TICKS: hundredths of a percent of one core over the watch

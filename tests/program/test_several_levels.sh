@@ -1,6 +1,7 @@
 # Several levels: moving with [ and ], creating a level past the last one,
 # the save prompt after an edit (q discards, e saves), reordering with the
-# volume keys p and o, and save and quit writing the new order to the list.
+# volume keys p and o, each change of the list saved at once, and save and
+# quit.
 . "$(dirname "$0")/lib.sh"
 
 # Two levels that can be told apart on the screen.
@@ -26,6 +27,8 @@ wait_screen "the create prompt" create_prompt_shown
 press e
 wait_screen "the new blank level" screen_shows "$blank" 5 5 w
 expect_file "$LEVELS/custom3" "$blank"
+# The list names the new level at once, not only when leaving.
+expect_file "$LEVELS/level-list" $'alpha\nbeta\ncustom3'
 
 # An edit, then [: the save prompt; q discards and level 2 opens.
 press d
@@ -50,6 +53,7 @@ expect_file "$LEVELS/beta" "$beta"
 # -> alpha custom3 beta -> custom3 alpha beta). The grid stays custom3's.
 press o
 press o
+wait_files "the list saved after the moves" file_is "$LEVELS/level-list" $'custom3\nalpha\nbeta'
 # ] now follows the new order: level 2 is alpha.
 press bracketright
 wait_screen "alpha, now level 2" screen_shows "$alpha" 5 5 w
@@ -59,8 +63,8 @@ press p
 press bracketleft
 wait_screen "beta, now level 2" screen_shows "$beta" 5 5 w
 
-# The list file is written only by the help screen's save commands.
-expect_file "$LEVELS/level-list" $'alpha\nbeta'
+# Every move was saved as it happened.
+wait_files "the list saved after p" file_is "$LEVELS/level-list" $'custom3\nbeta\nalpha'
 
 press Return
 wait_screen "the help screen" help_shown

@@ -1,0 +1,185 @@
+// SIGINT, SIGTERM and SIGHUP: the handlers init() puts in place, the frame
+// loop taking a signal the way it takes closing the window, modal screens
+// woken and answered safely, and a second signal ending the editor at once.
+#include "test_support.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "help.h"
+#include "input.h"
+#include "levelops.h"
+#include "levels.h"
+#include "program.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const LIST = "data/levels/level-list";
+
+// The editor as init() starts it (the handlers in place), with the levels
+// a and b in the list file and level 2 open.
+class SignalTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        startEditor();
+    }
+
+    // init() brings SDL and the font up itself, so the fixture's go first.
+    void startEditor() {
+        TTF_CloseFont(font10);
+        font10 = NULL;
+        SDL_Quit();
+        screen = NULL;
+        writeFile("data/levels/a", markedLevel('w'));
+        writeFile("data/levels/b", markedLevel('f'));
+        writeFile(LIST, "a\nb\n");
+        ASSERT_EQ(init(), 0);
+        ASSERT_EQ(g_noLevels, 2);
+        ASSERT_EQ(openLevel(2), LEVEL_OPENED);
+    }
+
+    // Paints cell (1, 0) of the open level, unsaved.
+    static void paintUnsaved() {
+        g_grid[cellIndex(1, 0)] = 'd';
+        g_changes = 1;
+    }
+
+    // b's file with the edit of paintUnsaved.
+    static std::string paintedB() {
+        std::string level = markedLevel('f');
+        level[1] = 'd';
+        return level;
+    }
+};
+
+class EachStopSignal : public SignalTest, public ::testing::WithParamInterface<int> {};
+
+// On the editor screen, with an unsaved edit and a new level whose list save
+// had failed: the next frame saves both and quits, before any queued event.
+TEST_P(EachStopSignal, SavesTheLevelAndTheListAndQuitsLikeClosingTheWindow) {
+    paintUnsaved();
+    writeFile("data/levels/custom3", blankLevel());
+    g_levelList[3] = "custom3";
+    g_noLevels = 3;
+    g_listChanges = 1;
+    pushPress(BUTTON_X); // would change the colour, were it taken first
+
+    ASSERT_EQ(raise(GetParam()), 0);
+    EXPECT_EQ(g_stopSignal, GetParam());
+    EXPECT_EQ(g_quit, 0) << "the handler itself saves nothing";
+    EXPECT_EQ(readFile("data/levels/b"), markedLevel('f'));
+
+    StderrCapture capture;
+    getInput();
+    std::string err = capture.finish();
+
+    EXPECT_EQ(g_quit, 1);
+    EXPECT_EQ(g_stopSignalTaken, 1);
+    EXPECT_EQ(readFile("data/levels/b"), paintedB());
+    EXPECT_EQ(readFile(LIST), "a\nb\ncustom3\n");
+    EXPECT_EQ(g_changes, 0);
+    EXPECT_EQ(g_listChanges, 0);
+    EXPECT_EQ(g_currentColorCode, 'w') << "the X press was taken before the signal";
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EachStopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT    ? "SIGINT"
+                                                : info.param == SIGTERM ? "SIGTERM"
+                                                                        : "SIGHUP");
+                         });
+
+// The help screen's wait (the screen the editor starts on) ends at once on a
+// signal and saves and quits; the signal also pushes an event, which is what
+// wakes a real SDL_WaitEvent.
+TEST_F(SignalTest, TheHelpScreensWaitEndsAndSavesAndQuits) {
+    paintUnsaved();
+    discardEvents();
+    ASSERT_EQ(raise(SIGTERM), 0);
+
+    editor::pause();
+
+    EXPECT_EQ(emptyWaits(), 0) << "the wait did not end on the signal";
+    EXPECT_EQ(g_quit, 1);
+    EXPECT_EQ(readFile("data/levels/b"), paintedB());
+    EXPECT_EQ(readFile(LIST), "a\nb\n");
+
+    // The wake-up comes from another thread: poll for it, with a deadline.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    SDL_Event woken;
+    int found = 0;
+    while (found == 0 && std::chrono::steady_clock::now() < deadline) {
+        SDL_PumpEvents();
+        found = SDL_PeepEvents(&woken, 1, SDL_GETEVENT, SDL_EVENTMASK(SDL_USEREVENT));
+    }
+    EXPECT_EQ(found, 1) << "no event was pushed to wake a waiting screen";
+
+    // Once quitting, the next frame does not save again.
+    g_quit = 0;
+    getInput();
+    EXPECT_EQ(g_quit, 0);
+}
+
+// A question up when the signal comes takes the answer that loses nothing
+// (save; do not create, delete or clear), without waiting; the frame loop
+// then saves and quits.
+TEST_F(SignalTest, QuestionsTakeTheSafeAnswerAndTheFrameLoopQuits) {
+    paintUnsaved();
+    discardEvents();
+    ASSERT_EQ(raise(SIGHUP), 0);
+
+    changeLevel(DIR_RIGHT); // the save question, then the create question
+    EXPECT_EQ(readFile("data/levels/b"), paintedB()) << "the save question saved";
+    EXPECT_EQ(g_noLevels, 2) << "the create question created";
+    EXPECT_EQ(g_currentLevel, 2);
+
+    g_grid[cellIndex(2, 0)] = 'b';
+    g_changes = 1;
+    deleteLevel();
+    clearGrid();
+    EXPECT_EQ(g_noLevels, 2);
+    EXPECT_TRUE(exists("data/levels/b"));
+    EXPECT_EQ(g_grid[cellIndex(2, 0)], 'b') << "the clear question cleared";
+    EXPECT_EQ(g_quit, 0);
+    EXPECT_EQ(emptyWaits(), 0);
+
+    getInput();
+    EXPECT_EQ(g_quit, 1);
+    std::string saved = paintedB();
+    saved[2] = 'b';
+    EXPECT_EQ(readFile("data/levels/b"), saved);
+}
+
+// A save that fails keeps the editor open with the usual lines; a second
+// signal then ends it at once with status 1, without saving.
+TEST_F(SignalTest, AfterAFailedSaveASecondSignalEndsTheEditorWithStatus1) {
+    ChildResult child = runInChild([]() {
+        g_grid[cellIndex(1, 0)] = 'd';
+        g_changes = 1;
+        fs::remove("data/levels/b");
+        fs::create_directory("data/levels/b"); // the save's rename fails
+        raise(SIGINT);
+        getInput();
+        fprintf(stderr, "still open: quit %d\n", g_quit);
+        raise(SIGINT);
+        fprintf(stderr, "not ended by the second signal\n");
+        return 0;
+    });
+
+    ASSERT_TRUE(child.exited) << "ended by signal " << child.status << "\n" << child.err;
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(child.err, "tumbrix-editor: ./data/levels/b: Is a directory\n"
+                         "still open: quit 0\n");
+    EXPECT_TRUE(fs::is_directory("data/levels/b"));
+}
+
+} // namespace

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "help.h"
 #include "input.h"
 #include "program.h"
 #include "levelops.h"
@@ -472,6 +474,146 @@ TEST_F(LevelOpsTest, DeletingANameListedTwiceKeepsItsFile) {
     EXPECT_EQ(g_grid[cellIndex(0, 0)], 'f');
     EXPECT_EQ(readFile("data/levels/a"), original("a"));
     EXPECT_NE(err.find("tumbrix-editor: ./data/levels/a: "), std::string::npos) << err;
+}
+
+// Before a level's file goes, every other entry is asked whether it reads
+// that file: by the same name, as the same file (a hard link, a symlink), or
+// by another spelling of the name where both spellings reach a file, as on a
+// FAT card that folds case.
+TEST_F(LevelOpsTest, DeletingKeepsAFileAnotherEntryReads) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> list; // the first is deleted; its file is made
+        std::string other;             // made as `how` says
+        const char* how;               // "file", "hardlink", "symlink" or "none"
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a hard link", {"a", "b"}, "b", "hardlink", true},
+        {"a symlink to it", {"a", "b"}, "b", "symlink", true},
+        {"another spelling, both reaching a file", {"lvl", "mid", "LVL"}, "LVL", "file", true},
+        {"another spelling with no file", {"lvl", "mid", "LVL"}, "LVL", "none", false},
+        {"another name", {"a", "b"}, "b", "file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator("data/levels")) {
+            fs::remove_all(entry.path());
+        }
+        writeFile("data/levels/" + c.list[0], markedLevel('w'));
+        std::string other = "data/levels/" + c.other;
+        if (std::string(c.how) == "file") {
+            writeFile(other, markedLevel('f'));
+        } else if (std::string(c.how) == "hardlink") {
+            fs::create_hard_link("data/levels/" + c.list[0], other);
+        } else if (std::string(c.how) == "symlink") {
+            fs::create_symlink(c.list[0], other);
+        }
+        if (c.list.size() > 2) {
+            writeFile("data/levels/" + c.list[1], markedLevel('d'));
+        }
+        g_noLevels = 0;
+        for (const std::string& name : c.list) {
+            g_levelList[++g_noLevels] = name;
+        }
+        openLevel(1);
+        pushPress(BUTTON_SELECT);
+
+        StderrCapture capture;
+        deleteLevel();
+        std::string err = capture.finish();
+
+        std::vector<std::string> rest(c.list.begin() + 1, c.list.end());
+        EXPECT_EQ(listNames(), rest.size() == 1 ? rest[0] : rest[0] + "," + rest[1]);
+        if (c.kept) {
+            EXPECT_EQ(readFile("data/levels/" + c.list[0]), markedLevel('w'));
+            EXPECT_EQ(err, "tumbrix-editor: ./data/levels/" + c.list[0] +
+                               ": kept, another entry of the level list still names it\n");
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status("data/levels/" + c.list[0])));
+            EXPECT_EQ(err, "");
+        }
+        discardEvents();
+    }
+}
+
+// A pulled card: the level directory renamed away, or a file standing in its
+// place, while the editor runs. Creating a level (R past the last one, Y) and
+// deleting the only level end with stderr lines instead of a search for a
+// free name that never ends; the list stays marked unsaved, and once the
+// directory is back, leaving saves it.
+TEST_F(LevelOpsTest, APulledCardEndsCreateAndDeleteWithAReason) {
+    struct Case {
+        const char* name;
+        bool fileInPlace; // else the directory is renamed away
+        bool create;      // else delete the only level
+        const char* names;
+        int listChanges;
+        std::string err; // the whole of stderr; empty: every line names ENOENT
+    };
+    const std::string noDir = ": Not a directory, no level added\n";
+    const Case cases[] = {
+        {"a file in place: create", true, true, "a", 0,
+         "tumbrix-editor: ./data/levels/custom2" + noDir},
+        {"a file in place: delete", true, false, "a", 0,
+         "tumbrix-editor: ./data/levels/custom1" + noDir},
+        {"renamed away: create", false, true, "a,custom2", 1, ""},
+        {"renamed away: delete", false, false, "custom1", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMarkedLevels({"a"});
+        writeFile("data/levels/level-list", "a\n");
+        openLevel(1);
+        g_listChanges = 0;
+        fs::rename("data/levels", "data/away");
+        if (c.fileInPlace) {
+            writeFile("data/levels", "not a directory");
+        }
+        if (c.create) {
+            pushButton(BUTTON_R, true);
+            pushPress(BUTTON_Y);
+        } else {
+            pushPress(BUTTON_SELECT);
+        }
+
+        StderrCapture capture;
+        if (c.create) {
+            getInput();
+        } else {
+            deleteLevel();
+        }
+        std::string err = capture.finish();
+
+        EXPECT_EQ(listNames(), c.names);
+        EXPECT_EQ(g_listChanges, c.listChanges);
+        if (!c.err.empty()) {
+            EXPECT_EQ(err, c.err);
+        } else {
+            EXPECT_GE(lineCount(err), 2) << err; // at least the level and the list
+            std::istringstream lines(err);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_EQ(line.rfind("tumbrix-editor: ./data/levels/", 0), 0u) << line;
+                EXPECT_NE(line.find(": No such file or directory"), std::string::npos) << line;
+            }
+            EXPECT_NE(err.find("./data/levels/level-list: No such file or directory"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(emptyWaits(), 0);
+
+        // The card is back: leaving saves the list that changed meanwhile.
+        fs::remove("data/levels");
+        fs::rename("data/away", "data/levels");
+        g_changes = 0;
+        saveAndQuit();
+        EXPECT_EQ(g_quit, 1);
+        EXPECT_EQ(g_listChanges, 0);
+        EXPECT_EQ(readFile("data/levels/level-list"), listFileOf(c.names));
+        g_quit = 0;
+        discardEvents();
+        fs::remove_all("data/levels");
+        fs::create_directories("data/levels");
+    }
 }
 
 // Start-up drops such a name; should a directory take a level's place later,

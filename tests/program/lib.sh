@@ -80,6 +80,7 @@ on_exit() {
     local status=$?
     stop_pid "$EDITOR_PID"
     stop_pid "$XVFB_PID"
+    unmount_fat_cards
     if [ "$status" -eq 0 ]; then
         rm -rf "$TMP"
     else
@@ -94,6 +95,53 @@ on_exit() {
 }
 trap on_exit EXIT
 trap 'exit 130' INT TERM
+
+# ---------------------------------------------------------------- FAT cards
+
+FAT_CARDS=()
+
+# Makes a 64 MB FAT32 image and mounts it at DIR with fusefat (through
+# /dev/fuse, no kernel driver): a card as the handheld has it, which folds
+# case, holds no symlinks and refuses chmod. It is unmounted when the script
+# exits. Exits with status 77 and a message where the machine refuses.
+mount_fat_card() { # DIR
+    local dir=$1 image mkfs
+    image=$TMP/card$((${#FAT_CARDS[@]} + 1)).img
+    mkfs=$(PATH=$PATH:/usr/sbin:/sbin command -v mkfs.vfat) || {
+        echo "SKIP: mkfs.vfat (dosfstools) is not installed"
+        exit 77
+    }
+    command -v fusefat >/dev/null && command -v fusermount >/dev/null || {
+        echo "SKIP: fusefat or fusermount is not installed"
+        exit 77
+    }
+    [ -c /dev/fuse ] && [ -r /dev/fuse ] && [ -w /dev/fuse ] || {
+        echo "SKIP: /dev/fuse is missing or not open to this user"
+        exit 77
+    }
+    truncate -s 64M "$image" && "$mkfs" -F 32 "$image" >"$TMP/mkfs.log" 2>&1 ||
+        fail "could not make a FAT32 image: $(cat "$TMP/mkfs.log")"
+    mkdir -p "$dir"
+    # fusefat talks on standard output and error while it mounts.
+    if ! fusefat -o rw+ "$image" "$dir" >"$TMP/fusefat.log" 2>&1; then
+        echo "SKIP: fusefat could not mount a FAT image here: $(tail -n 3 "$TMP/fusefat.log")"
+        exit 77
+    fi
+    FAT_CARDS+=("$dir")
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until grep -q " $dir fuse" /proc/self/mounts; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the FAT image did not appear at $dir"
+        sleep 0.05
+    done
+}
+
+unmount_fat_cards() {
+    local dir
+    for dir in "${FAT_CARDS[@]}"; do
+        fusermount -u "$dir" 2>/dev/null || fusermount -u -z "$dir" 2>/dev/null
+    done
+    FAT_CARDS=()
+}
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY.
 start_x() {

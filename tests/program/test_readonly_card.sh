@@ -1,0 +1,73 @@
+# A write-protected card: the level directory on a tmpfs remounted read-only
+# in a private mount namespace. Leaving with nothing changed writes nothing
+# and ends with status 0; with an edit, leaving fails with the reason and the
+# editor stays; undoing the edit makes leaving work again. Skipped (status
+# 77) where the machine refuses the namespace or the mounts.
+SKIP=77
+if [ -z "${TUMBRIX_READONLY_NAMESPACE:-}" ]; then
+    if ! err=$(unshare --mount --propagation private true 2>&1); then
+        echo "SKIP: no private mount namespace here (needs root): $err"
+        exit $SKIP
+    fi
+    TUMBRIX_READONLY_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
+
+. "$(dirname "$0")/lib.sh"
+
+rm -rf "$WORK/data"
+mkdir "$WORK/data"
+mount -t tmpfs -o size=1m tmpfs "$WORK/data" || {
+    echo "SKIP: cannot mount a tmpfs in this namespace"
+    exit $SKIP
+}
+# The mount goes before the temporary directory is removed.
+trap 'status=$?; stop_pid "$EDITOR_PID"; umount -l "$WORK/data"; (exit $status); on_exit' EXIT
+
+mkdir "$LEVELS"
+write_level a "2,2,b"
+write_level b "3,3,s"
+printf 'a\nb\n' >"$LEVELS/level-list"
+# Level and list files hold exactly what the editor would write for them.
+mount -o remount,ro "$WORK/data" || {
+    echo "SKIP: cannot remount the tmpfs read-only in this namespace"
+    exit $SKIP
+}
+touch "$LEVELS/probe" 2>/dev/null && fail "the card is not write-protected"
+a=$(level_text "2,2,b")
+
+start_x
+
+# Nothing changed: L on the help screen at start-up leaves, status 0.
+start_editor
+wait_screen "the help screen at start-up" help_shown
+press bracketleft
+wait_exit
+[ "$EXIT_STATUS" -eq 0 ] || fail "leaving with nothing changed should end with status 0, not $EXIT_STATUS"
+[ ! -s "$TMP/editor.err" ] || fail "nothing should go to standard error: $(cat "$TMP/editor.err")"
+
+# An edit: leaving fails with the reason and the editor stays, edit kept.
+start_editor
+wait_screen "the help screen at start-up" help_shown
+press Return
+wait_screen "level a" screen_shows "$a" 5 5 w
+press d
+wait_screen "a block painted" screen_shows "$(level_text "2,2,b" "5,5,w")" 5 5 w
+save_and_quit_fails() {
+    press Return
+    wait_screen "the help screen" help_shown
+    press bracketleft
+    wait_files "the failed save's line" grep -q "^tumbrix-editor: ./data/levels/a: Read-only file system$" "$TMP/editor.err"
+}
+save_and_quit_fails
+wait_screen "the editor screen again, the edit kept" screen_shows "$(level_text "2,2,b" "5,5,w")" 5 5 w
+editor_running || fail "the editor should stay after a failed save"
+
+# Undone, the level holds the file's bytes again: leaving works.
+press ctrl+z
+wait_screen "the edit undone" screen_shows "$a" 5 5 w
+save_and_quit
+[ "$(cat "$TMP/editor.err")" = "tumbrix-editor: ./data/levels/a: Read-only file system" ] ||
+    fail "one line for the failed save, nothing else: $(cat "$TMP/editor.err")"
+expect_file "$LEVELS/a" "$a"
+expect_file "$LEVELS/level-list" $'a\nb'
+echo "PASS $TEST_NAME"

@@ -68,6 +68,12 @@ int writeAll(int fd, const std::string& content) {
             }
             return -1;
         }
+        if (n == 0) {
+            // A driver that takes nothing and reports no error would keep
+            // this loop going for ever.
+            errno = EIO;
+            return -1;
+        }
         done += static_cast<std::size_t>(n);
     }
     return 0;

@@ -68,6 +68,7 @@ int hasWindowSystem() {
 // that a modal screen's wait wakes up. SDL_PushEvent is no call for a signal
 // handler, but a thread may make it.
 int wakePipe[2] = {-1, -1};
+SDL_Thread* wakeThread = NULL; // sleeps on wakePipe until the process ends
 
 void onStopSignal(int signalNumber) {
     if (g_stopSignal != 0) {
@@ -112,7 +113,8 @@ void installStopSignals() {
             // Only the handler's end must never block.
             fcntl(wakePipe[0], F_SETFL, fcntl(wakePipe[0], F_GETFL) & ~O_NONBLOCK);
             // SDL's threads block these signals, so they reach the main thread.
-            if (SDL_CreateThread(forwardWakeUps, NULL) == NULL) {
+            wakeThread = SDL_CreateThread(forwardWakeUps, NULL);
+            if (wakeThread == NULL) {
                 reportFailure("SDL_CreateThread", SDL_GetError());
             }
         }

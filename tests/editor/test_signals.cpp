@@ -77,7 +77,7 @@ TEST_P(EachStopSignal, SavesTheLevelAndTheListAndQuitsLikeClosingTheWindow) {
     EXPECT_EQ(readFile("data/levels/b"), markedLevel('f'));
 
     StderrCapture capture;
-    getInput();
+    runInputStep();
     std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 1);
@@ -106,7 +106,7 @@ TEST_F(SignalTest, TheHelpScreensWaitEndsAndSavesAndQuits) {
     discardEvents();
     ASSERT_EQ(raise(SIGTERM), 0);
 
-    editor::pause();
+    showHelpScreen();
 
     EXPECT_EQ(emptyWaits(), 0) << "the wait did not end on the signal";
     EXPECT_EQ(g_quit, 1);
@@ -125,7 +125,7 @@ TEST_F(SignalTest, TheHelpScreensWaitEndsAndSavesAndQuits) {
 
     // Once quitting, the next frame does not save again.
     g_quit = 0;
-    getInput();
+    runInputStep();
     EXPECT_EQ(g_quit, 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(SignalTest, QuestionsTakeTheSafeAnswerAndTheFrameLoopQuits) {
     EXPECT_EQ(g_quit, 0);
     EXPECT_EQ(emptyWaits(), 0);
 
-    getInput();
+    runInputStep();
     EXPECT_EQ(g_quit, 1);
     std::string saved = paintedB();
     saved[2] = 'b';
@@ -168,7 +168,7 @@ TEST_F(SignalTest, AfterAFailedSaveASecondSignalEndsTheEditorWithStatus1) {
         fs::remove("data/levels/b");
         fs::create_directory("data/levels/b"); // the save's rename fails
         raise(SIGINT);
-        getInput();
+        runInputStep();
         fprintf(stderr, "still open: quit %d\n", g_quit);
         raise(SIGINT);
         fprintf(stderr, "not ended by the second signal\n");

@@ -1,3 +1,5 @@
+// The in-process tests' fixture: a temporary working directory, SDL on its
+// dummy drivers, a clock the tests own, and helpers for events and pixels.
 #include "test_support.h"
 
 #include <csignal>
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "input.h"
+#include "program.h"
 #include "state.h"
 
 namespace {
@@ -125,7 +129,31 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 int pendingEvents() {
     SDL_PumpEvents();
-    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    SDL_Event events[128];
+    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+void pushQuit() {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+unsigned char cell(int x, int y) {
+    return g_grid[cellIndex(x, y)];
+}
+
+void runFrame() {
+    runInputStep();
+    actOnHeldButtons();
+}
+
+void runQueuedFrames(Uint32 msPerFrame) {
+    for (int i = 0; i < 400 && pendingEvents() > 0; ++i) {
+        advanceTestClock(msPerFrame);
+        runFrame();
+    }
 }
 
 void discardEvents() {

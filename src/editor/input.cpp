@@ -4,7 +4,6 @@
 
 #include "edits.h"
 #include "failure.h"
-#include "levels.h"
 #include "state.h"
 
 namespace {

@@ -82,6 +82,8 @@ const char* shortSaveFailureReason(int error) {
         return "file too big";
     case EIO:
         return "card error";
+    case 0:
+        return "unknown reason"; // not "Success"
     default:
         return NULL;
     }
@@ -210,9 +212,6 @@ std::string couldNotSaveLine(int error) {
     const std::string start = "Could not save: ";
     const char* known = shortSaveFailureReason(error);
     std::string reason = known != NULL ? known : strerror(error);
-    if (reason.empty()) {
-        reason = "unknown error";
-    }
     const int room = SCREEN_WIDTH - SAVE_FAILED_X;
     if (textWidth(start + reason) <= room) {
         return start + reason;

@@ -44,13 +44,6 @@ void pushJoyButton(int button, bool down) {
     ASSERT_EQ(SDL_PushEvent(&e), 0);
 }
 
-void pushQuit() {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
 int failureLines(const std::string& err, const std::string& path) {
     int count = 0;
     for (size_t at = err.find("tumbrix-editor: " + path + ": "); at != std::string::npos;
@@ -460,13 +453,14 @@ TEST_F(FailedSaveTest, ReasonIsShortAndFitsTheScreen) {
         {EFBIG, "Could not save: file too big"},
         {EIO, "Could not save: card error"},
         {EMFILE, "Could not save: Too many open files"},
+        {0, "Could not save: unknown reason"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(couldNotSaveLine(c.error), c.line);
     }
     int cut = 0;
-    for (int error = 0; error < 200; ++error) {
+    for (int error = 1; error < 200; ++error) {
         SCOPED_TRACE(error);
         std::string line = couldNotSaveLine(error);
         int width = 0, height = 0;

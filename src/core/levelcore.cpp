@@ -530,7 +530,9 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     std::string tempName;
     int fd = createTemporary(levelDirectory, mode, tempName);
     if (fd < 0) {
-        reportFailure(path.c_str(), strerror(errno));
+        int savedErrno = errno;
+        reportFailure(path.c_str(), strerror(savedErrno));
+        errno = savedErrno;
         return -1;
     }
     bool failed =
@@ -548,6 +550,7 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     if (failed) {
         unlink(tempName.c_str());
         reportFailure(path.c_str(), strerror(savedErrno));
+        errno = savedErrno; // the caller may tell the user why
         return -1;
     }
     // Make the rename itself durable; the data is already on disk.

@@ -175,7 +175,8 @@ extern const AtomicWriteSteps SYSTEM_WRITE_STEPS;
 // the umask. The temporary is created with those bits, so only bits the
 // umask takes away need a change of mode afterwards; a file system that
 // holds no modes (a FAT or exFAT card: EPERM, ENOSYS, EOPNOTSUPP) does not
-// fail the save. Reports a failure on stderr and returns -1; 0 on success.
+// fail the save. Reports a failure on stderr and returns -1 with errno
+// telling why; 0 on success.
 int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
                         const std::string& content);
 int writeFileAtomically(const std::string& levelDirectory, const std::string& path,

@@ -25,9 +25,10 @@ OpenResult openLevel(int number);
 
 // Writes the grid to the current level's file, replacing the old file only
 // once the new one is complete on disk. Returns 0 and clears g_changes on
-// success; on failure the old file is untouched, g_changes stays as it was
-// and one line goes to standard error. With no level open it writes nothing,
-// prints a line, clears g_changes and returns 0.
+// success; on failure the old file is untouched, g_changes stays as it was,
+// one line goes to standard error and it returns -1 with errno telling why.
+// With no level open it writes nothing, prints a line, clears g_changes and
+// returns 0.
 int saveLevel();
 
 // Appends a blank level named customN, with N counting up from the new level
@@ -47,7 +48,7 @@ int loadLevelList();
 
 // Writes slots 1..g_noLevels to the list file, safely like saveLevel (an
 // unchanged list writes nothing). Returns 0 and clears g_listChanges on
-// success; on failure g_listChanges stays as it was.
+// success; -1 with errno telling why on failure, g_listChanges as it was.
 int saveLevelList();
 
 // After a create, delete or move: marks the list as changed and saves it at

@@ -159,8 +159,10 @@ TEST_F(SignalTest, QuestionsTakeTheSafeAnswerAndTheFrameLoopQuits) {
     EXPECT_EQ(readFile("data/levels/b"), saved);
 }
 
-// A save that fails keeps the editor open with the usual lines; a second
-// signal then ends it at once with status 1, without saving.
+// A save that fails keeps the editor open with the usual lines and the
+// failed-save question, which waits for its answer as for closing the window
+// (here the wait fails, back to the editor); a second signal then ends the
+// editor at once with status 1, without saving.
 TEST_F(SignalTest, AfterAFailedSaveASecondSignalEndsTheEditorWithStatus1) {
     ChildResult child = runInChild([]() {
         g_grid[cellIndex(1, 0)] = 'd';
@@ -168,6 +170,7 @@ TEST_F(SignalTest, AfterAFailedSaveASecondSignalEndsTheEditorWithStatus1) {
         fs::remove("data/levels/b");
         fs::create_directory("data/levels/b"); // the save's rename fails
         raise(SIGINT);
+        setWaitFails(true);
         runInputStep();
         fprintf(stderr, "still open: quit %d\n", g_quit);
         raise(SIGINT);
@@ -178,6 +181,7 @@ TEST_F(SignalTest, AfterAFailedSaveASecondSignalEndsTheEditorWithStatus1) {
     ASSERT_TRUE(child.exited) << "ended by signal " << child.status << "\n" << child.err;
     EXPECT_EQ(child.status, 1);
     EXPECT_EQ(child.err, "tumbrix-editor: ./data/levels/b: Is a directory\n"
+                         "tumbrix-editor: SDL_WaitEvent: waiting fails in this test\n"
                          "still open: quit 0\n");
     EXPECT_TRUE(fs::is_directory("data/levels/b"));
 }

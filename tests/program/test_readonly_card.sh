@@ -1,8 +1,8 @@
 # A write-protected card: the level directory on a tmpfs remounted read-only
 # in a private mount namespace. Leaving with nothing changed writes nothing
-# and ends with status 0; with an edit, leaving fails with the reason and the
-# editor stays; undoing the edit makes leaving work again. Skipped (status
-# 77) where the machine refuses the namespace or the mounts.
+# and ends with status 0; so does saving and leaving after an edit that was
+# undone. (A save that must write: test_failed_save.) Skipped (status 77)
+# where the machine refuses the namespace or the mounts.
 SKIP=77
 if [ -z "${TUMBRIX_READONLY_NAMESPACE:-}" ]; then
     if ! err=$(unshare --mount --propagation private true 2>&1); then
@@ -45,29 +45,24 @@ wait_exit
 [ "$EXIT_STATUS" -eq 0 ] || fail "leaving with nothing changed should end with status 0, not $EXIT_STATUS"
 [ ! -s "$TMP/editor.err" ] || fail "nothing should go to standard error: $(cat "$TMP/editor.err")"
 
-# An edit: leaving fails with the reason and the editor stays, edit kept.
+# An edit undone: the level is marked changed but holds the file's bytes
+# again, so Y saves (writing nothing) and leaving works.
 start_editor
 wait_screen "the help screen at start-up" help_shown
 press Return
 wait_screen "level a" screen_shows "$a" 5 5 w
 press d
 wait_screen "a block painted" screen_shows "$(level_text "2,2,b" "5,5,w")" 5 5 w
-save_and_quit_fails() {
-    press Return
-    wait_screen "the help screen" help_shown
-    press bracketleft
-    wait_files "the failed save's line" grep -q "^tumbrix-editor: ./data/levels/a: Read-only file system$" "$TMP/editor.err"
-}
-save_and_quit_fails
-wait_screen "the editor screen again, the edit kept" screen_shows "$(level_text "2,2,b" "5,5,w")" 5 5 w
-editor_running || fail "the editor should stay after a failed save"
-
-# Undone, the level holds the file's bytes again: leaving works.
 press ctrl+z
 wait_screen "the edit undone" screen_shows "$a" 5 5 w
+title_changed() { window_title_is "Tumbrix level editor - level 1 of 2 (a) *"; }
+wait_files "the title marking the undone edit as a change" title_changed
+press e
+title_saved() { window_title_is "Tumbrix level editor - level 1 of 2 (a)"; }
+wait_files "the save taken as done" title_saved
+wait_screen "the editor screen, no failure shown" screen_shows "$a" 5 5 w
 save_and_quit
-[ "$(cat "$TMP/editor.err")" = "tumbrix-editor: ./data/levels/a: Read-only file system" ] ||
-    fail "one line for the failed save, nothing else: $(cat "$TMP/editor.err")"
+[ ! -s "$TMP/editor.err" ] || fail "nothing should go to standard error: $(cat "$TMP/editor.err")"
 expect_file "$LEVELS/a" "$a"
 expect_file "$LEVELS/level-list" $'a\nb'
 echo "PASS $TEST_NAME"

@@ -1,8 +1,8 @@
 # Ctrl+C and its kin, as a user or the system sends them: SIGINT with an
 # unsaved edit on a level created and moved in this session saves the level
 # and the list and ends with status 0; SIGTERM while the help screen waits
-# ends the same way; when the save fails the editor stays, and a second
-# SIGINT ends it at once with status 1.
+# ends the same way; when the save fails the editor stays with the
+# failed-save question, and a second SIGINT ends it at once with status 1.
 . "$(dirname "$0")/lib.sh"
 
 write_level alpha "0,0,w"
@@ -52,7 +52,8 @@ wait_exit
 expect_file "$LEVELS/level-list" $'alpha\ncustom3\nbeta'
 
 # The save fails (a directory took alpha's place): the editor stays with the
-# reason on standard error; a second SIGINT ends it at once, status 1.
+# reason on standard error and the failed-save question, as for closing the
+# window; a second SIGINT ends it at once, status 1.
 start_editor
 wait_screen "the help screen at start-up" help_shown
 press Return
@@ -63,9 +64,8 @@ rm "$LEVELS/alpha"
 mkdir "$LEVELS/alpha"
 kill -INT "$EDITOR_PID"
 wait_files "the failed save's line" grep -q "^tumbrix-editor: ./data/levels/alpha: Is a directory$" "$TMP/editor.err"
-press x
-wait_screen "the editor still at work after the failed save" \
-    screen_shows "$(level_text "0,0,w" "5,5,w")" 5 5 f
+failed_save_question() { prompt_shown 20 2; }
+wait_screen "the failed-save question" failed_save_question
 kill -INT "$EDITOR_PID"
 wait_exit
 [ "$EXIT_STATUS" -eq 1 ] || fail "a second SIGINT should end the editor with status 1, not $EXIT_STATUS"

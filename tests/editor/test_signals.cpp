@@ -159,6 +159,36 @@ TEST_F(SignalTest, QuestionsTakeTheSafeAnswerAndTheFrameLoopQuits) {
     EXPECT_EQ(readFile("data/levels/b"), saved);
 }
 
+// A signal while "Could not save" waits (the save question's save failed)
+// ends that wait at once, back on the level with its edits; the frame loop
+// then saves and quits, and the failed-save question that follows waits for
+// its answer as it does for closing the window.
+TEST_F(SignalTest, ASignalEndsTheCouldNotSaveWaitAndTheFrameLoopAsks) {
+    paintUnsaved();
+    fs::remove("data/levels/b");
+    fs::create_directory("data/levels/b"); // every save of b fails
+    discardEvents();
+    ASSERT_EQ(raise(SIGTERM), 0);
+
+    StderrCapture capture;
+    changeLevel(DIR_LEFT); // the save question answers Y, the save fails
+    EXPECT_EQ(emptyWaits(), 0) << "Could not save waited despite the signal";
+    EXPECT_EQ(g_currentLevel, 2);
+    EXPECT_EQ(g_changes, 1);
+    EXPECT_EQ(g_quit, 0);
+
+    discardEvents();
+    pushPress(BUTTON_SELECT); // leave without saving
+    runInputStep();
+    std::string err = capture.finish();
+
+    EXPECT_EQ(g_quit, 1);
+    EXPECT_EQ(g_stopSignalTaken, 1);
+    EXPECT_EQ(emptyWaits(), 0);
+    EXPECT_TRUE(fs::is_directory("data/levels/b"));
+    EXPECT_EQ(lineCount(err), 2) << err; // the save question's save, then leaving's
+}
+
 // A save that fails keeps the editor open with the usual lines and the
 // failed-save question, which waits for its answer as for closing the window
 // (here the wait fails, back to the editor); a second signal then ends the

@@ -14,7 +14,15 @@ set -o pipefail
 # Byte-wise string handling: the screenshot rows are long ASCII strings.
 export LC_ALL=C
 
+# Debian's Vera.ttf (package ttf-bitstream-vera): the font of every test's
+# working directory.
 VERA_TTF=/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf
+# Where the programs look for their font, colon-separated, as the build
+# passes it (relative: the working directory).
+FONT_PLACES=${TUMBRIX_FONT_PLACES:-Vera.ttf:$VERA_TTF}
+# The project's version, from its one place: project() in CMakeLists.txt.
+SOURCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+PROJECT_VERSION=$(sed -n 's/^project(tumbrix-editor VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_ROOT/CMakeLists.txt")
 # The real ImageMagick; elsewhere on the PATH there may be a wrapper.
 if [ -x /usr/bin/convert ]; then CONVERT=/usr/bin/convert; else CONVERT=convert; fi
 

@@ -103,6 +103,25 @@ on_exit() {
 trap on_exit EXIT
 trap 'exit 130' INT TERM
 
+# Runs COMMAND... in a private mount namespace where the build directory
+# BUILD lies under a scratch layer in $TMP: what the command writes there
+# (cmake --install and cpack write install_manifest.txt into it) goes to the
+# scratch layer, and the build directory stays as it was. Status 77 when the
+# machine refuses the namespace or the overlay.
+in_build_overlay() { # BUILD COMMAND...
+    local build=$1
+    shift
+    mkdir -p "$TMP/overlay"
+    unshare --mount --propagation private bash -c '
+        build=$1 scratch=$2
+        shift 2
+        { mount -t tmpfs tmpfs "$scratch" && mkdir "$scratch/upper" "$scratch/work" &&
+            mount -t overlay overlay \
+                -o "lowerdir=$build,upperdir=$scratch/upper,workdir=$scratch/work" "$build"; } ||
+            { echo "SKIP: cannot overlay the build directory $build" >&2; exit 77; }
+        exec "$@"' in_build_overlay "$build" "$TMP/overlay" "$@"
+}
+
 # Starts Xvfb on a display number it picks itself and exports DISPLAY.
 start_x() {
     local fd deadline=$((SECONDS + WAIT_SECONDS))

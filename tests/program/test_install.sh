@@ -2,14 +2,22 @@
 # tree: both programs, their man pages, the menu entry and its icons, and
 # nothing else. The installed editor starts in a working directory without
 # Vera.ttf, with the installed font; the menu entry's command starts it in
-# ~/tumbrix.
+# ~/tumbrix. The build directory stays as it was (see in_build_overlay);
+# skipped (status 77) where the machine refuses its namespace.
 . "$(dirname "$0")/lib.sh"
+
+if ! err=$(unshare --mount --propagation private true 2>&1); then
+    echo "SKIP: no private mount namespace here (needs root): $err"
+    exit 77
+fi
 
 build=$(dirname "$EDITOR_BIN")
 [ -f "$build/cmake_install.cmake" ] || fail "$build is no CMake build directory"
 prefix=$TMP/prefix
-cmake --install "$build" --prefix "$prefix" >"$TMP/install.log" 2>&1 ||
-    fail "cmake --install failed: $(cat "$TMP/install.log")"
+in_build_overlay "$build" cmake --install "$build" --prefix "$prefix" >"$TMP/install.log" 2>&1
+status=$?
+[ "$status" -ne 77 ] || { cat "$TMP/install.log"; exit 77; }
+[ "$status" -eq 0 ] || fail "cmake --install failed: $(cat "$TMP/install.log")"
 
 files=$(cd "$prefix" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 expected="./bin/tumbrix-editor ./bin/tumbrix-levels ./share/applications/tumbrix-editor.desktop \

@@ -1,10 +1,16 @@
 # `cpack -G DEB` makes a .deb of the build: its contents are both programs,
 # the man pages, the menu entry and the icons below /usr; it depends on
 # the packages of SDL, SDL_ttf, libpng and the Vera font; and the programs
-# unpacked from it run. Everything is written in the test's own directory.
-# Skipped (status 77) without cpack or dpkg's tools.
+# unpacked from it run. Everything is written in the test's own directory,
+# and the build directory stays as it was (see in_build_overlay). Skipped
+# (status 77) without cpack or dpkg's tools, or where the machine refuses
+# the namespace.
 . "$(dirname "$0")/lib.sh"
 
+if ! err=$(unshare --mount --propagation private true 2>&1); then
+    echo "SKIP: no private mount namespace here (needs root): $err"
+    exit 77
+fi
 for tool in cpack dpkg-deb dpkg-shlibdeps file; do
     command -v "$tool" >/dev/null || {
         echo "SKIP: $tool is missing (sh scripts/setup.sh installs it)"
@@ -13,8 +19,11 @@ for tool in cpack dpkg-deb dpkg-shlibdeps file; do
 done
 build=$(dirname "$EDITOR_BIN")
 [ -f "$build/CPackConfig.cmake" ] || fail "$build has no CPackConfig.cmake"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$TMP/package" >"$TMP/cpack.log" 2>&1 ||
-    fail "cpack failed: $(cat "$TMP/cpack.log")"
+in_build_overlay "$build" cpack --config "$build/CPackConfig.cmake" -G DEB -B "$TMP/package" \
+    >"$TMP/cpack.log" 2>&1
+status=$?
+[ "$status" -ne 77 ] || { cat "$TMP/cpack.log"; exit 77; }
+[ "$status" -eq 0 ] || fail "cpack failed: $(cat "$TMP/cpack.log")"
 debs=("$TMP"/package/*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one .deb, not: ${debs[*]}"
 deb=${debs[0]}

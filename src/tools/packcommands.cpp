@@ -154,8 +154,7 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
     int lock = lockLevelDirectory(levelDirectory);
     if (lock < 0) {
         reportFailure(levelDirectory.c_str(),
-                      errno == EWOULDBLOCK ? "another editor or tool has this level directory open"
-                                           : strerror(errno));
+                      errno == EWOULDBLOCK ? LOCK_HELD_REASON : strerror(errno));
         return 2;
     }
     ImportPlan plan = planImport(levelDirectory, name);
@@ -165,7 +164,7 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
                                           nameVerdictText(plan.nameVerdict))
                                              .c_str());
     } else if (plan.verdict == IMPORT_LIST_FULL) {
-        reportFailure(listPath.c_str(), "the list is full (254 levels)");
+        reportFailure(listPath.c_str(), LIST_FULL_REASON);
     } else if (plan.verdict == IMPORT_LIST_UNREAD) {
         reportFailure(listPath.c_str(), plan.error == EFBIG ? "the list file is too large to add to"
                                                             : reasonOf(plan.error).c_str());

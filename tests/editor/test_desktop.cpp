@@ -20,31 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned char cell(int x, int y) {
-    return g_grid[cellIndex(x, y)];
-}
-
-void pushQuit() {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
-// Events queued: counted one by one, since a count-only peek may stop at one.
-int queued() {
-    SDL_Event events[128];
-    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
-}
-
-// Handles every queued event as the frame loop would, one getInput a frame.
-void runFrames() {
-    for (int i = 0; i < 200 && queued() > 0; ++i) {
-        getInput();
-        checkInput();
-    }
-}
-
 // The grid as 30 rows of 40 codes, '.' for an empty cell.
 std::string picture() {
     std::string text;
@@ -152,18 +127,18 @@ TEST_F(EditorTest, TitleFollowsEditsSavesAndLevelChangesAndIsSetOnlyWhenItChange
     EXPECT_EQ(captionsSet(), 1) << "the same text is not set again";
 
     pushPress(BUTTON_B);
-    runFrames();
+    runQueuedFrames();
     updateTitle();
     EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 1 of 2 (a) *");
     EXPECT_EQ(captionsSet(), 2);
 
     pushPress(BUTTON_Y); // a save changes no pixel, only the title
-    runFrames();
+    runQueuedFrames();
     updateTitle();
     EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 1 of 2 (a)");
 
     pushPress(BUTTON_R);
-    runFrames();
+    runQueuedFrames();
     updateTitle();
     EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 2 of 2 (b)");
     EXPECT_EQ(captionsSet(), 4);
@@ -191,10 +166,8 @@ TEST_F(EditorTest, ScaledWindowShowsEveryPixelAsASquare) {
             g_grid[cellIndex(i, 0)] = codes[i];
             g_grid[cellIndex(39 - i, 29)] = codes[i];
         }
-        clearScreen();
-        drawCubes();
-        drawPointer();
-        drawPlayer();
+        forgetScreen();
+        drawEditorScreen();
         drawText(60, 100, "Scaled");
         presentScreen();
 
@@ -321,7 +294,7 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
             } else {
                 pushMouseButton(s.button, s.kind == DOWN, s.x, s.y);
             }
-            getInput(); // one frame per event: no run of motion to join
+            runInputStep(); // one frame per event: no run of motion to join
         }
         std::string expected(GRID_CELLS, 'e');
         for (auto [x, y] : c.painted) {
@@ -341,7 +314,7 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
     pushMouseButton(RIGHT, true, 4, 236);
     pushMotion(316, 236, HELD_RIGHT);
     pushMouseButton(RIGHT, false, 316, 236);
-    runFrames();
+    runQueuedFrames();
     for (int x = 0; x < GRID_COLUMNS; ++x) {
         EXPECT_EQ(cell(x, 29), 'e') << "column " << x;
         EXPECT_EQ(cell(x, 28), 'w') << "column " << x;
@@ -355,7 +328,7 @@ TEST_F(EditorTest, FastDragAcrossTheWholeGridLeavesAConnectedPath) {
     pushMouseButton(SDL_BUTTON_LEFT, true, 0, 0);
     pushMotion(319, 239, SDL_BUTTON(SDL_BUTTON_LEFT));
     pushMouseButton(SDL_BUTTON_LEFT, false, 319, 239);
-    runFrames();
+    runQueuedFrames();
     // A path of side and up/down steps only: 39 + 29 steps, 69 cells, each
     // joined to the next across an edge, so a painted wall has no gap.
     int painted = 0;
@@ -386,7 +359,7 @@ TEST_F(EditorTest, WheelChangesTheColourLikeX) {
     pushMouseButton(SDL_BUTTON_WHEELDOWN, false, 100, 100);
     pushMouseButton(SDL_BUTTON_WHEELUP, true, 100, 100);
     pushMouseButton(SDL_BUTTON_WHEELUP, false, 100, 100);
-    runFrames();
+    runQueuedFrames();
     EXPECT_EQ(g_currentColorCode, 'd'); // white, green, red
     EXPECT_EQ(g_changes, 1);
     EXPECT_EQ(g_X, 5);
@@ -397,17 +370,17 @@ TEST_F(EditorTest, WheelChangesTheColourLikeX) {
 TEST_F(EditorTest, ARunOfMotionIsOneStepAndKeysAreNotHeldBack) {
     memset(g_grid, 'e', sizeof g_grid);
     pushMouseButton(SDL_BUTTON_LEFT, true, 4, 4);
-    getInput();
+    runInputStep();
     // 100 motion events in one burst, then a key: all of the motion is taken
     // in one frame, the key in the next.
     for (int i = 1; i <= 100; ++i) {
         pushMotion(4 + 8 * (i % 40), 4 + 8 * (i / 40), SDL_BUTTON(SDL_BUTTON_LEFT));
     }
     pushKey(SDLK_x, true);
-    getInput();
-    EXPECT_EQ(queued(), 1) << "only the key is left";
+    runInputStep();
+    EXPECT_EQ(pendingEvents(), 1) << "only the key is left";
     EXPECT_EQ(g_currentColorCode, 'w');
-    getInput();
+    runInputStep();
     EXPECT_EQ(g_currentColorCode, 'f');
     // Rows 0 and 1 in full, row 2 up to column 20.
     EXPECT_EQ(cell(39, 0), 'w');
@@ -422,10 +395,10 @@ TEST_F(EditorTest, MouseMotionJoinedInOneFrameStopsAtAButtonEvent) {
     pushMotion(20, 4, SDL_BUTTON(SDL_BUTTON_LEFT));
     pushMouseButton(SDL_BUTTON_LEFT, false, 20, 4);
     pushMotion(60, 4, 0);
-    getInput();
-    getInput();
-    EXPECT_EQ(queued(), 2) << "the release and what follows it wait for later frames";
-    runFrames();
+    runInputStep();
+    runInputStep();
+    EXPECT_EQ(pendingEvents(), 2) << "the release and what follows it wait for later frames";
+    runQueuedFrames();
     EXPECT_EQ(cell(2, 0), 'w');
     EXPECT_EQ(cell(3, 0), 'e');
 }
@@ -436,10 +409,10 @@ TEST_F(EditorTest, PointerShowsOnFirstUseOnlyWhereAWindowSystemIs) {
         g_windowSystem = windowSystem;
         SDL_ShowCursor(SDL_DISABLE);
         pushKey(SDLK_x, true);
-        runFrames();
+        runQueuedFrames();
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "keys leave it hidden";
         pushMotion(50, 50, 0);
-        runFrames();
+        runQueuedFrames();
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), windowSystem ? SDL_ENABLE : SDL_DISABLE);
     }
 }
@@ -457,11 +430,11 @@ TEST_F(EditorTest, MouseIsIgnoredOnTheHelpScreenAndTheQuestions) {
     };
     pushMouse();
     pushButton(BUTTON_START, true);
-    editor::pause();
+    showHelpScreen();
     pushMouse();
     pushButton(BUTTON_SELECT, true); // the clear question: cancel
     clearGrid();
-    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(pendingEvents(), 0);
     EXPECT_EQ(picture().find_first_not_of(".\n"), std::string::npos);
     EXPECT_EQ(g_changes, 0);
     EXPECT_EQ(g_currentColorCode, 'w');
@@ -486,9 +459,9 @@ TEST_F(EditorTest, ClosingTheWindowSavesAndQuitsLikeLOnTheHelpScreen) {
         std::remove("data/levels/level-list");
         pushQuit();
         if (c.onHelpScreen) {
-            editor::pause();
+            showHelpScreen();
         } else {
-            getInput();
+            runInputStep();
         }
         EXPECT_EQ(g_quit, 1);
         EXPECT_EQ(g_changes, 0);
@@ -508,7 +481,7 @@ TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFails) {
     pushQuit();
 
     StderrCapture capture;
-    getInput();
+    runInputStep();
     std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 0);
@@ -528,7 +501,7 @@ TEST_F(EditorTest, ClosingTheWindowDuringAQuestionIsIgnored) {
     EXPECT_EQ(g_quit, 0);
     EXPECT_EQ(cell(0, 0), 'e');
     EXPECT_FALSE(exists("data/levels/level-list"));
-    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(pendingEvents(), 0);
 }
 
 // ---- the arrow keys' first repeat ----
@@ -572,12 +545,12 @@ TEST_F(EditorTest, ArrowKeysWaitLongerBeforeTheFirstRepeatThanTheJoystick) {
         }
         for (auto [clock, column] : c.frames) {
             setTestClock(clock);
-            getInput();
-            checkInput();
+            runInputStep();
+            actOnHeldButtons();
             EXPECT_EQ(g_X, column) << "at " << clock << " ms";
         }
         pushButton(BUTTON_RIGHT, false);
-        getInput();
+        runInputStep();
     }
 }
 
@@ -590,12 +563,12 @@ TEST_F(EditorTest, ATapOfAnArrowKeyMovesOneCell) {
         // Frames every 16 ms while the key is down, then its release.
         for (Uint32 t = 1000; t <= 1000 + tap; t += 16) {
             setTestClock(t);
-            getInput();
-            checkInput();
+            runInputStep();
+            actOnHeldButtons();
         }
         pushKey(SDLK_RIGHT, false);
-        getInput();
-        checkInput();
+        runInputStep();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 6);
     }
 }

@@ -33,7 +33,6 @@ void releaseFixtureResources() {
     font10 = NULL;
     SDL_Quit();
     screen = NULL;
-    g_currentColor = 0;
 }
 
 } // namespace
@@ -49,7 +48,6 @@ TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
     EXPECT_EQ(screen->format->BitsPerPixel, 16);
     EXPECT_NE(font10, nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-    EXPECT_EQ(g_currentColor, SDL_MapRGB(screen->format, 255, 255, 255));
     EXPECT_EQ(g_currentColorCode, 'w');
     EXPECT_EQ(g_X, 5);
     EXPECT_EQ(g_Y, 5);
@@ -150,7 +148,7 @@ TEST_F(EditorTest, ExitHandOffReleasesOnlyWhatIsStillHeld) {
     EXPECT_EQ(held.err, "");
 }
 
-TEST_F(EditorTest, GameLoopWithQuitSetRunsOneFrame) {
+TEST_F(EditorTest, FrameLoopWithQuitSetRunsOneFrame) {
     memset(g_grid, 'e', sizeof g_grid);
     g_grid[cellIndex(10, 10)] = 'd';
     g_X = 20;
@@ -160,7 +158,7 @@ TEST_F(EditorTest, GameLoopWithQuitSetRunsOneFrame) {
     pushKey(SDLK_x, true);
     pushKey(SDLK_x, true);
 
-    gameLoop();
+    runFrameLoop();
 
     // One frame handles one event: one colour change, one event still queued.
     EXPECT_EQ(g_currentColorCode, 'f');
@@ -179,7 +177,7 @@ TEST_F(EditorTest, GameLoopWithQuitSetRunsOneFrame) {
     EXPECT_EQ(pixel(319, 239), BLACK);
 }
 
-TEST_F(EditorTest, GameLoopStopsWithoutDrawingWhenTheGameFailsToStart) {
+TEST_F(EditorTest, FrameLoopStopsWithoutDrawingWhenTheGameFailsToStart) {
     makeLevels({"a"});
     g_currentLevel = 1;
     memset(g_grid, 'w', sizeof g_grid);
@@ -190,7 +188,7 @@ TEST_F(EditorTest, GameLoopStopsWithoutDrawingWhenTheGameFailsToStart) {
     // SDL is shut down before the game is started; drawing after that
     // crashes, so the child survives only if the loop stops at once.
     ChildResult child = runInChild([]() {
-        gameLoop();
+        runFrameLoop();
         return (g_quit == 1 ? 1 : 0) | (g_resourcesReleased == 1 ? 2 : 0) |
                (SDL_WasInit(SDL_INIT_EVERYTHING) == 0 ? 4 : 0);
     });

@@ -1,3 +1,5 @@
+// The in-process tests' fixture: a temporary working directory, SDL on its
+// dummy drivers, a clock the tests own, and helpers for events and pixels.
 #include "test_support.h"
 
 #include <csignal>
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "input.h"
+#include "program.h"
 #include "state.h"
 
 namespace {
@@ -118,7 +122,31 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 int pendingEvents() {
     SDL_PumpEvents();
-    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    SDL_Event events[128];
+    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+void pushQuit() {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+unsigned char cell(int x, int y) {
+    return g_grid[cellIndex(x, y)];
+}
+
+void runFrame() {
+    runInputStep();
+    actOnHeldButtons();
+}
+
+void runQueuedFrames(Uint32 msPerFrame) {
+    for (int i = 0; i < 400 && pendingEvents() > 0; ++i) {
+        advanceTestClock(msPerFrame);
+        runFrame();
+    }
 }
 
 void discardEvents() {
@@ -213,10 +241,7 @@ static void resetGlobals() {
     g_X = 5;
     g_Y = 5;
     g_currentColorCode = 'w';
-    g_currentColor = 0;
-    memset(&event, 0, sizeof event);
-    joystickInfo[0] = joystickInfo[1] = 0;
-    g_buttons[0] = g_buttons[1] = 0;
+    g_heldDirection = g_repeatLocked = 0;
     g_pressingA = g_pressingB = 0;
     g_repeatDelay = 100;
     g_mouseStroke = 0;
@@ -264,7 +289,6 @@ void EditorTest::SetUp() {
     // begins as the editor does, also when one process runs them all.
     forgetScreen();
     resetCursorFlash();
-    g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
 }
 
 void EditorTest::TearDown() {

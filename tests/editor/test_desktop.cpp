@@ -472,13 +472,20 @@ TEST_F(EditorTest, ClosingTheWindowSavesAndQuitsLikeLOnTheHelpScreen) {
     }
 }
 
-TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFails) {
+// The failed save asks whether to try again; with no answer coming (the wait
+// fails), the editor stays.
+TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFailsAndNoAnswerComes) {
     makeLevels({"a", "b"});
     openLevel(1);
     g_changes = 1;
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a"); // the level cannot be written
     pushQuit();
+    setWaitHook([this] {
+        if (textAt(20, 65, "(Y) Try again or [SELECT] Leave without saving")) {
+            setWaitFails(true);
+        }
+    });
 
     StderrCapture capture;
     runInputStep();
@@ -488,7 +495,8 @@ TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFails) {
     EXPECT_EQ(g_changes, 1);
     EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n") << "the list is still saved";
     EXPECT_EQ(err.rfind("tumbrix-editor: ./data/levels/a: ", 0), 0u) << err;
-    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("tumbrix-editor: SDL_WaitEvent: "), std::string::npos) << err;
+    EXPECT_EQ(lineCount(err), 2) << err;
 }
 
 TEST_F(EditorTest, ClosingTheWindowDuringAQuestionIsIgnored) {

@@ -25,6 +25,7 @@ bool waitFails = false;
 int emptyWaitCount = 0;
 std::vector<Uint32> delays;
 std::function<void()> delayHook;
+std::function<void()> waitHook;
 int presentCount = 0;
 int captionCount = 0;
 
@@ -63,6 +64,9 @@ extern "C" void __wrap_SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, 
 
 extern "C" int __real_SDL_WaitEvent(SDL_Event* event);
 extern "C" int __wrap_SDL_WaitEvent(SDL_Event* event) {
+    if (waitHook) {
+        waitHook();
+    }
     if (waitFails) {
         SDL_SetError("waiting fails in this test");
         return 0;
@@ -105,6 +109,9 @@ const std::vector<Uint32>& delaysAsked() {
 }
 void setDelayHook(const std::function<void()>& hook) {
     delayHook = hook;
+}
+void setWaitHook(const std::function<void()>& hook) {
+    waitHook = hook;
 }
 int presentations() {
     return presentCount;
@@ -261,6 +268,7 @@ void EditorTest::SetUp() {
     emptyWaitCount = 0;
     delays.clear();
     delayHook = nullptr;
+    waitHook = nullptr;
     presentCount = 0;
     captionCount = 0;
     resetGlobals();
@@ -302,6 +310,7 @@ void EditorTest::TearDown() {
     font10 = NULL;
     screen = NULL;
     delayHook = nullptr;
+    waitHook = nullptr;
     if (!oldDir.empty()) {
         EXPECT_EQ(chdir(oldDir.c_str()), 0);
     }

@@ -24,6 +24,11 @@ void setDelayHook(const std::function<void()>& hook);
 // Pictures handed to the display (SDL_Flip and SDL_UpdateRect, wrapped).
 int presentations();
 
+// Called by the editor's SDL_WaitEvent (wrapped) before it looks at the
+// queue, so that a test sees the screen a wait shows and may change files
+// and push the answer from there.
+void setWaitHook(const std::function<void()>& hook);
+
 // While set, the editor's SDL_WaitEvent fails at once (returns 0).
 void setWaitFails(bool fails);
 // How many times the editor called SDL_WaitEvent with nothing queued. Such a

@@ -272,6 +272,14 @@ void resetCursorFlash() {
     flashStarted = false;
 }
 
+Uint32 msUntilCursorFlash() {
+    if (!flashStarted) {
+        return 0;
+    }
+    Uint32 p = (SDL_GetTicks() - flashStart) % FLASH_PERIOD_MS;
+    return p > FLASH_PHASE_0_MS ? FLASH_PERIOD_MS - p : FLASH_PHASE_0_MS + 1 - p;
+}
+
 int drawEditorScreen() {
     const ScreenColours& c = screenColours();
     EditorPicture now;

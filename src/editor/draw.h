@@ -32,6 +32,10 @@ void forgetScreen();
 // in phase 0.
 void resetCursorFlash();
 
+// How long until the cursor's flash phase changes, in ms: 0 before the first
+// frame has drawn the cursor.
+Uint32 msUntilCursorFlash();
+
 // Blits the whole source with its top-left corner at (x, y) of destination.
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 

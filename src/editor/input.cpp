@@ -3,6 +3,7 @@
 #include "input.h"
 
 #include "edits.h"
+#include "eventwait.h"
 #include "failure.h"
 #include "levels.h"
 #include "state.h"
@@ -356,9 +357,21 @@ Uint32 msUntilHeldStep() {
     return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
 }
 
+// Takes the next event into `event`, waiting as long as it takes: 0 when
+// waiting fails.
+static int takeNextEvent() {
+    if (canWaitForEvents()) {
+        while (!SDL_PollEvent(&event)) {
+            waitForEvents(WAIT_FOREVER);
+        }
+        return 1;
+    }
+    return SDL_WaitEvent(&event); // wakes every 10 ms to look
+}
+
 int waitForPress() {
     for (;;) {
-        if (!SDL_WaitEvent(&event)) {
+        if (!takeNextEvent()) {
             reportFailure("SDL_WaitEvent", SDL_GetError());
             return BUTTON_NONE;
         }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "eventwait.h"
 #include "failure.h"
 #include "handoff.h"
 #include "help.h"
@@ -118,6 +119,7 @@ int init() {
         return -1;
     }
     g_windowSystem = hasWindowSystem();
+    findEventDescriptor();
     SDL_ShowCursor(SDL_DISABLE);
     if (loadLevelList() != 0) {
         return -1;
@@ -171,9 +173,16 @@ void runFrameLoop() {
             presentScreen();
         }
         if (!eventWaiting && !g_quit) {
-            Uint32 wait = msToNextTick(SDL_GetTicks() - tickOrigin);
             Uint32 step = msUntilHeldStep();
-            SDL_Delay(step < wait ? step : wait);
+            if (canWaitForEvents()) {
+                // Nothing changes before an event, the cursor's next flash
+                // or a held direction's next step.
+                Uint32 flash = msUntilCursorFlash();
+                waitForEvents(step < flash ? step : flash);
+            } else {
+                Uint32 wait = msToNextTick(SDL_GetTicks() - tickOrigin);
+                SDL_Delay(step < wait ? step : wait);
+            }
         }
     } while (!g_quit);
 }

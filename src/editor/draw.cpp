@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <SDL_syswm.h>
 
@@ -523,18 +524,30 @@ void presentScreen() {
 }
 
 void updateTitle() {
+    // The parts of the title last set: formatting is a frame's largest cost
+    // after drawing, and the parts rarely change.
+    static bool titleSet = false;
+    static int level = 0, levels = 0, changes = 0;
+    static std::string name;
+    const bool open = g_currentLevel >= 1 && g_currentLevel <= g_noLevels;
+    static const std::string noName;
+    const std::string& openName = open ? g_levelList[g_currentLevel] : noName;
+    if (titleSet && level == g_currentLevel && levels == g_noLevels && changes == g_changes &&
+        name == openName) {
+        return;
+    }
+    titleSet = true;
+    level = g_currentLevel;
+    levels = g_noLevels;
+    changes = g_changes;
+    name = openName;
     // The longest title: both numbers, a 255-byte name and the mark.
-    static char shown[320] = "";
-    char title[sizeof shown];
-    if (g_currentLevel >= 1 && g_currentLevel <= g_noLevels) {
+    char title[320];
+    if (open) {
         snprintf(title, sizeof title, "Tumbrix level editor - level %d of %d (%s)%s",
-                 g_currentLevel, g_noLevels, g_levelList[g_currentLevel].c_str(),
-                 g_changes ? " *" : "");
+                 g_currentLevel, g_noLevels, name.c_str(), g_changes ? " *" : "");
     } else {
         snprintf(title, sizeof title, "Tumbrix level editor - no level");
     }
-    if (strcmp(title, shown) != 0) {
-        memcpy(shown, title, sizeof shown);
-        SDL_WM_SetCaption(title, title);
-    }
+    SDL_WM_SetCaption(title, title);
 }

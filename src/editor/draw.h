@@ -73,7 +73,8 @@ void presentWindowRect(const SDL_Rect& rect);
 
 // Sets the window title to the open level, the level count, its name and a
 // trailing " *" while g_changes is set, or to "no level" while none is open.
-// Asks the window system only when the text differs from the last one set.
+// Formats the text and asks the window system only when one of those parts
+// differs from the last title set.
 void updateTitle();
 
 #endif

@@ -83,9 +83,17 @@ void updateCell(int x, int y) {
 // another colour or flashed. The marker never changes on its own.
 void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
     if (memcmp(was.grid, now.grid, sizeof now.grid) != 0) {
-        for (int i = 0; i < GRID_CELLS && !wholeUpdate; ++i) {
-            if (was.grid[i] != now.grid[i]) {
-                updateCell(i / GRID_ROWS, i % GRID_ROWS); // column-major, as cellIndex
+        // The grid is stored column by column (cellIndex): whole columns compare at once.
+        for (int x = 0; x < GRID_COLUMNS && !wholeUpdate; ++x) {
+            const unsigned char* a = was.grid + cellIndex(x, 0);
+            const unsigned char* b = now.grid + cellIndex(x, 0);
+            if (memcmp(a, b, GRID_ROWS) == 0) {
+                continue;
+            }
+            for (int y = 0; y < GRID_ROWS; ++y) {
+                if (a[y] != b[y]) {
+                    updateCell(x, y);
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -64,6 +65,26 @@ int hasWindowSystem() {
     return SDL_GetWMInfo(&info) > 0;
 }
 
+// SDL_Init without the Compose file: on X11 SDL opens an input method, and
+// libX11's own parses the locale's whole Compose file (two thirds of the
+// start-up's instructions) although the editor takes no composed text. An
+// empty file stands in for SDL_Init only; the programs the editor hands over
+// to inherit the environment as it was.
+int startSdl(Uint32 subsystems) {
+    const char* const VARIABLE = "XCOMPOSEFILE";
+    const char* given = getenv(VARIABLE);
+    const bool hadOne = given != NULL;
+    const std::string saved = hadOne ? given : "";
+    setenv(VARIABLE, "/dev/null", 1);
+    int result = SDL_Init(subsystems);
+    if (hadOne) {
+        setenv(VARIABLE, saved.c_str(), 1);
+    } else {
+        unsetenv(VARIABLE);
+    }
+    return result;
+}
+
 } // namespace
 
 int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
@@ -95,7 +116,7 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
 int init() {
     // Only what the editor uses: no sound, and no timer thread (SDL_GetTicks
     // and SDL_Delay work without it), so an idle editor is one quiet thread.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    if (startSdl(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         reportFailure("SDL_Init", SDL_GetError());
         return -1;
     }

@@ -58,6 +58,34 @@ TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
     EXPECT_EQ(readFile("data/levels/custom1"), blankLevel());
 }
 
+// Start-up hides the Compose file from SDL alone: the programs the editor
+// hands over to see the variable as the editor was given it.
+TEST_F(EditorTest, InitLeavesTheComposeFileVariableAsItWas) {
+    for (const char* given : {"/home/user/.XCompose", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(given != nullptr ? given : "unset");
+        releaseFixtureResources();
+        if (given != nullptr) {
+            setenv("XCOMPOSEFILE", given, 1);
+        } else {
+            unsetenv("XCOMPOSEFILE");
+        }
+        ASSERT_EQ(init(), 0);
+        const char* after = getenv("XCOMPOSEFILE");
+        if (given != nullptr) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, given);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+        TTF_CloseFont(font10);
+        font10 = NULL;
+        closeScreen();
+        SDL_Quit();
+        SDL_Init(SDL_INIT_VIDEO);
+        font10 = TTF_OpenFont("Vera.ttf", 10);
+    }
+}
+
 // Each font failure is one line that says what is wrong: a missing file must
 // be put in the working directory; a file that is there but no font carries
 // SDL_ttf's own reason. Nothing is written in any case.

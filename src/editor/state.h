@@ -73,7 +73,8 @@ extern int g_mouseY;         // cell row the mouse stroke last reached
 // --- Program and resources ---
 extern int g_quit;              // set by the help screen's quit commands
 extern int g_resourcesReleased; // 1 once the font and SDL were released for the game
-extern SDL_Surface* screen;     // the 320x240 16-bit surface every screen is drawn into; the
+extern SDL_Surface* screen;     // the 320x240 surface every screen is drawn into (16 bits on
+                                // the handheld, the display's depth on a desktop); the
                                 // video surface itself unless the window is scaled
 extern int g_scale;             // window pixels per screen pixel, 1 (the handheld) to 6
 extern int g_windowSystem;      // 1 when a window system shows the editor: the pointer may show

@@ -371,19 +371,17 @@ void closeScreen() {
 
 namespace {
 
-// The display's depth as SDL saw it before any video mode was set (later it
-// reports the mode's): 0 where no window system shows the editor.
+// The display's depth, where a window system shows the editor; 0 elsewhere.
+// Once the editor's mode is set SDL reports the mode's depth, which is the
+// display's own again.
 int desktopDepth() {
-    static int depth = -1;
-    if (depth < 0) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        const SDL_VideoInfo* video = SDL_GetVideoInfo();
-        depth = SDL_GetWMInfo(&info) > 0 && video != NULL && video->vfmt != NULL
-                    ? video->vfmt->BitsPerPixel
-                    : 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const SDL_VideoInfo* video = SDL_GetVideoInfo();
+    if (SDL_GetWMInfo(&info) <= 0 || video == NULL || video->vfmt == NULL) {
+        return 0;
     }
-    return depth;
+    return video->vfmt->BitsPerPixel;
 }
 
 } // namespace

@@ -235,6 +235,28 @@ TEST_F(EventWaitTest, AHeldDirectionStillStepsOnTime) {
     EXPECT_EQ(steps, (std::vector<Uint32>{1000, 1101, 1202}));
 }
 
+// On a desktop the editor draws in the display's own format (Xvfb's 24-bit
+// depth keeps pixels in 32 bits), so presenting copies without converting
+// and white stays 255,255,255; a scaled window's drawing surface has the
+// window's format.
+TEST_F(EventWaitTest, TheWindowIsInTheDisplaysFormat) {
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        ASSERT_EQ(openScreen(scale), 0);
+        const SDL_PixelFormat* window = SDL_GetVideoSurface()->format;
+        EXPECT_EQ(window->BitsPerPixel, 32);
+        EXPECT_EQ(screen->format->BitsPerPixel, window->BitsPerPixel);
+        EXPECT_EQ(screen->format->Rmask, window->Rmask);
+        EXPECT_EQ(screen->format->Gmask, window->Gmask);
+        EXPECT_EQ(screen->format->Bmask, window->Bmask);
+        Uint8 r, g, b;
+        SDL_GetRGB(SDL_MapRGB(screen->format, 255, 255, 255), screen->format, &r, &g, &b);
+        EXPECT_EQ(Rgb({r, g, b}), WHITE);
+        SDL_GetRGB(SDL_MapRGB(screen->format, 100, 100, 100), screen->format, &r, &g, &b);
+        EXPECT_EQ(Rgb({r, g, b}), (Rgb{100, 100, 100}));
+    }
+}
+
 // The help screen and the questions wait for a key with no timeout: nothing
 // wakes them before the key comes.
 TEST_F(EventWaitTest, TheHelpScreensWaitHasNoTimeout) {

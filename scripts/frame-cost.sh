@@ -2,11 +2,17 @@
 # Instructions per frame, counted by callgrind on SDL's dummy video driver:
 # the real editor drawing a full level (and an empty one) for a fixed number
 # of frames, each with a new cursor colour to draw, and, as the floor, a plain
-# SDL program that only clears and presents the screen. Callgrind counts the
-# same on a busy machine as on an idle one.
+# SDL program that only clears and presents the screen. Then, in an X server
+# of its own at 24 bits (Xvfb), the editor's drawing and presenting of a full
+# level in a real window at --scale 1 and 3: a frame that changes one cell,
+# and one that must show the whole window (after a question or the help
+# screen). Callgrind counts the same on a busy machine as on an idle one; it
+# does not count the X server's own work.
 #
 # Usage: bash scripts/frame-cost.sh [BUILD-DIRECTORY] (default: build, made by
-# scripts/build.sh). FRAMES=N sets the number of frames (default 200).
+# scripts/build.sh). FRAMES=N sets the number of frames (default 200; half of
+# it in the window, where a frame costs more to count). Without Xvfb the
+# window part is left out with a note.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -14,13 +20,15 @@ frames=${FRAMES:-200}
 editor=$build/tumbrix-editor
 driver=$build/bench/libtumbrix-frame-driver.so
 floor=$build/bench/tumbrix-frame-floor
-for f in "$editor" "$driver" "$floor"; do
+window=$build/bench/tumbrix-frame-window
+for f in "$editor" "$driver" "$floor" "$window"; do
     [ -e "$f" ] || { echo "frame-cost: no $f; build first (sh scripts/build.sh)" >&2; exit 1; }
 done
 command -v valgrind >/dev/null || { echo "frame-cost: valgrind is missing (sh scripts/setup.sh)" >&2; exit 1; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tumbrix-frame-cost.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+xvfb_pid=
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 export SDL_VIDEODRIVER=dummy TUMBRIX_BENCH_FRAMES=$frames
 unset SDL_AUDIODRIVER
 
@@ -42,10 +50,10 @@ make_work() { # DIR FILL
 }
 
 # Runs a program under callgrind; the counted frames are in OUT.1.
-count() { # OUT DIR PROGRAM [PRELOAD]
+count() { # OUT DIR PROGRAM [PRELOAD [ARGUMENTS...]]
     local out=$1 dir=$2 program=$3 preload=${4:-}
     (cd "$dir" && LD_PRELOAD=$preload valgrind --tool=callgrind --callgrind-out-file="$out" \
-        "$program" >"$out.log" 2>&1) || { cat "$out.log" >&2; exit 1; }
+        "$program" "${@:5}" >"$out.log" 2>&1) || { cat "$out.log" >&2; exit 1; }
     [ -s "$out.1" ] || { echo "frame-cost: no frames counted for $program" >&2; cat "$out.log" >&2; exit 1; }
 }
 
@@ -82,3 +90,35 @@ for level in full empty; do
     printf '  %-20s %9s\n' "ratio to the floor" "$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }')"
 done
 printf '\nfloor (SDL alone: clear and present the screen):\n  %-20s %9d\n' "frame" "$floor_frame"
+
+# The window: Xvfb picks a free display and writes its number once it
+# accepts clients.
+if ! command -v Xvfb >/dev/null; then
+    printf '\nno Xvfb: the frames in a real window are not measured (sh scripts/setup.sh)\n'
+    exit 0
+fi
+window_frames=$(((frames + 1) / 2))
+exec {fd}>"$tmp/display"
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {fd}>&-
+for ((i = 0; i < 200; i++)); do
+    [ "$(tail -c 1 "$tmp/display" 2>/dev/null | od -An -c | tr -d ' ')" = '\n' ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "frame-cost: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+    sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+unset SDL_VIDEODRIVER
+printf '\nInstructions per frame in a window (callgrind, Xvfb at 24 bits, %d frames each):\n' "$window_frames"
+printf '  %-28s %12s %12s\n' "" "--scale 1" "--scale 3"
+for kind in cell window; do
+    figures=()
+    for scale in 1 3; do
+        out=$tmp/window-$kind-$scale.out
+        TUMBRIX_BENCH_FRAMES=$window_frames count "$out" "$tmp" "$window" "" "$kind" "$scale"
+        figures+=("$((($(total "$out.1") + window_frames / 2) / window_frames))")
+    done
+    label="one cell changed"
+    [ "$kind" = cell ] || label="the whole window"
+    printf '  %-28s %12d %12d\n' "$label" "${figures[@]}"
+done

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <SDL_syswm.h>
 
 #include "failure.h"
 #include "levelcore.h"
@@ -41,6 +44,67 @@ struct EditorPicture {
 
 EditorPicture shown;
 bool shownOnScreen = false;
+
+// What the next present shows: rectangles of `screen` drawn since the last
+// one, or the whole window. Past MOST_UPDATES rectangles the whole window is
+// cheaper than the list.
+const int MOST_UPDATES = 32;
+SDL_Rect screenUpdates[MOST_UPDATES];
+int screenUpdateCount = 0;
+SDL_Rect windowUpdates[MOST_UPDATES]; // window pixels, presented as they are
+int windowUpdateCount = 0;
+bool wholeUpdate = true;
+
+void updateWholeWindow() {
+    wholeUpdate = true;
+}
+
+void updateScreenRect(int x, int y, int w, int h) {
+    if (wholeUpdate) {
+        return;
+    }
+    if (screenUpdateCount == MOST_UPDATES) {
+        wholeUpdate = true;
+        return;
+    }
+    SDL_Rect& r = screenUpdates[screenUpdateCount++];
+    r.x = static_cast<Sint16>(x);
+    r.y = static_cast<Sint16>(y);
+    r.w = static_cast<Uint16>(w);
+    r.h = static_cast<Uint16>(h);
+}
+
+void updateCell(int x, int y) {
+    updateScreenRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE);
+}
+
+// The cells where the new picture differs from the one on screen: the grid's
+// changed cells, and the cursor's old and new cell when it moved, took
+// another colour or flashed. The marker never changes on its own.
+void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
+    if (memcmp(was.grid, now.grid, sizeof now.grid) != 0) {
+        // The grid is stored column by column (cellIndex): whole columns compare at once.
+        for (int x = 0; x < GRID_COLUMNS && !wholeUpdate; ++x) {
+            const unsigned char* a = was.grid + cellIndex(x, 0);
+            const unsigned char* b = now.grid + cellIndex(x, 0);
+            if (memcmp(a, b, GRID_ROWS) == 0) {
+                continue;
+            }
+            for (int y = 0; y < GRID_ROWS; ++y) {
+                if (a[y] != b[y]) {
+                    updateCell(x, y);
+                }
+            }
+        }
+    }
+    if (was.x != now.x || was.y != now.y || was.cursorColour != now.cursorColour ||
+        was.flash != now.flash) {
+        updateCell(was.x, was.y);
+        if (was.x != now.x || was.y != now.y) {
+            updateCell(now.x, now.y);
+        }
+    }
+}
 
 bool samePicture(const EditorPicture& a, const EditorPicture& b) {
     return a.x == b.x && a.y == b.y && a.cursorColour == b.cursorColour && a.flash == b.flash &&
@@ -102,9 +166,11 @@ Uint32 blackPixel() {
     return screenColours().code[0];
 }
 
-// Every drawing other than the editor's frame goes over what that frame showed.
+// Every drawing other than the editor's frame goes over what that frame
+// showed, and is presented whole.
 void screenOverwritten() {
     shownOnScreen = false;
+    updateWholeWindow();
 }
 
 void fillRect(int x, int y, int w, int h, Uint32 colour) {
@@ -215,6 +281,14 @@ void resetCursorFlash() {
     flashStarted = false;
 }
 
+Uint32 msUntilCursorFlash() {
+    if (!flashStarted) {
+        return 0;
+    }
+    Uint32 p = (SDL_GetTicks() - flashStart) % FLASH_PERIOD_MS;
+    return p > FLASH_PHASE_0_MS ? FLASH_PERIOD_MS - p : FLASH_PHASE_0_MS + 1 - p;
+}
+
 int drawEditorScreen() {
     const ScreenColours& c = screenColours();
     EditorPicture now;
@@ -244,6 +318,11 @@ int drawEditorScreen() {
             SDL_UnlockSurface(screen);
         }
     }
+    if (shownOnScreen) {
+        updateChangedCells(shown, now);
+    } else {
+        updateWholeWindow();
+    }
     shown = now;
     shownOnScreen = true;
     return 1;
@@ -252,6 +331,15 @@ int drawEditorScreen() {
 void forgetScreen() {
     coloursMapped = false;
     shownOnScreen = false;
+    updateWholeWindow();
+}
+
+void presentWindowRect(const SDL_Rect& rect) {
+    if (windowUpdateCount == MOST_UPDATES) {
+        wholeUpdate = true;
+        return;
+    }
+    windowUpdates[windowUpdateCount++] = rect;
 }
 
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination) {
@@ -281,10 +369,39 @@ void closeScreen() {
     screen = NULL;
 }
 
+namespace {
+
+// The display's depth, where a window system shows the editor; 0 elsewhere.
+// Once the editor's mode is set SDL reports the mode's depth, which is the
+// display's own again.
+int desktopDepth() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const SDL_VideoInfo* video = SDL_GetVideoInfo();
+    if (SDL_GetWMInfo(&info) <= 0 || video == NULL || video->vfmt == NULL) {
+        return 0;
+    }
+    return video->vfmt->BitsPerPixel;
+}
+
+} // namespace
+
+int displayDepth() {
+    // Below 15 bits a desktop has a palette: there SDL's dithering of the
+    // 16-bit picture looks better than the nearest palette entries.
+    int depth = desktopDepth();
+    return depth >= 15 ? depth : 16;
+}
+
 int openScreen(int scale) {
+    return openScreenAtDepth(scale, displayDepth());
+}
+
+int openScreenAtDepth(int scale, int depth) {
     closeScreen();
     const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
-    SDL_Surface* window = SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, 16, flags);
+    SDL_Surface* window =
+        SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, depth, flags);
     if (window == NULL) {
         reportFailure("SDL_SetVideoMode", SDL_GetError());
         return -1;
@@ -295,13 +412,14 @@ int openScreen(int scale) {
         screen = window;
         return 0;
     }
-    // Without SDL_ANYFORMAT SDL hands out the 16 bits asked for, so one pixel
-    // value is copied into each window pixel with no conversion.
+    // The window's own format, so that enlarging copies pixel values as they are.
     const SDL_PixelFormat* format = window->format;
-    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, format->Rmask,
-                                  format->Gmask, format->Bmask, 0);
-    if (screen == NULL || format->BytesPerPixel != 2) {
-        reportFailure("SDL_CreateRGBSurface", screen == NULL ? SDL_GetError() : "not 16 bits");
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, format->BitsPerPixel,
+                                  format->Rmask, format->Gmask, format->Bmask, 0);
+    if (screen == NULL || screen->format->BytesPerPixel != format->BytesPerPixel ||
+        format->palette != NULL) {
+        reportFailure("SDL_CreateRGBSurface",
+                      screen == NULL ? SDL_GetError() : "no surface in the window's format");
         return -1;
     }
     return 0;
@@ -309,22 +427,26 @@ int openScreen(int scale) {
 
 namespace {
 
-// Enlarges `screen` into the window: each source row is widened once into
-// the first of its window rows, which is then copied into the other N-1.
-void scaleInto(SDL_Surface* window) {
+// A 24-bit pixel, copied as its three bytes.
+struct Pixel24 {
+    Uint8 bytes[3];
+};
+
+// Enlarges one rectangle of `screen` into the window: each source row is
+// widened once into the first of its window rows, which is then copied into
+// the other N-1.
+template <typename Pixel> void scaleRect(SDL_Surface* window, const SDL_Rect& r) {
     const int n = g_scale;
-    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) {
-        return;
-    }
-    const size_t rowBytes = static_cast<size_t>(SCREEN_WIDTH * n) * 2;
+    const size_t rowBytes = static_cast<size_t>(r.w * n) * sizeof(Pixel);
     const Uint8* source = static_cast<const Uint8*>(screen->pixels);
     Uint8* target = static_cast<Uint8*>(window->pixels);
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        const Uint16* in = reinterpret_cast<const Uint16*>(source + y * screen->pitch);
-        Uint8* firstRow = target + static_cast<size_t>(y * n) * window->pitch;
-        Uint16* out = reinterpret_cast<Uint16*>(firstRow);
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            const Uint16 value = in[x];
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const Pixel* in = reinterpret_cast<const Pixel*>(source + y * screen->pitch) + r.x;
+        Uint8* firstRow = target + static_cast<size_t>(y * n) * window->pitch +
+                          static_cast<size_t>(r.x * n) * sizeof(Pixel);
+        Pixel* out = reinterpret_cast<Pixel*>(firstRow);
+        for (int x = 0; x < r.w; ++x) {
+            const Pixel value = in[x];
             for (int k = 0; k < n; ++k) {
                 *out++ = value;
             }
@@ -333,8 +455,64 @@ void scaleInto(SDL_Surface* window) {
             memcpy(firstRow + k * window->pitch, firstRow, rowBytes);
         }
     }
+}
+
+void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count) {
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        switch (screen->format->BytesPerPixel) {
+        case 1:
+            scaleRect<Uint8>(window, rects[i]);
+            break;
+        case 2:
+            scaleRect<Uint16>(window, rects[i]);
+            break;
+        case 3:
+            scaleRect<Pixel24>(window, rects[i]);
+            break;
+        default:
+            scaleRect<Uint32>(window, rects[i]);
+            break;
+        }
+    }
     if (SDL_MUSTLOCK(window)) {
         SDL_UnlockSurface(window);
+    }
+}
+
+// Shows the whole window, or the changed rectangles of a window that is
+// not flipped between two buffers (a flip always shows everything).
+void presentUpdates(SDL_Surface* window) {
+    const bool scaled = window != screen;
+    const bool whole = wholeUpdate || (window->flags & SDL_DOUBLEBUF) != 0;
+    if (whole) {
+        if (scaled) {
+            const SDL_Rect all = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+            scaleInto(window, &all, 1);
+        }
+        SDL_Flip(window);
+        return;
+    }
+    if (scaled) {
+        scaleInto(window, screenUpdates, screenUpdateCount);
+    }
+    SDL_Rect rects[2 * MOST_UPDATES];
+    int count = 0;
+    for (int i = 0; i < screenUpdateCount; ++i) {
+        const SDL_Rect& r = screenUpdates[i];
+        SDL_Rect& w = rects[count++];
+        w.x = static_cast<Sint16>(r.x * g_scale);
+        w.y = static_cast<Sint16>(r.y * g_scale);
+        w.w = static_cast<Uint16>(r.w * g_scale);
+        w.h = static_cast<Uint16>(r.h * g_scale);
+    }
+    for (int i = 0; i < windowUpdateCount; ++i) {
+        rects[count++] = windowUpdates[i];
+    }
+    if (count > 0) {
+        SDL_UpdateRects(window, count, rects);
     }
 }
 
@@ -343,27 +521,39 @@ void scaleInto(SDL_Surface* window) {
 void presentScreen() {
     updateTitle();
     SDL_Surface* window = SDL_GetVideoSurface();
-    if (window == NULL || window == screen) {
-        SDL_Flip(screen);
-        return;
+    if (window != NULL && screen != NULL) {
+        presentUpdates(window);
     }
-    scaleInto(window);
-    SDL_Flip(window);
+    screenUpdateCount = 0;
+    windowUpdateCount = 0;
+    wholeUpdate = false;
 }
 
 void updateTitle() {
+    // The parts of the title last set: formatting is a frame's largest cost
+    // after drawing, and the parts rarely change.
+    static bool titleSet = false;
+    static int level = 0, levels = 0, changes = 0;
+    static std::string name;
+    const bool open = g_currentLevel >= 1 && g_currentLevel <= g_noLevels;
+    static const std::string noName;
+    const std::string& openName = open ? g_levelList[g_currentLevel] : noName;
+    if (titleSet && level == g_currentLevel && levels == g_noLevels && changes == g_changes &&
+        name == openName) {
+        return;
+    }
+    titleSet = true;
+    level = g_currentLevel;
+    levels = g_noLevels;
+    changes = g_changes;
+    name = openName;
     // The longest title: both numbers, a 255-byte name and the mark.
-    static char shown[320] = "";
-    char title[sizeof shown];
-    if (g_currentLevel >= 1 && g_currentLevel <= g_noLevels) {
+    char title[320];
+    if (open) {
         snprintf(title, sizeof title, "Tumbrix level editor - level %d of %d (%s)%s",
-                 g_currentLevel, g_noLevels, g_levelList[g_currentLevel].c_str(),
-                 g_changes ? " *" : "");
+                 g_currentLevel, g_noLevels, name.c_str(), g_changes ? " *" : "");
     } else {
         snprintf(title, sizeof title, "Tumbrix level editor - no level");
     }
-    if (strcmp(title, shown) != 0) {
-        memcpy(shown, title, sizeof shown);
-        SDL_WM_SetCaption(title, title);
-    }
+    SDL_WM_SetCaption(title, title);
 }

@@ -32,6 +32,10 @@ void forgetScreen();
 // in phase 0.
 void resetCursorFlash();
 
+// How long until the cursor's flash phase changes, in ms: 0 before the first
+// frame has drawn the cursor.
+Uint32 msUntilCursorFlash();
+
 // Blits the whole source with its top-left corner at (x, y) of destination.
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 
@@ -39,11 +43,19 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 // screens clear the screen first and present once after their last line.
 void drawText(int x, int y, const char* text);
 
-// Sets the video mode: a 320x240 window with `screen` the video surface itself
-// (scale 1, as on the handheld), or a window `scale` times as wide and high
-// with `screen` a 320x240 surface of the same pixel format that presenting
-// enlarges. Returns 0, or -1 after reporting the failure.
+// The depth the editor draws at: the display's own on a desktop, so that
+// presenting copies pixels without converting them (and colours stay exact),
+// and the handheld's 16 bits where no window system shows the editor.
+int displayDepth();
+
+// Sets the video mode at displayDepth(): a 320x240 window with `screen` the
+// video surface itself (scale 1, as on the handheld), or a window `scale`
+// times as wide and high with `screen` a 320x240 surface of the same pixel
+// format that presenting enlarges. Returns 0, or -1 after reporting the failure.
 int openScreen(int scale);
+
+// The same at another depth, as a display of that depth would give.
+int openScreenAtDepth(int scale, int depth);
 
 // Frees the 320x240 drawing surface when it is not the window itself (scale
 // above 1) and sets `screen` to NULL. Call before SDL_Quit.
@@ -51,12 +63,18 @@ void closeScreen();
 
 // Shows what has been drawn into `screen`, each pixel as a g_scale-sized
 // square, and brings the window title up to date: the one way a picture
-// reaches the display.
+// reaches the display. Only the cells the editor screen changed are
+// presented, the whole window after anything else (text, a new mode).
 void presentScreen();
+
+// Adds a rectangle of the window, in window pixels, to what the next
+// presentScreen shows: for drawing outside the scaled picture.
+void presentWindowRect(const SDL_Rect& rect);
 
 // Sets the window title to the open level, the level count, its name and a
 // trailing " *" while g_changes is set, or to "no level" while none is open.
-// Asks the window system only when the text differs from the last one set.
+// Formats the text and asks the window system only when one of those parts
+// differs from the last title set.
 void updateTitle();
 
 #endif

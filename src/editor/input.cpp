@@ -3,6 +3,7 @@
 #include "input.h"
 
 #include "edits.h"
+#include "eventwait.h"
 #include "failure.h"
 #include "state.h"
 
@@ -354,18 +355,34 @@ Uint32 msUntilHeldStep() {
     return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
 }
 
-bool stopSignalPending() {
-    return g_stopSignal != 0 && !g_stopSignalTaken;
+// Takes the next event into `event`, waiting as long as it takes: 1 with an
+// event, 0 when waiting fails, -1 without one once a stop signal is pending.
+static int takeNextEvent() {
+    if (canWaitForEvents()) {
+        while (!SDL_PollEvent(&event)) {
+            if (stopSignalPending()) {
+                return -1;
+            }
+            waitForEvents(WAIT_FOREVER); // a signal ends the sleep
+        }
+        return 1;
+    }
+    // Wakes every 10 ms to look; a stop signal pushes an event to end it.
+    return SDL_WaitEvent(&event);
 }
 
 int waitForPress() {
     for (;;) {
-        // The signal's wake-up event (or any other) ends the wait; the
-        // signal itself is only read here, never inside its handler.
+        // The signal's wake-up (or any event) ends the wait; the signal
+        // itself is only read here, never inside its handler.
         if (stopSignalPending()) {
             return WINDOW_CLOSED;
         }
-        if (!SDL_WaitEvent(&event)) {
+        const int waited = takeNextEvent();
+        if (waited < 0) {
+            continue;
+        }
+        if (waited == 0) {
             reportFailure("SDL_WaitEvent", SDL_GetError());
             return BUTTON_NONE;
         }

@@ -72,10 +72,6 @@ Uint32 msUntilHeldStep();
 // Moves the cursor one cell, wrapping around the grid's edges.
 void moveCursor(int direction);
 
-// True while a SIGINT, SIGTERM or SIGHUP has come that the editor has not
-// acted on yet (g_stopSignal set, g_stopSignalTaken not).
-bool stopSignalPending();
-
 // The wait of the modal screens: blocks until a button is pressed and returns
 // its identifier. Every event on the way, releases and the mouse included, is
 // consumed and never reaches the editor screen. Returns BUTTON_NONE when

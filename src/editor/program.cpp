@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "eventwait.h"
 #include "failure.h"
 #include "fontfile.h"
 #include "handoff.h"
@@ -72,10 +74,11 @@ int hasWindowSystem() {
     return SDL_GetWMInfo(&info) > 0;
 }
 
-// The self-pipe of the stop signals: the handler writes a byte into it, and
-// a thread that sleeps on the other end turns the byte into an SDL event, so
-// that a modal screen's wait wakes up. SDL_PushEvent is no call for a signal
-// handler, but a thread may make it.
+// The self-pipe of the stop signals: the handler writes a byte into it, which
+// wakes the editor where it sleeps (connectWakeUps). Where it sleeps in
+// SDL_WaitEvent, a thread that sleeps on the other end turns the byte into an
+// SDL event: SDL_PushEvent is no call for a signal handler, but a thread may
+// make it.
 int wakePipe[2] = {-1, -1};
 SDL_Thread* wakeThread = NULL; // sleeps on wakePipe until the process ends
 
@@ -88,8 +91,7 @@ void onStopSignal(int signalNumber) {
     int savedErrno = errno;
     char byte = 1;
     if (write(wakePipe[1], &byte, 1) != 1) {
-        // No pipe: the frame loop still sees the flag, only a modal screen
-        // waits for its next event.
+        // No pipe: the flag is still what the editor acts on.
     }
     errno = savedErrno;
 }
@@ -115,18 +117,8 @@ int forwardWakeUps(void*) {
 // window does: the handler only records the signal (and wakes a wait), the
 // frame loop acts on it; a second one ends the editor at once with status 1.
 void installStopSignals() {
-    if (wakePipe[0] < 0) {
-        if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            reportFailure("pipe2", strerror(errno));
-        } else {
-            // Only the handler's end must never block.
-            fcntl(wakePipe[0], F_SETFL, fcntl(wakePipe[0], F_GETFL) & ~O_NONBLOCK);
-            // SDL's threads block these signals, so they reach the main thread.
-            wakeThread = SDL_CreateThread(forwardWakeUps, NULL);
-            if (wakeThread == NULL) {
-                reportFailure("SDL_CreateThread", SDL_GetError());
-            }
-        }
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        reportFailure("pipe2", strerror(errno));
     }
     struct sigaction action;
     memset(&action, 0, sizeof action);
@@ -140,6 +132,50 @@ void installStopSignals() {
     for (int i = 0; i < 3; ++i) {
         sigaction(STOP_SIGNALS[i], &action, NULL);
     }
+}
+
+// Lets a stop signal wake the editor wherever it sleeps: in poll() on the
+// window system's connection, the wake-up pipe is watched beside it; where
+// the modal screens wait in SDL_WaitEvent, a thread turns the pipe's byte
+// into an event for it.
+void connectWakeUps() {
+    if (wakePipe[0] < 0) {
+        return;
+    }
+    if (canWaitForEvents()) {
+        setWakeDescriptor(wakePipe[0]);
+        return;
+    }
+    if (wakeThread != NULL) {
+        return;
+    }
+    // The thread sleeps in read(); only the handler's end must never block.
+    fcntl(wakePipe[0], F_SETFL, fcntl(wakePipe[0], F_GETFL) & ~O_NONBLOCK);
+    // SDL's threads block these signals, so they reach the main thread.
+    wakeThread = SDL_CreateThread(forwardWakeUps, NULL);
+    if (wakeThread == NULL) {
+        reportFailure("SDL_CreateThread", SDL_GetError());
+    }
+}
+
+// SDL_Init without the Compose file: on X11 SDL opens an input method, and
+// libX11's own parses the locale's whole Compose file (two thirds of the
+// start-up's instructions) although the editor takes no composed text. An
+// empty file stands in for SDL_Init only; the programs the editor hands over
+// to inherit the environment as it was.
+int startSdl(Uint32 subsystems) {
+    const char* const VARIABLE = "XCOMPOSEFILE";
+    const char* given = getenv(VARIABLE);
+    const bool hadOne = given != NULL;
+    const std::string saved = hadOne ? given : "";
+    setenv(VARIABLE, "/dev/null", 1);
+    int result = SDL_Init(subsystems);
+    if (hadOne) {
+        setenv(VARIABLE, saved.c_str(), 1);
+    } else {
+        unsetenv(VARIABLE);
+    }
+    return result;
 }
 
 } // namespace
@@ -173,8 +209,8 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
 int init() {
     // Only what the editor uses: no sound, and no timer thread (SDL_GetTicks
     // and SDL_Delay work without it), so an idle editor is one quiet thread
-    // (and one that sleeps until a stop signal comes).
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    // (on the handheld, and one that sleeps until a stop signal comes).
+    if (startSdl(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         reportFailure("SDL_Init", SDL_GetError());
         return -1;
     }
@@ -195,6 +231,8 @@ int init() {
         return -1;
     }
     g_windowSystem = hasWindowSystem();
+    findEventDescriptor();
+    connectWakeUps();
     SDL_ShowCursor(SDL_DISABLE);
     if (loadLevelList() != 0) {
         return -1;
@@ -255,9 +293,16 @@ void runFrameLoop() {
             presentScreen();
         }
         if (!eventWaiting && !g_quit) {
-            Uint32 wait = msToNextTick(SDL_GetTicks() - tickOrigin);
             Uint32 step = msUntilHeldStep();
-            SDL_Delay(step < wait ? step : wait);
+            if (canWaitForEvents()) {
+                // Nothing changes before an event, the cursor's next flash
+                // or a held direction's next step.
+                Uint32 flash = msUntilCursorFlash();
+                waitForEvents(step < flash ? step : flash);
+            } else {
+                Uint32 wait = msToNextTick(SDL_GetTicks() - tickOrigin);
+                SDL_Delay(step < wait ? step : wait);
+            }
         }
     } while (!g_quit);
 }

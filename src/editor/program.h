@@ -34,8 +34,10 @@ void openFirstLevel();
 void runInputStep();
 
 // Draws and handles frames until g_quit is set: at most one event a frame;
-// a frame that found no event waits for the next 1/60 s tick, and a frame
-// whose picture is already on the screen is neither drawn nor presented.
+// a frame that found no event waits for the next 1/60 s tick (on X11, where
+// the connection can be watched, until an event, the cursor's next flash or
+// a held direction's next step), and a frame whose picture is already on the
+// screen is neither drawn nor presented.
 void runFrameLoop();
 
 // Releases the font and SDL (unless the game command already did), syncs and

@@ -80,11 +80,18 @@ extern volatile sig_atomic_t g_stopSignal; // SIGINT, SIGTERM or SIGHUP received
 extern int g_stopSignalTaken;   // 1 once the editor acted on g_stopSignal (saved and quit, or
                                 // tried to): a second signal ends the editor at once
 extern int g_resourcesReleased; // 1 once the font and SDL were released for the game
-extern SDL_Surface* screen;     // the 320x240 16-bit surface every screen is drawn into; the
+extern SDL_Surface* screen;     // the 320x240 surface every screen is drawn into (16 bits on
+                                // the handheld, the display's depth on a desktop); the
                                 // video surface itself unless the window is scaled
 extern int g_scale;             // window pixels per screen pixel, 1 (the handheld) to 6
 extern int g_windowSystem;      // 1 when a window system shows the editor: the pointer may show
 extern TTF_Font* font10;        // Vera.ttf at point size 10
 extern SDL_Joystick* joystick;  // joystick 0, kept open so SDL reports its buttons
+
+// True while a SIGINT, SIGTERM or SIGHUP has come that the editor has not
+// acted on yet.
+inline bool stopSignalPending() {
+    return g_stopSignal != 0 && !g_stopSignalTaken;
+}
 
 #endif

@@ -60,6 +60,34 @@ TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
     EXPECT_EQ(readFile("data/levels/custom1"), blankLevel());
 }
 
+// Start-up hides the Compose file from SDL alone: the programs the editor
+// hands over to see the variable as the editor was given it.
+TEST_F(EditorTest, InitLeavesTheComposeFileVariableAsItWas) {
+    for (const char* given : {"/home/user/.XCompose", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(given != nullptr ? given : "unset");
+        releaseFixtureResources();
+        if (given != nullptr) {
+            setenv("XCOMPOSEFILE", given, 1);
+        } else {
+            unsetenv("XCOMPOSEFILE");
+        }
+        ASSERT_EQ(init(), 0);
+        const char* after = getenv("XCOMPOSEFILE");
+        if (given != nullptr) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, given);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+        TTF_CloseFont(font10);
+        font10 = NULL;
+        closeScreen();
+        SDL_Quit();
+        SDL_Init(SDL_INIT_VIDEO);
+        font10 = TTF_OpenFont("Vera.ttf", 10);
+    }
+}
+
 // A Vera.ttf in the working directory that is no font is one failure line
 // with SDL_ttf's own reason: the installed font does not hide it. Nothing is
 // written.

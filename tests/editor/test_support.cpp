@@ -29,6 +29,39 @@ std::function<void()> waitHook;
 int presentCount = 0;
 int captionCount = 0;
 
+// What the display shows: the video surface's pixels as of the rectangles
+// presented so far, row by row without padding.
+struct Display {
+    int w = 0, h = 0, bytesPerPixel = 0;
+    std::vector<Uint8> pixels;
+    std::vector<SDL_Rect> lastRects; // of the last present, the whole surface for a flip
+} display;
+
+void showOnDisplay(SDL_Surface* surface, int x, int y, int w, int h) {
+    if (surface == NULL) {
+        return;
+    }
+    const int bpp = surface->format->BytesPerPixel;
+    if (display.w != surface->w || display.h != surface->h || display.bytesPerPixel != bpp) {
+        display.w = surface->w;
+        display.h = surface->h;
+        display.bytesPerPixel = bpp;
+        display.pixels.assign(static_cast<size_t>(surface->w) * surface->h * bpp, 0);
+    }
+    if (w == 0 && h == 0 && x == 0 && y == 0) { // SDL's "the whole surface"
+        w = surface->w;
+        h = surface->h;
+    }
+    display.lastRects.push_back(SDL_Rect{Sint16(x), Sint16(y), Uint16(w), Uint16(h)});
+    SDL_LockSurface(surface);
+    for (int row = y; row < y + h && row < surface->h; ++row) {
+        const Uint8* from = static_cast<const Uint8*>(surface->pixels) + row * surface->pitch;
+        std::memcpy(&display.pixels[(static_cast<size_t>(row) * surface->w + x) * bpp],
+                    from + x * bpp, static_cast<size_t>(w) * bpp);
+    }
+    SDL_UnlockSurface(surface);
+}
+
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
@@ -52,6 +85,8 @@ extern "C" void __wrap_SDL_Delay(Uint32 ms) {
 extern "C" int __real_SDL_Flip(SDL_Surface* surface);
 extern "C" int __wrap_SDL_Flip(SDL_Surface* surface) {
     ++presentCount;
+    display.lastRects.clear();
+    showOnDisplay(surface, 0, 0, 0, 0);
     return __real_SDL_Flip(surface);
 }
 
@@ -59,7 +94,27 @@ extern "C" void __real_SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, 
 extern "C" void __wrap_SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w,
                                       Uint32 h) {
     ++presentCount;
+    display.lastRects.clear();
+    showOnDisplay(surface, x, y, static_cast<int>(w), static_cast<int>(h));
     __real_SDL_UpdateRect(surface, x, y, w, h);
+}
+
+extern "C" void __real_SDL_UpdateRects(SDL_Surface* surface, int count, SDL_Rect* rects);
+extern "C" void __wrap_SDL_UpdateRects(SDL_Surface* surface, int count, SDL_Rect* rects) {
+    ++presentCount;
+    display.lastRects.clear();
+    for (int i = 0; i < count; ++i) {
+        showOnDisplay(surface, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+    }
+    __real_SDL_UpdateRects(surface, count, rects);
+}
+
+std::vector<Uint8> displayedPixels() {
+    return display.pixels;
+}
+
+std::vector<SDL_Rect> lastPresentedRects() {
+    return display.lastRects;
 }
 
 extern "C" int __real_SDL_WaitEvent(SDL_Event* event);
@@ -274,6 +329,7 @@ void EditorTest::SetUp() {
     waitHook = nullptr;
     presentCount = 0;
     captionCount = 0;
+    display = Display();
     resetGlobals();
 
     char cwd[4096];

@@ -21,8 +21,14 @@ void advanceTestClock(Uint32 ms);
 const std::vector<Uint32>& delaysAsked();
 void setDelayHook(const std::function<void()>& hook);
 
-// Pictures handed to the display (SDL_Flip and SDL_UpdateRect, wrapped).
+// Pictures handed to the display (SDL_Flip, SDL_UpdateRect and
+// SDL_UpdateRects, wrapped).
 int presentations();
+// What the display shows: every pixel of the video surface as of the last
+// time it was presented there (0 where it never was), row by row.
+std::vector<Uint8> displayedPixels();
+// The rectangles of the video surface that the last present showed.
+std::vector<SDL_Rect> lastPresentedRects();
 
 // Called by the editor's SDL_WaitEvent (wrapped) before it looks at the
 // queue, so that a test sees the screen a wait shows and may change files

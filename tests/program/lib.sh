@@ -170,13 +170,14 @@ in_build_overlay() { # BUILD COMMAND...
         exec "$@"' in_build_overlay "$build" "$TMP/overlay" "$@"
 }
 
-# Starts Xvfb on a display number it picks itself and exports DISPLAY.
+# Starts Xvfb on a display number it picks itself and exports DISPLAY; its
+# screen is XVFB_SCREEN (default 640x480x24, room for a window at --scale 2).
 start_x() {
     local fd deadline=$((SECONDS + WAIT_SECONDS))
     exec {fd}>"$TMP/display"
     # -noreset: a server that resets when its last client leaves refuses
     # connections for a moment, and SDL connects twice in a row at start-up.
-    Xvfb -displayfd "$fd" -screen 0 640x480x24 -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${XVFB_SCREEN:-640x480x24}" -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec {fd}>&-
     # The number arrives with its newline once the server accepts clients.

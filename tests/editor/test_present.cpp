@@ -1,0 +1,249 @@
+// Presenting only what changed: after any run of input the display shows
+// exactly what drawing and presenting everything shows, at every depth and
+// scale, and a small change presents only its cells.
+#include "test_support.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "input.h"
+#include "levels.h"
+#include "program.h"
+#include "state.h"
+
+namespace {
+
+class PresentTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        makeLevels({"a", "b"});
+        std::string level = blankLevel();
+        // A few blocks, one of them beside the player marker's cell.
+        level[3 * 41 + 4] = 'd';
+        level[15 * 41 + 1] = 'b';
+        level[29 * 41 + 39] = 'i';
+        writeFile("data/levels/a", level);
+        writeFile("data/levels/b", markedLevel('f'));
+        openLevel(1);
+    }
+
+  public:
+    using EditorTest::pushButton;
+    using EditorTest::pushKey;
+    void tap(SDLKey key, SDLMod mod = KMOD_NONE) {
+        pushKey(key, true, mod);
+        pushKey(key, false, mod);
+    }
+    // The middle of cell (x, y) in window pixels.
+    static int at(int cell) {
+        return (cell * CELL_SIZE + CELL_SIZE / 2) * g_scale;
+    }
+};
+
+// One step of a sequence: queues events or moves the clock while the frame
+// loop waits.
+using Step = std::function<void(PresentTest&)>;
+
+SDL_Rect cellRect(int x, int y) {
+    const int n = g_scale;
+    return SDL_Rect{Sint16(x * CELL_SIZE * n), Sint16(y * CELL_SIZE * n), Uint16(CELL_SIZE * n),
+                    Uint16(CELL_SIZE * n)};
+}
+
+bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].w != b[i].w || a[i].h != b[i].h) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string describe(const std::vector<SDL_Rect>& rects) {
+    std::string text;
+    for (const SDL_Rect& r : rects) {
+        text += "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) +
+                "x" + std::to_string(r.h) + ") ";
+    }
+    return text;
+}
+
+} // namespace
+
+// The real frame loop runs each sequence, one step each time it waits; then
+// what the display shows must be what a full redraw presents, pixel for
+// pixel, in the window's own pixels.
+TEST_F(PresentTest, WhatIsShownIsAFullRedrawAfterEverySequence) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Uint8 LEFT = SDL_BUTTON_LEFT, HELD_LEFT = SDL_BUTTON(SDL_BUTTON_LEFT);
+    const std::vector<Case> cases = {
+        {"nothing but the first frame", {}},
+        {"a paint under the cursor", {[](PresentTest& t) { t.tap(SDLK_d); }}},
+        {"moves, a colour change and paints",
+         {[](PresentTest& t) { t.tap(SDLK_RIGHT); }, [](PresentTest& t) { t.tap(SDLK_x); },
+          [](PresentTest& t) { t.tap(SDLK_d); }, [](PresentTest& t) { t.tap(SDLK_UP); },
+          [](PresentTest& t) { t.tap(SDLK_s); }}},
+        {"the cursor flashing while it waits",
+         {[](PresentTest&) { advanceTestClock(251); }, [](PresentTest&) { advanceTestClock(250); },
+          [](PresentTest&) { advanceTestClock(100); }}},
+        {"a block erased and the erase undone",
+         {[](PresentTest&) {
+              g_X = 4;
+              g_Y = 3;
+          },
+          [](PresentTest& t) { t.tap(SDLK_s); },
+          [](PresentTest& t) { t.tap(SDLK_z, KMOD_LCTRL); }}},
+        {"a mouse drag across the marker's row", {[](PresentTest& t) {
+             pushMouseButton(LEFT, true, t.at(0), t.at(15));
+             pushMotion(t.at(6), t.at(15), HELD_LEFT);
+             pushMotion(t.at(6), t.at(18), HELD_LEFT);
+             pushMouseButton(LEFT, false, t.at(6), t.at(18));
+         }}},
+        {"the cursor onto the marker's cell and off it",
+         {[](PresentTest&) {
+              g_X = 1;
+              g_Y = 15;
+          },
+          [](PresentTest& t) { t.tap(SDLK_LEFT); }, [](PresentTest& t) { t.tap(SDLK_DOWN); }}},
+        {"a held direction painting as it goes",
+         {[](PresentTest& t) {
+              t.pushButton(BUTTON_B, true);
+              t.pushButton(BUTTON_RIGHT, true);
+          },
+          [](PresentTest&) { advanceTestClock(120); }, [](PresentTest&) { advanceTestClock(120); },
+          [](PresentTest& t) {
+              t.pushButton(BUTTON_RIGHT, false);
+              t.pushButton(BUTTON_B, false);
+          }}},
+        {"the help screen and back", {[](PresentTest& t) {
+             t.tap(SDLK_RETURN);
+             t.tap(SDLK_RETURN);
+         }}},
+        {"the next level, then a paint there",
+         {[](PresentTest& t) { t.tap(SDLK_RIGHTBRACKET); }, [](PresentTest& t) { t.tap(SDLK_d); }}},
+        {"a question answered after an edit",
+         {[](PresentTest& t) { t.tap(SDLK_d); },
+          [](PresentTest& t) {
+              t.tap(SDLK_RIGHTBRACKET); // save changes?
+              t.tap(SDLK_q);            // SELECT: discard
+          }}},
+    };
+    for (int depth : {16, 32}) {
+        for (int scale : {1, 3}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(depth) + " bits, scale " +
+                             std::to_string(scale));
+                g_quit = 0;
+                g_X = g_Y = 5;
+                g_currentColorCode = 'w';
+                g_heldDirection = DIR_NONE;
+                g_pressingA = g_pressingB = 0;
+                openLevel(1);
+                g_changes = 0;
+                ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
+                ASSERT_EQ(screen->format->BitsPerPixel, depth);
+                setTestClock(1000);
+                size_t next = 0;
+                setDelayHook([&]() {
+                    if (next < c.steps.size()) {
+                        c.steps[next++](*this);
+                    } else {
+                        g_quit = 1;
+                    }
+                });
+                runFrameLoop();
+                // The loop ends before it draws what its last step did.
+                if (drawEditorScreen()) {
+                    presentScreen();
+                }
+                const std::vector<Uint8> shown = displayedPixels();
+
+                forgetScreen();
+                ASSERT_EQ(drawEditorScreen(), 1);
+                presentScreen();
+                const std::vector<Uint8> redrawn = displayedPixels();
+                ASSERT_EQ(shown.size(), redrawn.size());
+                ASSERT_EQ(redrawn.size(), size_t(320 * scale) * (240 * scale) * (depth / 8));
+                size_t differ = 0;
+                for (size_t i = 0; i < shown.size(); ++i) {
+                    differ += shown[i] != redrawn[i];
+                }
+                EXPECT_EQ(differ, 0u) << "bytes on the display that a full redraw changes";
+                EXPECT_EQ(next, c.steps.size()) << "the sequence did not run to its end";
+            }
+        }
+    }
+}
+
+// A change of a few cells presents those cells only, enlarged; anything
+// drawn over the editor screen presents the whole window.
+TEST_F(PresentTest, SmallChangesPresentOnlyTheirCells) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<int, int>> cells; // none: the whole window
+    };
+    const std::vector<Case> cases = {
+        {"a block painted away from the cursor", [] { g_grid[cellIndex(20, 7)] = 'w'; }, {{20, 7}}},
+        {"the cursor flashing", [] { advanceTestClock(251); }, {{5, 5}}},
+        {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}},
+        {"another colour", [] { g_currentColorCode = 'f'; }, {{6, 5}}},
+        {"two blocks and the cursor",
+         [] {
+             g_grid[cellIndex(0, 0)] = 'b';
+             g_grid[cellIndex(39, 29)] = 'e';
+             g_Y = 4;
+         },
+         {{0, 0}, {39, 29}, {6, 5}, {6, 4}}},
+        {"a line of text", [] { drawText(50, 225, "Press START to continue"); }, {}},
+        {"the whole grid changed", [] { memset(g_grid, 'w', sizeof g_grid); }, {}},
+    };
+    ASSERT_EQ(openScreenAtDepth(3, 32), 0);
+    setTestClock(1000);
+    ASSERT_EQ(drawEditorScreen(), 1);
+    presentScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_EQ(drawEditorScreen(), 1);
+        presentScreen();
+        std::vector<SDL_Rect> expected;
+        for (auto [x, y] : c.cells) {
+            expected.push_back(cellRect(x, y));
+        }
+        if (c.cells.empty()) {
+            expected.push_back(SDL_Rect{0, 0, 960, 720});
+        }
+        std::vector<SDL_Rect> presented = lastPresentedRects();
+        EXPECT_TRUE(sameRects(presented, expected)) << "presented " << describe(presented);
+        // The next frame starts from a picture the editor drew itself.
+        if (drawEditorScreen()) {
+            presentScreen();
+        }
+    }
+}
+
+// Rectangles of the window added by other drawing go out with the picture's.
+TEST_F(PresentTest, AddedWindowRectanglesArePresentedWithTheCells) {
+    ASSERT_EQ(openScreenAtDepth(2, 16), 0);
+    setTestClock(1000);
+    ASSERT_EQ(drawEditorScreen(), 1);
+    presentScreen();
+    g_grid[cellIndex(1, 1)] = 'w';
+    ASSERT_EQ(drawEditorScreen(), 1);
+    const SDL_Rect extra = {10, 470, 100, 10};
+    presentWindowRect(extra);
+    presentScreen();
+    EXPECT_TRUE(sameRects(lastPresentedRects(), {cellRect(1, 1), extra}))
+        << "presented " << describe(lastPresentedRects());
+}

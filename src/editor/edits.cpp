@@ -21,7 +21,8 @@ bool strokeHeld() {
 void takeBack(bool redo) {
     bool changed = redo ? redoStep(g_history, g_grid) : undoStep(g_history, g_grid);
     if (changed) {
-        g_changes = 1;
+        // Back where the file stands, the level holds nothing unsaved.
+        g_changes = historyPosition(g_history) != g_savedPosition;
     }
     if (strokeHeld()) {
         openStep(g_history);

@@ -25,8 +25,10 @@ void beginStroke();
 // Ends the stroke once no painting or erasing button is held any more.
 void endStrokeIfReleased();
 
-// Takes back the last edit, or does the last undone one again; marks the
-// level changed when a cell changed. A stroke still held goes on as a new step.
+// Takes back the last edit, or does the last undone one again. When a step
+// was taken the mark follows the grid: cleared where the level stands as it
+// was last opened or saved, set anywhere else. A stroke still held goes on as
+// a new step.
 void undoEdit();
 void redoEdit();
 

@@ -4,6 +4,7 @@
 unsigned char g_grid[GRID_CELLS];
 int g_changes = 0;
 EditHistory g_history;
+unsigned long g_savedPosition = 0;
 
 std::string g_levelList[LEVEL_SLOTS];
 int g_noLevels = 0;

@@ -47,6 +47,7 @@ inline int cellIndex(int x, int y) {
 extern unsigned char g_grid[GRID_CELLS]; // colour codes, column-major (cellIndex)
 extern int g_changes;                    // 1 while the grid holds unsaved edits
 extern EditHistory g_history;            // undo and redo steps of the open level
+extern unsigned long g_savedPosition;    // historyPosition of the grid as last opened or saved
 
 // --- The level list ---
 extern std::string g_levelList[LEVEL_SLOTS]; // names of level files, slots 1..g_noLevels

@@ -16,7 +16,7 @@ const char* const VERSION = "tumbrix-editor 1.0";
 int main(int argc, char** argv) {
     Arguments arguments;
     if (parseArguments(argc, argv, arguments) != 0) {
-        fprintf(stderr, "%s\n", USAGE);
+        fprintf(stderr, "%s (%s)\n", USAGE, arguments.problem.c_str());
         return 2; // before anything started: no hand-off to the menu
     }
     if (arguments.help) {

@@ -9,11 +9,13 @@
 
 namespace {
 
-// Which modifiers a key needs. The handheld's keys take none and ignore any.
-enum Modifiers { ANY_MODIFIERS, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
+// Which modifiers a key needs. A handheld button's key acts only without
+// Ctrl and Alt, so that a desktop shortcut never paints, erases or moves;
+// Shift changes nothing for it.
+enum Modifiers { PLAIN, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
 
 // The keys that stand for the handheld's buttons where SDL has a keyboard,
-// and the desktop's own undo and redo keys.
+// and the desktop's own keys.
 struct KeyButton {
     SDLKey key;
     Modifiers modifiers;
@@ -21,44 +23,53 @@ struct KeyButton {
 };
 
 const KeyButton keyTable[] = {
-    {SDLK_UP, ANY_MODIFIERS, BUTTON_UP},
-    {SDLK_LEFT, ANY_MODIFIERS, BUTTON_LEFT},
-    {SDLK_DOWN, ANY_MODIFIERS, BUTTON_DOWN},
-    {SDLK_RIGHT, ANY_MODIFIERS, BUTTON_RIGHT},
-    {SDLK_RETURN, ANY_MODIFIERS, BUTTON_START},
-    {SDLK_q, ANY_MODIFIERS, BUTTON_SELECT},
-    {SDLK_LEFTBRACKET, ANY_MODIFIERS, BUTTON_L},
-    {SDLK_RIGHTBRACKET, ANY_MODIFIERS, BUTTON_R},
-    {SDLK_s, ANY_MODIFIERS, BUTTON_A},
-    {SDLK_d, ANY_MODIFIERS, BUTTON_B},
-    {SDLK_x, ANY_MODIFIERS, BUTTON_X},
-    {SDLK_e, ANY_MODIFIERS, BUTTON_Y},
-    {SDLK_p, ANY_MODIFIERS, BUTTON_VOLUME_UP},
-    {SDLK_o, ANY_MODIFIERS, BUTTON_VOLUME_DOWN},
+    {SDLK_UP, PLAIN, BUTTON_UP},
+    {SDLK_LEFT, PLAIN, BUTTON_LEFT},
+    {SDLK_DOWN, PLAIN, BUTTON_DOWN},
+    {SDLK_RIGHT, PLAIN, BUTTON_RIGHT},
+    {SDLK_RETURN, PLAIN, BUTTON_START},
+    {SDLK_q, PLAIN, BUTTON_SELECT},
+    {SDLK_LEFTBRACKET, PLAIN, BUTTON_L},
+    {SDLK_RIGHTBRACKET, PLAIN, BUTTON_R},
+    {SDLK_s, PLAIN, BUTTON_A},
+    {SDLK_d, PLAIN, BUTTON_B},
+    {SDLK_x, PLAIN, BUTTON_X},
+    {SDLK_e, PLAIN, BUTTON_Y},
+    {SDLK_p, PLAIN, BUTTON_VOLUME_UP},
+    {SDLK_o, PLAIN, BUTTON_VOLUME_DOWN},
+    {SDLK_ESCAPE, PLAIN, KEY_ESCAPE},
     {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
+    {SDLK_s, CTRL, KEY_SAVE},
 };
 
 bool modifiersMatch(Modifiers wanted, SDLMod held) {
     const bool ctrl = (held & KMOD_CTRL) != 0;
     const bool shift = (held & KMOD_SHIFT) != 0;
+    const bool alt = (held & KMOD_ALT) != 0;
     switch (wanted) {
     case CTRL:
-        return ctrl;
+        return ctrl && !alt;
     case CTRL_NO_SHIFT:
-        return ctrl && !shift;
+        return ctrl && !alt && !shift;
     case CTRL_SHIFT:
-        return ctrl && shift;
+        return ctrl && !alt && shift;
     default:
-        return true;
+        return !ctrl && !alt;
     }
 }
 
-int buttonForKey(SDLKey key, SDLMod modifiers) {
+// A release ends a handheld button whatever modifiers are held by then: d
+// pressed alone and let go after Ctrl went down must not leave B held.
+int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
     for (size_t i = 0; i < sizeof keyTable / sizeof keyTable[0]; ++i) {
-        if (keyTable[i].key == key && modifiersMatch(keyTable[i].modifiers, modifiers)) {
-            return keyTable[i].button;
+        const KeyButton& k = keyTable[i];
+        if (k.key != key) {
+            continue;
+        }
+        if (released ? k.button < KEY_FIRST_DESKTOP : modifiersMatch(k.modifiers, modifiers)) {
+            return k.button;
         }
     }
     return BUTTON_NONE;
@@ -219,6 +230,7 @@ int onPress(int button, bool fromKeyboard) {
         selectNextColour();
         break;
     case BUTTON_Y:
+    case KEY_SAVE:
         saveLevel();
         break;
     case KEY_UNDO:
@@ -262,8 +274,9 @@ ButtonEvent translateEvent(const SDL_Event& from) {
     switch (from.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        result.button = buttonForKey(from.key.keysym.sym, from.key.keysym.mod);
         result.pressed = from.type == SDL_KEYDOWN ? PRESSED : RELEASED;
+        result.button =
+            buttonForKey(from.key.keysym.sym, from.key.keysym.mod, result.pressed == RELEASED);
         break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:

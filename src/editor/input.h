@@ -23,8 +23,12 @@ enum Button {
     BUTTON_VOLUME_UP = 16,   // p on a keyboard: moves the level forwards
     BUTTON_VOLUME_DOWN = 17, // o on a keyboard: moves the level backwards
     // Desktop keys only, past every joystick button number (0..255).
-    KEY_UNDO = 256, // Ctrl+Z
-    KEY_REDO = 257  // Ctrl+Y, Ctrl+Shift+Z
+    KEY_FIRST_DESKTOP = 256,
+    KEY_UNDO = KEY_FIRST_DESKTOP, // Ctrl+Z
+    KEY_REDO,                     // Ctrl+Y, Ctrl+Shift+Z
+    KEY_SAVE,                     // Ctrl+S: saves like Y, on the editor screen only
+    KEY_ESCAPE                    // Escape: leaves the help screen, answers a question
+                                  // with what loses nothing, cancels a shape
 };
 
 // What waitForPress returns when the window system asks to close the window.
@@ -41,15 +45,17 @@ struct ButtonEvent {
 };
 
 // Translates an event into a button. Keys stand for buttons through one fixed
-// table, where only the undo and redo keys look at Ctrl and Shift; the
-// joystick number is ignored.
+// table: a handheld button's key is pressed only without Ctrl and Alt (Shift
+// is ignored) and released whatever is held; the desktop shortcuts need
+// their modifiers. The joystick number is ignored.
 ButtonEvent translateEvent(const SDL_Event& event);
 
 // Takes at most one pending event and acts on it as the editor screen does
 // (a run of mouse motion counts as one). The left mouse button paints like B
 // and the right one erases like A, on the cell under the pointer and every
 // cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
-// last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit
+// last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it, Ctrl+S
+// saves like Y; an edit
 // is a press of A, B or a mouse button until every one of them is released.
 // A press of a command button (START, L, R or a volume button) is only
 // returned, for the frame loop to carry out; so is closing the window, as

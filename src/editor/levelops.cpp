@@ -21,8 +21,8 @@ namespace {
 enum Answer { ANSWER_Y, ANSWER_SELECT };
 
 // Shows a one- or two-line question and waits for a press of Y or SELECT;
-// every other event is consumed. If waiting fails, the caller's answer that
-// loses nothing is taken.
+// every other event is consumed. If waiting fails, or Escape is pressed, the
+// caller's answer that loses nothing is taken.
 Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     clearScreen();
     drawText(x, 50, line1);
@@ -32,7 +32,7 @@ Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     presentScreen();
     for (;;) {
         int button = waitForPress();
-        if (button == BUTTON_NONE) {
+        if (button == BUTTON_NONE || button == KEY_ESCAPE) {
             return ifWaitFails;
         }
         if (button == BUTTON_Y) {

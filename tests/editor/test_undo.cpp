@@ -429,7 +429,8 @@ TEST_F(UndoTest, OnlyCtrlWithTheRightKeysUndoOrRedo) {
         {SDLK_y, KMOD_NONE, 'w'},
         {SDLK_u, KMOD_LCTRL, 'w'},
         {SDLK_z, KMOD_RCTRL, 'e'},
-        {SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LALT), 'e'},
+        // Ctrl with Alt is AltGr on some keyboards, or the window manager's.
+        {SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LALT), 'w'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with modifiers " +

@@ -49,14 +49,28 @@ void clearAllCells() {
     g_changes = 1;
 }
 
-void selectNextColour() {
-    int next = 0; // a code outside the cycle starts it again at white
+void chooseColour(int code) {
+    if (blockColourOf(code) != NULL) {
+        g_currentColorCode = code;
+    }
+}
+
+void stepColour(int steps) {
+    int at = -1; // a code outside the cycle counts as just before white
     for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
         if (BLOCK_COLOURS[i].code == g_currentColorCode) {
-            next = (i + 1) % BLOCK_COLOUR_COUNT;
+            at = i;
         }
     }
+    if (at < 0) {
+        at = steps > 0 ? BLOCK_COLOUR_COUNT - 1 : 0;
+    }
+    int next = ((at + steps) % BLOCK_COLOUR_COUNT + BLOCK_COLOUR_COUNT) % BLOCK_COLOUR_COUNT;
     g_currentColorCode = BLOCK_COLOURS[next].code;
+}
+
+void selectNextColour() {
+    stepColour(1);
     g_changes = 1;
 }
 

@@ -19,6 +19,12 @@ void clearAllCells();
 // though no cell changes.
 void selectNextColour();
 
+// The desktop's colour choices, which change no cell and leave the unsaved
+// mark alone: the colour of a block code (anything else changes nothing),
+// and `steps` colours forwards (positive) or backwards through X's order.
+void chooseColour(int code);
+void stepColour(int steps);
+
 // A stroke lasts from the press of A, B or a mouse button until every one of
 // them is released: all it paints or erases is one undo step.
 void beginStroke();

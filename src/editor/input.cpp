@@ -4,6 +4,7 @@
 
 #include "edits.h"
 #include "failure.h"
+#include "levelcore.h"
 #include "levels.h"
 #include "state.h"
 
@@ -38,6 +39,12 @@ const KeyButton keyTable[] = {
     {SDLK_p, PLAIN, BUTTON_VOLUME_UP},
     {SDLK_o, PLAIN, BUTTON_VOLUME_DOWN},
     {SDLK_ESCAPE, PLAIN, KEY_ESCAPE},
+    {SDLK_1, PLAIN, KEY_COLOUR_1},
+    {SDLK_2, PLAIN, KEY_COLOUR_1 + 1},
+    {SDLK_3, PLAIN, KEY_COLOUR_1 + 2},
+    {SDLK_4, PLAIN, KEY_COLOUR_1 + 3},
+    {SDLK_5, PLAIN, KEY_COLOUR_1 + 4},
+    {SDLK_6, PLAIN, KEY_COLOUR_6},
     {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
@@ -140,8 +147,18 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
         endStrokeIfReleased();
         return;
     }
-    if (button.button == SDL_BUTTON_WHEELUP || button.button == SDL_BUTTON_WHEELDOWN) {
-        selectNextColour();
+    if (button.button == SDL_BUTTON_WHEELDOWN) {
+        stepColour(1);
+        return;
+    }
+    if (button.button == SDL_BUTTON_WHEELUP) {
+        stepColour(-1);
+        return;
+    }
+    if (button.button == SDL_BUTTON_MIDDLE) {
+        // The picker: an empty block leaves the colour as it is.
+        chooseColour(
+            g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
         return;
     }
     if (bit == 0) {
@@ -235,6 +252,14 @@ int onPress(int button, bool fromKeyboard) {
         break;
     case KEY_UNDO:
         undoEdit();
+        break;
+    case KEY_COLOUR_1:
+    case KEY_COLOUR_1 + 1:
+    case KEY_COLOUR_1 + 2:
+    case KEY_COLOUR_1 + 3:
+    case KEY_COLOUR_1 + 4:
+    case KEY_COLOUR_6:
+        chooseColour(BLOCK_COLOURS[button - KEY_COLOUR_1].code);
         break;
     case KEY_REDO:
         redoEdit();

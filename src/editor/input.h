@@ -27,8 +27,10 @@ enum Button {
     KEY_UNDO = KEY_FIRST_DESKTOP, // Ctrl+Z
     KEY_REDO,                     // Ctrl+Y, Ctrl+Shift+Z
     KEY_SAVE,                     // Ctrl+S: saves like Y, on the editor screen only
-    KEY_ESCAPE                    // Escape: leaves the help screen, answers a question
+    KEY_ESCAPE,                   // Escape: leaves the help screen, answers a question
                                   // with what loses nothing, cancels a shape
+    KEY_COLOUR_1,                 // 1 to 6: the block colours in X's order
+    KEY_COLOUR_6 = KEY_COLOUR_1 + 5,
 };
 
 // What waitForPress returns when the window system asks to close the window.
@@ -53,7 +55,9 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // Takes at most one pending event and acts on it as the editor screen does
 // (a run of mouse motion counts as one). The left mouse button paints like B
 // and the right one erases like A, on the cell under the pointer and every
-// cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
+// cell a drag crosses; the wheel goes forwards (down) or back (up) through
+// the colours and the middle button takes a block's colour, neither marking
+// the level changed; so do the keys 1 to 6. Ctrl+Z undoes the
 // last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it, Ctrl+S
 // saves like Y; an edit
 // is a press of A, B or a mouse button until every one of them is released.

@@ -120,3 +120,87 @@ TEST_F(DesignTest, HandheldKeysDoNothingWithCtrlOrAlt) {
     }
     EXPECT_EQ(emptyWaits(), 0) << "no screen opened to wait for a button";
 }
+
+// ---- colours ----
+
+// Keys 1 to 6, the wheel (down forwards, up back), the middle button's
+// picker and X: where the colour ends, from white, and whether the level is
+// marked changed. Only X marks it, as on the handheld; no cell changes.
+TEST_F(DesignTest, ColourKeysWheelAndPicker) {
+    struct Case {
+        const char* name;
+        std::function<void(DesignTest&)> input;
+        int colour;
+        int changes;
+    };
+    const int down = SDL_BUTTON_WHEELDOWN, up = SDL_BUTTON_WHEELUP;
+    const Case cases[] = {
+        {"1", [](DesignTest& t) { t.tap(SDLK_1); }, 'w', 0},
+        {"2", [](DesignTest& t) { t.tap(SDLK_2); }, 'f', 0},
+        {"3", [](DesignTest& t) { t.tap(SDLK_3); }, 'd', 0},
+        {"4", [](DesignTest& t) { t.tap(SDLK_4); }, 'b', 0},
+        {"5", [](DesignTest& t) { t.tap(SDLK_5); }, 's', 0},
+        {"6", [](DesignTest& t) { t.tap(SDLK_6); }, 'i', 0},
+        {"7 is no colour", [](DesignTest& t) { t.tap(SDLK_7); }, 'w', 0},
+        {"0 is no colour", [](DesignTest& t) { t.tap(SDLK_0); }, 'w', 0},
+        {"Ctrl+3 is no colour", [](DesignTest& t) { t.tap(SDLK_3, KMOD_LCTRL); }, 'w', 0},
+        {"Shift+3 still red", [](DesignTest& t) { t.tap(SDLK_3, KMOD_LSHIFT); }, 'd', 0},
+        {"5 then 2",
+         [](DesignTest& t) {
+             t.tap(SDLK_5);
+             t.tap(SDLK_2);
+         },
+         'f', 0},
+        {"wheel down", [=](DesignTest& t) { t.click(down, 9, 9); }, 'f', 0},
+        {"wheel down twice",
+         [=](DesignTest& t) {
+             t.click(down, 9, 9);
+             t.click(down, 9, 9);
+         },
+         'd', 0},
+        {"wheel up from white wraps to yellow", [=](DesignTest& t) { t.click(up, 9, 9); }, 'i', 0},
+        {"6, wheel down wraps to white",
+         [=](DesignTest& t) {
+             t.tap(SDLK_6);
+             t.click(down, 9, 9);
+         },
+         'w', 0},
+        {"4, wheel up, wheel up: green",
+         [=](DesignTest& t) {
+             t.tap(SDLK_4);
+             t.click(up, 9, 9);
+             t.click(up, 9, 9);
+         },
+         'f', 0},
+        {"middle click on the blue block takes blue",
+         [](DesignTest& t) { t.click(SDL_BUTTON_MIDDLE, 8 * 7 + 3, 8 * 2 + 3); }, 'b', 0},
+        {"middle click on an empty block keeps the colour",
+         [](DesignTest& t) {
+             t.tap(SDLK_5);
+             t.click(SDL_BUTTON_MIDDLE, 8 * 8 + 3, 8 * 2 + 3);
+         },
+         's', 0},
+        {"middle click on a damaged byte keeps the colour",
+         [](DesignTest& t) {
+             t.tap(SDLK_3);
+             t.click(SDL_BUTTON_MIDDLE, 8 * 9 + 3, 8 * 2 + 3);
+         },
+         'd', 0},
+        {"x still marks the level changed", [](DesignTest& t) { t.tap(SDLK_x); }, 'f', 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLevel(1);
+        g_changes = 0;
+        g_currentColorCode = 'w';
+        g_grid[cellIndex(7, 2)] = 'b';
+        g_grid[cellIndex(9, 2)] = MISSING_CELL;
+        const std::string before = grid();
+        c.input(*this);
+        runFrames();
+        EXPECT_EQ(g_currentColorCode, c.colour);
+        EXPECT_EQ(g_changes, c.changes);
+        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(g_X, 5) << "the cursor stays";
+    }
+}

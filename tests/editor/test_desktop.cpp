@@ -390,20 +390,6 @@ TEST_F(EditorTest, FastDragAcrossTheWholeGridLeavesAConnectedPath) {
     EXPECT_EQ(g_Y, 29);
 }
 
-TEST_F(EditorTest, WheelChangesTheColourLikeX) {
-    memset(g_grid, 'e', sizeof g_grid);
-    pushMouseButton(SDL_BUTTON_WHEELDOWN, true, 100, 100);
-    pushMouseButton(SDL_BUTTON_WHEELDOWN, false, 100, 100);
-    pushMouseButton(SDL_BUTTON_WHEELUP, true, 100, 100);
-    pushMouseButton(SDL_BUTTON_WHEELUP, false, 100, 100);
-    runFrames();
-    EXPECT_EQ(g_currentColorCode, 'd'); // white, green, red
-    EXPECT_EQ(g_changes, 1);
-    EXPECT_EQ(g_X, 5);
-    EXPECT_EQ(g_Y, 5);
-    EXPECT_EQ(picture().find_first_not_of(".\n"), std::string::npos) << "no cell painted";
-}
-
 TEST_F(EditorTest, ARunOfMotionIsOneStepAndKeysAreNotHeldBack) {
     memset(g_grid, 'e', sizeof g_grid);
     pushMouseButton(SDL_BUTTON_LEFT, true, 4, 4);

@@ -219,6 +219,10 @@ int drawEditorScreen() {
     const ScreenColours& c = screenColours();
     EditorPicture now;
     memcpy(now.grid, g_grid, sizeof now.grid);
+    if (g_shape.active) { // shown as it would be placed, not yet in the grid
+        drawShape(now.grid, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
+                  g_shape.code);
+    }
     now.x = g_X;
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];

@@ -1,7 +1,10 @@
 // Edits of the open level's grid and their undo steps.
 #include "edits.h"
 
+#include <cstring>
+
 #include "levelcore.h"
+#include "shapes.h"
 #include "state.h"
 
 namespace {
@@ -30,6 +33,78 @@ void takeBack(bool redo) {
 }
 
 } // namespace
+
+void replaceGrid(const unsigned char* after) {
+    openStep(g_history);
+    bool changed = false;
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        if (g_grid[i] != after[i]) {
+            recordChange(g_history, i, g_grid[i], after[i]);
+            g_grid[i] = after[i];
+            changed = true;
+        }
+    }
+    closeStep(g_history);
+    if (changed) {
+        g_changes = 1;
+    }
+    if (strokeHeld()) {
+        openStep(g_history); // a stroke still held goes on as a step of its own
+    }
+}
+
+void selectTool(int tool) {
+    cancelShape();
+    g_tool = tool;
+}
+
+void useToolAt(int x, int y, unsigned char code, int mouseButton) {
+    unsigned char after[GRID_CELLS];
+    switch (g_tool) {
+    case TOOL_FILL:
+        memcpy(after, g_grid, sizeof after);
+        floodFill(after, x, y, code);
+        replaceGrid(after);
+        break;
+    case TOOL_RECTANGLE:
+    case TOOL_LINE:
+        if (g_shape.active && g_shape.mouseButton == 0 && mouseButton == 0) {
+            moveShapeEnd(x, y);
+            finishShape();
+            break;
+        }
+        g_shape.active = 1;
+        g_shape.kind = g_tool == TOOL_LINE ? SHAPE_LINE : SHAPE_RECTANGLE;
+        g_shape.fromX = g_shape.toX = x;
+        g_shape.fromY = g_shape.toY = y;
+        g_shape.code = code;
+        g_shape.mouseButton = mouseButton;
+        break;
+    default:
+        break;
+    }
+}
+
+void moveShapeEnd(int x, int y) {
+    g_shape.toX = x;
+    g_shape.toY = y;
+}
+
+void finishShape() {
+    if (!g_shape.active) {
+        return;
+    }
+    g_shape.active = 0;
+    unsigned char after[GRID_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    drawShape(after, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
+              g_shape.code);
+    replaceGrid(after);
+}
+
+void cancelShape() {
+    g_shape.active = 0;
+}
 
 void paintCursorCell() {
     setCursorCell(static_cast<unsigned char>(g_currentColorCode));

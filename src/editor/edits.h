@@ -25,6 +25,26 @@ void selectNextColour();
 void chooseColour(int code);
 void stepColour(int steps);
 
+// Makes the grid `after` (GRID_CELLS codes) as one undo step, marking the
+// level changed when a cell changed; no step when none did.
+void replaceGrid(const unsigned char* after);
+
+// Chooses the desktop's tool (Tool); a shape being placed is dropped.
+void selectTool(int tool);
+
+// Uses the tool on cell (x, y) with `code` (the colour, or 'e' to erase):
+// the fill at once, as one undo step; a rectangle or line starts there, shown
+// until finishShape. From the keys (mouseButton 0) a second use on a shape
+// the keys started finishes it at (x, y). The pencil is not done here.
+void useToolAt(int x, int y, unsigned char code, int mouseButton);
+
+// The shape's other corner or end moves to (x, y).
+void moveShapeEnd(int x, int y);
+
+// Puts the shape into the grid as one undo step, or drops it unchanged.
+void finishShape();
+void cancelShape();
+
 // A stroke lasts from the press of A, B or a mouse button until every one of
 // them is released: all it paints or erases is one undo step.
 void beginStroke();

@@ -2,9 +2,12 @@
 // buttons and the cursor's movement, the mouse, and the modal screens' wait.
 #include "input.h"
 
+#include <vector>
+
 #include "edits.h"
 #include "failure.h"
 #include "levelcore.h"
+#include "shapes.h"
 #include "levels.h"
 #include "state.h"
 
@@ -45,6 +48,10 @@ const KeyButton keyTable[] = {
     {SDLK_4, PLAIN, KEY_COLOUR_1 + 3},
     {SDLK_5, PLAIN, KEY_COLOUR_1 + 4},
     {SDLK_6, PLAIN, KEY_COLOUR_6},
+    {SDLK_b, PLAIN, KEY_TOOL_PENCIL},
+    {SDLK_f, PLAIN, KEY_TOOL_FILL},
+    {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE},
+    {SDLK_l, PLAIN, KEY_TOOL_LINE},
     {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
@@ -117,23 +124,14 @@ void strokeCell() {
 // each step sideways or up/down only, acting on every cell it enters: a fast
 // drag leaves no gaps, not even at corners, where a wall must stay closed.
 void strokeTo(int x, int y) {
-    int dx = x > g_mouseX ? x - g_mouseX : g_mouseX - x;
-    int dy = y > g_mouseY ? y - g_mouseY : g_mouseY - y;
-    int stepX = x > g_mouseX ? 1 : -1;
-    int stepY = y > g_mouseY ? 1 : -1;
-    g_X = g_mouseX;
-    g_Y = g_mouseY;
-    for (int ix = 0, iy = 0; ix < dx || iy < dy;) {
-        // Along x while the line crosses the next column edge before the next row edge.
-        if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
-            g_X += stepX;
-            ++ix;
-        } else {
-            g_Y += stepY;
-            ++iy;
-        }
+    const std::vector<CellPoint> path = lineCells(g_mouseX, g_mouseY, x, y);
+    for (size_t i = 1; i < path.size(); ++i) {
+        g_X = path[i].x;
+        g_Y = path[i].y;
         strokeCell();
     }
+    g_X = x;
+    g_Y = y;
     g_mouseX = x;
     g_mouseY = y;
 }
@@ -143,6 +141,12 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
               : button.button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
                                                   : 0;
     if (button.type == SDL_MOUSEBUTTONUP) {
+        if (g_shape.active && g_shape.mouseButton == button.button) {
+            g_X = cellAt(button.x, GRID_COLUMNS);
+            g_Y = cellAt(button.y, GRID_ROWS);
+            moveShapeEnd(g_X, g_Y);
+            finishShape();
+        }
         g_mouseStroke &= ~bit;
         endStrokeIfReleased();
         return;
@@ -162,6 +166,17 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
         return;
     }
     if (bit == 0) {
+        return;
+    }
+    if (g_tool != TOOL_PENCIL) {
+        if (g_shape.active && g_shape.mouseButton != 0) {
+            return; // one drag at a time: the other button waits for its release
+        }
+        cancelShape(); // a shape the keys started gives way to the mouse
+        g_X = cellAt(button.x, GRID_COLUMNS);
+        g_Y = cellAt(button.y, GRID_ROWS);
+        const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
+        useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
         return;
     }
     beginStroke();
@@ -187,6 +202,15 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
     endStrokeIfReleased();
     if (g_mouseStroke != 0) {
         strokeTo(cellAt(motion.x, GRID_COLUMNS), cellAt(motion.y, GRID_ROWS));
+    }
+    if (g_shape.active && g_shape.mouseButton != 0) {
+        if (!(motion.state & SDL_BUTTON(g_shape.mouseButton))) {
+            cancelShape(); // released where the editor never saw it: nothing is placed
+        } else {
+            g_X = cellAt(motion.x, GRID_COLUMNS);
+            g_Y = cellAt(motion.y, GRID_ROWS);
+            moveShapeEnd(g_X, g_Y);
+        }
     }
 }
 
@@ -234,11 +258,19 @@ int onPress(int button, bool fromKeyboard) {
     case BUTTON_VOLUME_DOWN:
         return button;
     case BUTTON_A:
+        if (g_tool != TOOL_PENCIL) {
+            useToolAt(g_X, g_Y, 'e', 0);
+            break;
+        }
         beginStroke();
         eraseCursorCell();
         g_pressingA = 1;
         break;
     case BUTTON_B:
+        if (g_tool != TOOL_PENCIL) {
+            useToolAt(g_X, g_Y, static_cast<unsigned char>(g_currentColorCode), 0);
+            break;
+        }
         beginStroke();
         paintCursorCell();
         g_pressingB = 1;
@@ -260,6 +292,21 @@ int onPress(int button, bool fromKeyboard) {
     case KEY_COLOUR_1 + 4:
     case KEY_COLOUR_6:
         chooseColour(BLOCK_COLOURS[button - KEY_COLOUR_1].code);
+        break;
+    case KEY_TOOL_PENCIL:
+        selectTool(TOOL_PENCIL);
+        break;
+    case KEY_TOOL_FILL:
+        selectTool(TOOL_FILL);
+        break;
+    case KEY_TOOL_RECTANGLE:
+        selectTool(TOOL_RECTANGLE);
+        break;
+    case KEY_TOOL_LINE:
+        selectTool(TOOL_LINE);
+        break;
+    case KEY_ESCAPE:
+        cancelShape();
         break;
     case KEY_REDO:
         redoEdit();
@@ -362,7 +409,9 @@ void moveCursor(int direction) {
 // When the held direction last moved the cursor.
 static Uint32 repeatTimer = 0;
 
-void actOnHeldButtons() {
+namespace {
+
+void moveHeldCursor() {
     if (g_heldDirection == DIR_NONE) {
         return;
     }
@@ -380,6 +429,15 @@ void actOnHeldButtons() {
     }
     if (g_pressingA) {
         eraseCursorCell();
+    }
+}
+
+} // namespace
+
+void actOnHeldButtons() {
+    moveHeldCursor();
+    if (g_shape.active && g_shape.mouseButton == 0) {
+        moveShapeEnd(g_X, g_Y); // a shape the keys started follows the cursor
     }
 }
 

@@ -31,6 +31,10 @@ enum Button {
                                   // with what loses nothing, cancels a shape
     KEY_COLOUR_1,                 // 1 to 6: the block colours in X's order
     KEY_COLOUR_6 = KEY_COLOUR_1 + 5,
+    KEY_TOOL_PENCIL,    // b
+    KEY_TOOL_FILL,      // f
+    KEY_TOOL_RECTANGLE, // r
+    KEY_TOOL_LINE,      // l
 };
 
 // What waitForPress returns when the window system asks to close the window.

@@ -118,6 +118,7 @@ OpenResult openLevel(int number) {
     g_currentLevel = number;
     clearHistory(g_history); // undo belongs to the level it was made on
     g_savedPosition = historyPosition(g_history);
+    g_shape.active = 0; // a shape placed on another level is dropped
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);

@@ -13,6 +13,8 @@ int g_currentLevel = 0;
 int g_X = 5;
 int g_Y = 5;
 int g_currentColorCode = 'w';
+int g_tool = TOOL_PENCIL;
+ShapeInProgress g_shape = {0, SHAPE_RECTANGLE, 0, 0, 0, 0, 'e', 0};
 
 int g_heldDirection = DIR_NONE;
 int g_repeatLocked = 0;

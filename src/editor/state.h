@@ -11,6 +11,7 @@
 
 #include "history.h"
 #include "levelcore.h"
+#include "shapes.h"
 
 // Grid geometry: the level's 40 columns by 30 rows (the level core's rule),
 // each an 8x8 pixel cell, fill the screen.
@@ -38,6 +39,24 @@ enum Direction {
     DIR_LEFT = 4 // also: previous level, backwards in the list
 };
 
+// The desktop's tools: what B, A and the mouse buttons do to the grid.
+enum Tool {
+    TOOL_PENCIL,    // the cell itself (the handheld's painting)
+    TOOL_FILL,      // the region of the cell
+    TOOL_RECTANGLE, // a filled rectangle from corner to corner
+    TOOL_LINE       // a line from end to end
+};
+
+// A rectangle or line being placed: shown on screen, not yet in the grid.
+struct ShapeInProgress {
+    int active;         // 1 while placed
+    ShapeKind kind;     // rectangle or line
+    int fromX, fromY;   // the first corner or end
+    int toX, toY;       // the other one: the cursor, or the cell under the pointer
+    unsigned char code; // what it sets: the colour, or 'e' for erasing
+    int mouseButton;    // the mouse button dragging it (SDL_BUTTON_LEFT, _RIGHT); 0: the keys
+};
+
 // The cell of column x, row y: the grid is stored column by column.
 inline int cellIndex(int x, int y) {
     return levelCellIndex(x, y);
@@ -55,9 +74,11 @@ extern int g_noLevels;                       // number of levels in the list
 extern int g_currentLevel;                   // level in the grid, 1..g_noLevels; 0 before any
 
 // --- Cursor and colour ---
-extern int g_X;                // cursor column, 0..39
-extern int g_Y;                // cursor row, 0..29
-extern int g_currentColorCode; // block code that B paints, never 'e'
+extern int g_X;                 // cursor column, 0..39
+extern int g_Y;                 // cursor row, 0..29
+extern int g_currentColorCode;  // block code that B paints, never 'e'
+extern int g_tool;              // the desktop's tool (Tool); the handheld always has the pencil
+extern ShapeInProgress g_shape; // the rectangle or line being placed, if active
 
 // --- Input ---
 extern int g_heldDirection;  // direction held on the editor screen, DIR_NONE for none

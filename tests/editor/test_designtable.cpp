@@ -3,6 +3,8 @@
 // status bar and the keys screen.
 #include "test_support.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -203,4 +205,248 @@ TEST_F(DesignTest, ColourKeysWheelAndPicker) {
         EXPECT_EQ(grid(), before);
         EXPECT_EQ(g_X, 5) << "the cursor stays";
     }
+}
+
+// ---- tools ----
+
+namespace {
+
+// Window pixel in the middle of cell (x, y) at scale 1.
+int px(int cell) {
+    return cell * CELL_SIZE + 4;
+}
+
+} // namespace
+
+// Each tool, by the mouse and by the keys, on a level with a white room
+// (a wall from (2,2) to (6,6)) holding a red block at (4,4): the grid it
+// gives, then undo back to the level as it was and redo to the same grid,
+// each one step.
+TEST_F(DesignTest, EachToolIsOneUndoStep) {
+    struct Case {
+        const char* name;
+        std::function<void(DesignTest&)> use;
+        // Cells expected to differ from the level, as "x,y,code".
+        std::vector<std::string> changed;
+    };
+    auto drag = [](Uint8 button, int x0, int y0, int x1, int y1) {
+        return [=](DesignTest&) {
+            pushMouseButton(button, true, px(x0), px(y0));
+            pushMotion(px((x0 + x1) / 2), px(y1), SDL_BUTTON(button));
+            pushMotion(px(x1), px(y1), SDL_BUTTON(button));
+            pushMouseButton(button, false, px(x1), px(y1));
+        };
+    };
+    std::vector<std::string> roomInside;
+    for (int x = 3; x <= 5; ++x) {
+        for (int y = 3; y <= 5; ++y) {
+            if (x != 4 || y != 4) {
+                roomInside.push_back(std::to_string(x) + "," + std::to_string(y) + ",b");
+            }
+        }
+    }
+    std::vector<std::string> wallErased;
+    for (int i = 2; i <= 6; ++i) {
+        for (const auto& c : {std::make_pair(i, 2), std::make_pair(i, 6), std::make_pair(2, i),
+                              std::make_pair(6, i)}) {
+            std::string s = std::to_string(c.first) + "," + std::to_string(c.second) + ",e";
+            if (std::find(wallErased.begin(), wallErased.end(), s) == wallErased.end()) {
+                wallErased.push_back(s);
+            }
+        }
+    }
+    const Case cases[] = {
+        {"fill the room by a click",
+         [](DesignTest& t) {
+             t.tap(SDLK_f);
+             t.tap(SDLK_4);
+             t.click(SDL_BUTTON_LEFT, px(3), px(3));
+         },
+         roomInside},
+        {"fill the room from the keys",
+         [](DesignTest& t) {
+             t.tap(SDLK_f);
+             t.tap(SDLK_4);
+             g_X = g_Y = 5;
+             t.pushPress(BUTTON_B);
+         },
+         roomInside},
+        {"erase the wall by a right click",
+         [](DesignTest& t) {
+             t.tap(SDLK_f);
+             t.click(SDL_BUTTON_RIGHT, px(6), px(4));
+         },
+         wallErased},
+        {"erase the wall with A",
+         [](DesignTest& t) {
+             t.tap(SDLK_f);
+             g_X = 2;
+             g_Y = 6;
+             t.pushPress(BUTTON_A);
+         },
+         wallErased},
+        {"rectangle dragged up and left",
+         [=](DesignTest& t) {
+             t.tap(SDLK_r);
+             t.tap(SDLK_6);
+             drag(SDL_BUTTON_LEFT, 12, 11, 10, 10)(t);
+         },
+         {"10,10,i", "11,10,i", "12,10,i", "10,11,i", "11,11,i", "12,11,i"}},
+        {"rectangle erased by the right button over the wall's corner",
+         [=](DesignTest& t) {
+             t.tap(SDLK_r);
+             drag(SDL_BUTTON_RIGHT, 1, 1, 2, 3)(t);
+         },
+         {"2,2,e", "2,3,e"}},
+        {"rectangle from the keys: d, move, d",
+         [](DesignTest& t) {
+             t.tap(SDLK_r);
+             g_X = 20;
+             g_Y = 20;
+             t.pushPress(BUTTON_B);
+             t.runFrames();
+             g_X = 21;
+             g_Y = 19;
+             t.pushPress(BUTTON_B);
+         },
+         {"20,19,w", "21,19,w", "20,20,w", "21,20,w"}},
+        {"rectangle of one cell from the keys",
+         [](DesignTest& t) {
+             t.tap(SDLK_r);
+             g_X = g_Y = 20;
+             t.pushPress(BUTTON_B);
+             t.pushPress(BUTTON_B);
+         },
+         {"20,20,w"}},
+        {"line dragged down and right",
+         [=](DesignTest& t) {
+             t.tap(SDLK_l);
+             t.tap(SDLK_2);
+             drag(SDL_BUTTON_LEFT, 10, 10, 13, 12)(t);
+         },
+         {"10,10,f", "11,10,f", "11,11,f", "12,11,f", "12,12,f", "13,12,f"}},
+        {"line from the keys: s, move, s erases across the wall",
+         [](DesignTest& t) {
+             t.tap(SDLK_l);
+             g_X = 0;
+             g_Y = 4;
+             t.pushPress(BUTTON_A);
+             t.runFrames();
+             g_X = 8;
+             t.pushPress(BUTTON_A);
+         },
+         {"2,4,e", "6,4,e", "4,4,e"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = blankLevel();
+        for (int i = 2; i <= 6; ++i) {
+            file[2 * 41 + i] = file[6 * 41 + i] = file[i * 41 + 2] = file[i * 41 + 6] = 'w';
+        }
+        file[4 * 41 + 4] = 'd';
+        writeFile("data/levels/a", file);
+        openLevel(1);
+        g_changes = 0;
+        g_currentColorCode = 'w';
+        selectTool(TOOL_PENCIL);
+        const std::string before = grid();
+        std::string expected = before;
+        for (const std::string& change : c.changed) {
+            int x, y;
+            char code;
+            ASSERT_EQ(sscanf(change.c_str(), "%d,%d,%c", &x, &y, &code), 3);
+            expected[cellIndex(x, y)] = code;
+        }
+        c.use(*this);
+        runFrames();
+        EXPECT_EQ(grid(), expected);
+        EXPECT_EQ(g_changes, 1);
+        EXPECT_FALSE(g_shape.active);
+        for (int round = 0; round < 2; ++round) {
+            tap(SDLK_z, KMOD_LCTRL);
+            runFrames();
+            EXPECT_EQ(grid(), before) << "one undo takes it all back";
+            EXPECT_EQ(g_changes, 0);
+            tap(SDLK_y, KMOD_LCTRL);
+            runFrames();
+            EXPECT_EQ(grid(), expected) << "one redo does it all again";
+        }
+    }
+}
+
+// While a rectangle or line is dragged the screen shows it and the grid
+// holds nothing of it; Escape drops it, and so does a release the editor
+// never saw.
+TEST_F(DesignTest, ShapesShowWhileDraggedAndEscapeCancels) {
+    const Rgb red = onScreen(255, 0, 0);
+    for (SDLKey tool : {SDLK_r, SDLK_l}) {
+        SCOPED_TRACE(SDL_GetKeyName(tool));
+        openLevel(1);
+        const std::string blank = grid();
+        tap(tool);
+        tap(SDLK_3);
+        pushMouseButton(SDL_BUTTON_LEFT, true, px(10), px(10));
+        pushMotion(px(14), px(10), SDL_BUTTON(SDL_BUTTON_LEFT));
+        runFrames();
+        drawEditorScreen();
+        EXPECT_EQ(pixel(px(12), px(10)), red) << "the preview";
+        EXPECT_EQ(grid(), blank) << "nothing in the grid before the release";
+        EXPECT_EQ(g_X, 14) << "the cursor follows the pointer";
+        tap(SDLK_ESCAPE);
+        pushMouseButton(SDL_BUTTON_LEFT, false, px(14), px(10));
+        runFrames();
+        drawEditorScreen();
+        EXPECT_EQ(pixel(px(12), px(10)), BLACK);
+        EXPECT_EQ(grid(), blank) << "the release after Escape places nothing";
+        EXPECT_EQ(g_changes, 0);
+
+        // A release taken elsewhere: the next motion says the button is up.
+        pushMouseButton(SDL_BUTTON_LEFT, true, px(10), px(10));
+        pushMotion(px(14), px(12), SDL_BUTTON(SDL_BUTTON_LEFT));
+        pushMotion(px(15), px(12), 0);
+        runFrames();
+        EXPECT_FALSE(g_shape.active);
+        EXPECT_EQ(grid(), blank);
+
+        // From the keys: the first press shows the shape following the
+        // cursor; Escape drops it.
+        pushPress(BUTTON_B);
+        runFrames();
+        g_X = 3;
+        runFrames();
+        actOnHeldButtons();
+        drawEditorScreen();
+        EXPECT_EQ(pixel(px(4), px(g_Y)), red);
+        tap(SDLK_ESCAPE);
+        runFrames();
+        EXPECT_FALSE(g_shape.active);
+        EXPECT_EQ(grid(), blank);
+    }
+}
+
+TEST_F(DesignTest, ToolKeysNeedNoCtrlAndTheHandheldKeepsThePencil) {
+    tap(SDLK_r, KMOD_LCTRL);
+    tap(SDLK_f, KMOD_LALT);
+    runFrames();
+    EXPECT_EQ(g_tool, TOOL_PENCIL);
+    tap(SDLK_l, KMOD_LSHIFT);
+    runFrames();
+    EXPECT_EQ(g_tool, TOOL_LINE);
+    tap(SDLK_b);
+    runFrames();
+    EXPECT_EQ(g_tool, TOOL_PENCIL);
+    // With the pencil, B held while moving paints a line, as on the handheld.
+    pushButton(BUTTON_B, true);
+    pushButton(BUTTON_RIGHT, true);
+    runFrames();
+    for (int i = 0; i < 15; ++i) {
+        advanceTestClock(20);
+        actOnHeldButtons();
+    }
+    pushButton(BUTTON_RIGHT, false);
+    pushButton(BUTTON_B, false);
+    runFrames();
+    EXPECT_EQ(cell(5, 5), 'w');
+    EXPECT_EQ(cell(6, 5), 'w');
+    EXPECT_EQ(cell(7, 5), 'w');
 }

@@ -106,6 +106,35 @@ void cancelShape() {
     g_shape.active = 0;
 }
 
+void copyGrid() {
+    memcpy(g_copiedGrid, g_grid, sizeof g_copiedGrid);
+    g_gridCopied = 1;
+}
+
+void pasteGrid() {
+    if (g_gridCopied) {
+        replaceGrid(g_copiedGrid);
+    }
+}
+
+void mirrorGrid(bool leftToRight) {
+    unsigned char after[GRID_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    if (leftToRight) {
+        mirrorLeftRight(after);
+    } else {
+        mirrorTopBottom(after);
+    }
+    replaceGrid(after);
+}
+
+void shiftGrid(int dx, int dy) {
+    unsigned char after[GRID_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    shiftCells(after, dx, dy);
+    replaceGrid(after);
+}
+
 void paintCursorCell() {
     setCursorCell(static_cast<unsigned char>(g_currentColorCode));
 }

@@ -45,6 +45,15 @@ void moveShapeEnd(int x, int y);
 void finishShape();
 void cancelShape();
 
+// Level-wide edits, each one undo step: Ctrl+C keeps a copy of the grid
+// (no edit), Ctrl+V puts the copy into the open level (nothing before a
+// copy), mirroring left to right or top to bottom, and shifting every cell
+// dx columns and dy rows with wrap.
+void copyGrid();
+void pasteGrid();
+void mirrorGrid(bool leftToRight);
+void shiftGrid(int dx, int dy);
+
 // A stroke lasts from the press of A, B or a mouse button until every one of
 // them is released: all it paints or erases is one undo step.
 void beginStroke();

@@ -52,6 +52,14 @@ const KeyButton keyTable[] = {
     {SDLK_f, PLAIN, KEY_TOOL_FILL},
     {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE},
     {SDLK_l, PLAIN, KEY_TOOL_LINE},
+    {SDLK_h, PLAIN, KEY_MIRROR_LEFT_RIGHT},
+    {SDLK_v, PLAIN, KEY_MIRROR_TOP_BOTTOM},
+    {SDLK_c, CTRL, KEY_COPY},
+    {SDLK_v, CTRL, KEY_PASTE},
+    {SDLK_UP, CTRL, KEY_SHIFT_UP},
+    {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
+    {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN},
+    {SDLK_RIGHT, CTRL, KEY_SHIFT_RIGHT},
     {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
@@ -307,6 +315,30 @@ int onPress(int button, bool fromKeyboard) {
         break;
     case KEY_ESCAPE:
         cancelShape();
+        break;
+    case KEY_COPY:
+        copyGrid();
+        break;
+    case KEY_PASTE:
+        pasteGrid();
+        break;
+    case KEY_MIRROR_LEFT_RIGHT:
+        mirrorGrid(true);
+        break;
+    case KEY_MIRROR_TOP_BOTTOM:
+        mirrorGrid(false);
+        break;
+    case KEY_SHIFT_UP:
+        shiftGrid(0, -1);
+        break;
+    case KEY_SHIFT_LEFT:
+        shiftGrid(-1, 0);
+        break;
+    case KEY_SHIFT_DOWN:
+        shiftGrid(0, 1);
+        break;
+    case KEY_SHIFT_RIGHT:
+        shiftGrid(1, 0);
         break;
     case KEY_REDO:
         redoEdit();

@@ -31,10 +31,18 @@ enum Button {
                                   // with what loses nothing, cancels a shape
     KEY_COLOUR_1,                 // 1 to 6: the block colours in X's order
     KEY_COLOUR_6 = KEY_COLOUR_1 + 5,
-    KEY_TOOL_PENCIL,    // b
-    KEY_TOOL_FILL,      // f
-    KEY_TOOL_RECTANGLE, // r
-    KEY_TOOL_LINE,      // l
+    KEY_TOOL_PENCIL,       // b
+    KEY_TOOL_FILL,         // f
+    KEY_TOOL_RECTANGLE,    // r
+    KEY_TOOL_LINE,         // l
+    KEY_COPY,              // Ctrl+C: copy the grid
+    KEY_PASTE,             // Ctrl+V: paste it into the open level
+    KEY_MIRROR_LEFT_RIGHT, // h
+    KEY_MIRROR_TOP_BOTTOM, // v
+    KEY_SHIFT_UP,          // Ctrl+arrows: the whole grid one cell, wrapping round
+    KEY_SHIFT_LEFT,
+    KEY_SHIFT_DOWN,
+    KEY_SHIFT_RIGHT,
 };
 
 // What waitForPress returns when the window system asks to close the window.

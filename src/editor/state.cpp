@@ -15,6 +15,8 @@ int g_Y = 5;
 int g_currentColorCode = 'w';
 int g_tool = TOOL_PENCIL;
 ShapeInProgress g_shape = {0, SHAPE_RECTANGLE, 0, 0, 0, 0, 'e', 0};
+unsigned char g_copiedGrid[GRID_CELLS];
+int g_gridCopied = 0;
 
 int g_heldDirection = DIR_NONE;
 int g_repeatLocked = 0;

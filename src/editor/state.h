@@ -79,6 +79,8 @@ extern int g_Y;                 // cursor row, 0..29
 extern int g_currentColorCode;  // block code that B paints, never 'e'
 extern int g_tool;              // the desktop's tool (Tool); the handheld always has the pencil
 extern ShapeInProgress g_shape; // the rectangle or line being placed, if active
+extern unsigned char g_copiedGrid[GRID_CELLS]; // the grid Ctrl+C copied last
+extern int g_gridCopied;                       // 1 once Ctrl+C has copied a grid
 
 // --- Input ---
 extern int g_heldDirection;  // direction held on the editor screen, DIR_NONE for none

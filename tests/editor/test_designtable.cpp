@@ -450,3 +450,88 @@ TEST_F(DesignTest, ToolKeysNeedNoCtrlAndTheHandheldKeepsThePencil) {
     EXPECT_EQ(cell(6, 5), 'w');
     EXPECT_EQ(cell(7, 5), 'w');
 }
+
+// ---- level-wide edits ----
+
+// Mirror, shift and paste, each by its key on level a (white at (0,0), red
+// at (39,0), blue at (0,29)): the cells they move, then one undo back and one
+// redo again.
+TEST_F(DesignTest, LevelWideEditsAreOneUndoStepEach) {
+    struct Case {
+        const char* name;
+        SDLKey key;
+        SDLMod mod;
+        std::vector<std::string> cells; // "x,y,code" of every block afterwards
+    };
+    const Case cases[] = {
+        {"h mirrors left to right", SDLK_h, KMOD_NONE, {"39,0,w", "0,0,d", "39,29,b"}},
+        {"v mirrors top to bottom", SDLK_v, KMOD_NONE, {"0,29,w", "39,29,d", "0,0,b"}},
+        {"Ctrl+Right shifts right, wrapping", SDLK_RIGHT, KMOD_LCTRL, {"1,0,w", "0,0,d", "1,29,b"}},
+        {"Ctrl+Left shifts left", SDLK_LEFT, KMOD_RCTRL, {"39,0,w", "38,0,d", "39,29,b"}},
+        {"Ctrl+Down shifts down", SDLK_DOWN, KMOD_LCTRL, {"0,1,w", "39,1,d", "0,0,b"}},
+        {"Ctrl+Up shifts up", SDLK_UP, KMOD_LCTRL, {"0,29,w", "39,29,d", "0,28,b"}},
+        {"Ctrl+V pastes level b's grid", SDLK_v, KMOD_LCTRL, {"20,20,i"}},
+    };
+    std::string b = blankLevel();
+    b[20 * 41 + 20] = 'i';
+    writeFile("data/levels/b", b);
+    openLevel(2);
+    tap(SDLK_c, KMOD_LCTRL);
+    runFrames();
+    EXPECT_EQ(g_changes, 0) << "copying is no edit";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string a = blankLevel();
+        a[0] = 'w';
+        a[39] = 'd';
+        a[29 * 41] = 'b';
+        writeFile("data/levels/a", a);
+        openLevel(1);
+        g_changes = 0;
+        const std::string before = grid();
+        std::string expected(GRID_CELLS, 'e');
+        for (const std::string& change : c.cells) {
+            int x, y;
+            char code;
+            ASSERT_EQ(sscanf(change.c_str(), "%d,%d,%c", &x, &y, &code), 3);
+            expected[cellIndex(x, y)] = code;
+        }
+        tap(c.key, c.mod);
+        runFrames();
+        EXPECT_EQ(grid(), expected);
+        EXPECT_EQ(g_changes, 1);
+        EXPECT_EQ(g_X, 5) << "the cursor stays";
+        EXPECT_EQ(g_Y, 5);
+        tap(SDLK_z, KMOD_LCTRL);
+        runFrames();
+        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(g_changes, 0);
+        tap(SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LSHIFT));
+        runFrames();
+        EXPECT_EQ(grid(), expected);
+    }
+}
+
+TEST_F(DesignTest, PasteDuplicatesALevelAndNeedsACopyFirst) {
+    g_grid[cellIndex(3, 4)] = 's';
+    tap(SDLK_v, KMOD_LCTRL);
+    runFrames();
+    EXPECT_EQ(g_changes, 0) << "nothing copied yet";
+    EXPECT_EQ(cell(3, 4), 's');
+    tap(SDLK_c, KMOD_LCTRL);
+    // Past the last level R offers a new one; Y creates it, then Ctrl+V and Y.
+    pushPress(BUTTON_R); // from a to b: a has no changes in its history, no question
+    runFrames();
+    ASSERT_EQ(g_currentLevel, 2);
+    pushPress(BUTTON_R);
+    pushPress(BUTTON_Y); // "Create new level?"
+    tap(SDLK_v, KMOD_LCTRL);
+    tap(SDLK_s, KMOD_LCTRL);
+    runFrames();
+    ASSERT_EQ(g_noLevels, 3);
+    EXPECT_EQ(g_currentLevel, 3);
+    EXPECT_EQ(cell(3, 4), 's');
+    std::string expected = blankLevel();
+    expected[4 * 41 + 3] = 's';
+    EXPECT_EQ(readFile("data/levels/" + g_levelList[3]), expected);
+}

@@ -216,6 +216,7 @@ static void resetGlobals() {
     g_currentColorCode = 'w';
     g_tool = TOOL_PENCIL;
     g_shape.active = 0;
+    g_gridCopied = 0;
     g_heldDirection = g_repeatLocked = 0;
     g_pressingA = g_pressingB = 0;
     g_repeatDelay = 100;

@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "levelcore.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -278,6 +279,7 @@ void drawText(int x, int y, const char* text) {
 }
 
 void closeScreen() {
+    forgetStatusBar();
     // SDL_Quit frees the window's surface but not a surface of our own.
     if (screen != NULL && screen != SDL_GetVideoSurface()) {
         SDL_FreeSurface(screen);
@@ -288,14 +290,17 @@ void closeScreen() {
 int openScreen(int scale) {
     closeScreen();
     const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
-    SDL_Surface* window = SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, 16, flags);
+    g_scale = scale;
+    // The status bar's rows, if any, come under the picture's.
+    SDL_Surface* window = SDL_SetVideoMode(
+        SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale + statusBarWindowRows(), 16, flags);
     if (window == NULL) {
         reportFailure("SDL_SetVideoMode", SDL_GetError());
         return -1;
     }
-    g_scale = scale;
     forgetScreen();
-    if (scale == 1) {
+    forgetStatusBar();
+    if (scale == 1 && !g_statusBar) {
         screen = window;
         return 0;
     }
@@ -352,6 +357,7 @@ void presentScreen() {
         return;
     }
     scaleInto(window);
+    drawStatusBar(window); // only when what it shows has changed
     SDL_Flip(window);
 }
 

@@ -40,9 +40,10 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 void drawText(int x, int y, const char* text);
 
 // Sets the video mode: a 320x240 window with `screen` the video surface itself
-// (scale 1, as on the handheld), or a window `scale` times as wide and high
-// with `screen` a 320x240 surface of the same pixel format that presenting
-// enlarges. Returns 0, or -1 after reporting the failure.
+// (scale 1 without the status bar, as on the handheld), or a window `scale`
+// times as wide and high, with the status bar's rows under the picture when
+// g_statusBar is set, and `screen` a 320x240 surface of the same pixel format
+// that presenting enlarges. Returns 0, or -1 after reporting the failure.
 int openScreen(int scale);
 
 // Frees the 320x240 drawing surface when it is not the window itself (scale
@@ -50,8 +51,9 @@ int openScreen(int scale);
 void closeScreen();
 
 // Shows what has been drawn into `screen`, each pixel as a g_scale-sized
-// square, and brings the window title up to date: the one way a picture
-// reaches the display.
+// square, and the status bar under it where the window has one (drawn anew
+// only when what it shows changed), and brings the window title up to date:
+// the one way a picture reaches the display.
 void presentScreen();
 
 // Sets the window title to the open level, the level count, its name and a

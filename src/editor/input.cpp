@@ -10,6 +10,7 @@
 #include "shapes.h"
 #include "levels.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -157,6 +158,13 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
         }
         g_mouseStroke &= ~bit;
         endStrokeIfReleased();
+        return;
+    }
+    if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
+        // The status bar: a swatch chooses its colour; nothing there paints.
+        if (button.button == SDL_BUTTON_LEFT) {
+            chooseColour(statusBarColourAt(button.x, button.y));
+        }
         return;
     }
     if (button.button == SDL_BUTTON_WHEELDOWN) {

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     g_scale = arguments.scale;
+    g_statusBar = arguments.scaleGiven;
     int started = init();
     if (started == 0) {
         openFirstLevel();

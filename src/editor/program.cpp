@@ -19,6 +19,7 @@
 #include "levelops.h"
 #include "levels.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void runFrameLoop() {
         }
         actOnHeldButtons();
         updateTitle(); // also for a save, which changes the title but no pixel
-        if (drawn) {
+        if (drawn || statusBarOutdated()) {
             presentScreen();
         }
         if (!eventWaiting && !g_quit) {

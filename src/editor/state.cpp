@@ -31,6 +31,7 @@ int g_quit = 0;
 int g_resourcesReleased = 0;
 SDL_Surface* screen = NULL;
 int g_scale = 1;
+int g_statusBar = 0;
 int g_windowSystem = 0;
 TTF_Font* font10 = NULL;
 SDL_Joystick* joystick = NULL;

@@ -100,6 +100,8 @@ extern int g_resourcesReleased; // 1 once the font and SDL were released for the
 extern SDL_Surface* screen;     // the 320x240 16-bit surface every screen is drawn into; the
                                 // video surface itself unless the window is scaled
 extern int g_scale;             // window pixels per screen pixel, 1 (the handheld) to 6
+extern int g_statusBar;         // 1 when the window has the status bar under the picture
+                                // (started with --scale): then `screen` is never the window
 extern int g_windowSystem;      // 1 when a window system shows the editor: the pointer may show
 extern TTF_Font* font10;        // Vera.ttf at point size 10
 extern SDL_Joystick* joystick;  // joystick 0, kept open so SDL reports its buttons

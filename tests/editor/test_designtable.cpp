@@ -18,6 +18,7 @@
 #include "levels.h"
 #include "program.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -534,4 +535,187 @@ TEST_F(DesignTest, PasteDuplicatesALevelAndNeedsACopyFirst) {
     std::string expected = blankLevel();
     expected[4 * 41 + 3] = 's';
     EXPECT_EQ(readFile("data/levels/" + g_levelList[3]), expected);
+}
+
+// ---- the status bar ----
+
+namespace {
+
+// The window's pixel at (x, y) as RGB.
+Rgb windowPixel(int x, int y) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    SDL_LockSurface(window);
+    Uint16 value = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(window->pixels) +
+                                                   y * window->pitch)[x];
+    SDL_UnlockSurface(window);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, window->format, &r, &g, &b);
+    return Rgb{r, g, b};
+}
+
+// The window pixel at screen pixel (x, y) of the bar, at the window's scale.
+Rgb barPixel(int x, int y) {
+    return windowPixel(x * g_scale, (SCREEN_HEIGHT + y) * g_scale);
+}
+
+// Which swatch has the white frame; -1 for none, -2 for more than one.
+int framedSwatch() {
+    int framed = -1;
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        const int x = SWATCH_LEFT + i * SWATCH_STEP - STATUS_FRAME_GAP;
+        if (barPixel(x, SWATCH_TOP - STATUS_FRAME_GAP) == WHITE &&
+            barPixel(x, SWATCH_TOP + SWATCH_SIZE + STATUS_FRAME_GAP - 1) == WHITE) {
+            framed = framed == -1 ? i : -2;
+        }
+    }
+    return framed;
+}
+
+// The window's rows of the bar as raw pixel values.
+std::string barRows() {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    std::string rows;
+    SDL_LockSurface(window);
+    for (int y = SCREEN_HEIGHT * g_scale; y < window->h; ++y) {
+        rows.append(static_cast<const char*>(window->pixels) + y * window->pitch,
+                    static_cast<size_t>(window->w) * 2);
+    }
+    SDL_UnlockSurface(window);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(DesignTest, TheBarIsUnderThePictureOnlyInAWindowStartedWithScale) {
+    struct Case {
+        int scale;
+        int bar;
+        int height;
+    };
+    for (const Case& c :
+         {Case{1, 0, 240}, Case{1, 1, 256}, Case{2, 1, 512}, Case{6, 1, 1536}, Case{3, 0, 720}}) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + (c.bar ? " with" : " without") +
+                     " the bar");
+        g_statusBar = c.bar;
+        ASSERT_EQ(openScreen(c.scale), 0);
+        SDL_Surface* window = SDL_GetVideoSurface();
+        EXPECT_EQ(window->w, 320 * c.scale);
+        EXPECT_EQ(window->h, c.height);
+        EXPECT_EQ(screen->h, 240);
+        EXPECT_EQ(screen == window, c.scale == 1 && !c.bar);
+    }
+}
+
+TEST_F(DesignTest, ThePictureStaysWhereItIsAboveTheBar) {
+    for (int i = 0; i < 6; ++i) {
+        g_grid[cellIndex(i, 29)] = BLOCK_COLOURS[i].code;
+        g_grid[cellIndex(39, i)] = BLOCK_COLOURS[i].code;
+    }
+    std::string pictures[2];
+    for (int bar = 0; bar < 2; ++bar) {
+        g_statusBar = bar;
+        ASSERT_EQ(openScreen(2), 0);
+        drawEditorScreen();
+        presentScreen();
+        SDL_Surface* window = SDL_GetVideoSurface();
+        SDL_LockSurface(window);
+        for (int y = 0; y < 480; ++y) {
+            pictures[bar].append(static_cast<const char*>(window->pixels) + y * window->pitch,
+                                 640 * 2);
+        }
+        SDL_UnlockSurface(window);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the picture's 640x480 window pixels differ";
+    EXPECT_EQ(windowPixel(2 * 8 * 2 + 4, 2 * 8 * 29 + 4), onScreen(255, 0, 0))
+        << "red at (2,29), just above the bar";
+}
+
+// The swatch of the current colour is framed: white at the start, red after
+// 3, blue after a click on the blue swatch; a click beside the swatches, or
+// with the right button, changes nothing and paints nothing.
+TEST_F(DesignTest, TheBarMarksTheCurrentColourAndASwatchClickChoosesIt) {
+    g_statusBar = 1;
+    ASSERT_EQ(openScreen(2), 0);
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_EQ(framedSwatch(), 0);
+    for (int i = 0; i < 6; ++i) {
+        const BlockColour& b = BLOCK_COLOURS[i];
+        EXPECT_EQ(barPixel(SWATCH_LEFT + i * SWATCH_STEP + 4, SWATCH_TOP + 4),
+                  onScreen(b.r, b.g, b.b))
+            << "swatch " << i;
+    }
+    tap(SDLK_3);
+    runFrames();
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_EQ(framedSwatch(), 2);
+
+    const std::string blank = grid();
+    const int blueX = (SWATCH_LEFT + 3 * SWATCH_STEP + 5) * 2;
+    const int swatchY = (SCREEN_HEIGHT + SWATCH_TOP + 5) * 2;
+    click(SDL_BUTTON_LEFT, blueX, swatchY);
+    runFrames();
+    EXPECT_EQ(g_currentColorCode, 'b');
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_EQ(framedSwatch(), 3);
+    click(SDL_BUTTON_RIGHT, (SWATCH_LEFT + 5 * SWATCH_STEP + 5) * 2, swatchY);
+    click(SDL_BUTTON_LEFT, 300 * 2, swatchY);
+    click(SDL_BUTTON_MIDDLE, blueX, swatchY);
+    runFrames();
+    EXPECT_EQ(g_currentColorCode, 'b');
+    EXPECT_EQ(grid(), blank) << "a click on the bar paints no cell";
+    EXPECT_EQ(g_changes, 0);
+}
+
+// The bar is drawn when what it shows changes, and only then: the cursor's
+// cell, the colour, the tool, the level and its name, or the level another
+// screen asks it to name.
+TEST_F(DesignTest, TheBarIsRedrawnOnlyWhenWhatItShowsChanges) {
+    g_statusBar = 1;
+    ASSERT_EQ(openScreen(2), 0);
+    SDL_Surface* window = SDL_GetVideoSurface();
+    EXPECT_TRUE(statusBarOutdated());
+    EXPECT_EQ(drawStatusBar(window), 1);
+    EXPECT_FALSE(statusBarOutdated());
+    EXPECT_EQ(drawStatusBar(window), 0);
+    std::string last = barRows();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the cursor moves", [] { moveCursor(DIR_RIGHT); }},
+        {"the colour", [] { chooseColour('i'); }},
+        {"the tool", [] { selectTool(TOOL_FILL); }},
+        {"the level", [] { openLevel(2); }},
+        {"the level's name", [] { g_levelList[2] = "renamed"; }},
+        {"another level named", [] { showLevelInStatusBar(1); }},
+        {"back to the open level", [] { showLevelInStatusBar(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_grid[cellIndex(20, 20)] ^= 1; // a change of the picture alone is none of the bar's
+        EXPECT_FALSE(statusBarOutdated());
+        c.change();
+        EXPECT_TRUE(statusBarOutdated());
+        EXPECT_EQ(drawStatusBar(window), 1);
+        EXPECT_FALSE(statusBarOutdated());
+        const std::string now = barRows();
+        EXPECT_NE(now, last) << "the bar shows the change";
+        last = now;
+    }
+    // An idle editor presents for the cursor's flashing alone.
+    g_grid[cellIndex(20, 20)] = 'e';
+    drawEditorScreen();
+    presentScreen();
+    const int before = presentations();
+    for (int i = 0; i < 30; ++i) {
+        advanceTestClock(17);
+        if (drawEditorScreen() || statusBarOutdated()) {
+            presentScreen();
+        }
+    }
+    EXPECT_EQ(presentations() - before, 2) << "510 ms: two flashes";
 }

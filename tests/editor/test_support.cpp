@@ -226,6 +226,7 @@ static void resetGlobals() {
     g_resourcesReleased = 0;
     screen = NULL;
     g_scale = 1;
+    g_statusBar = 0;
     g_windowSystem = 0;
     font10 = NULL;
     joystick = NULL;

@@ -61,6 +61,7 @@ const KeyButton keyTable[] = {
     {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
     {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN},
     {SDLK_RIGHT, CTRL, KEY_SHIFT_RIGHT},
+    {SDLK_F1, PLAIN, KEY_HELP},
     {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
@@ -272,6 +273,7 @@ int onPress(int button, bool fromKeyboard) {
     case BUTTON_R:
     case BUTTON_VOLUME_UP:
     case BUTTON_VOLUME_DOWN:
+    case KEY_HELP:
         return button;
     case BUTTON_A:
         if (g_tool != TOOL_PENCIL) {
@@ -500,6 +502,11 @@ int waitForPress() {
         }
         if (event.type == SDL_QUIT) {
             return WINDOW_CLOSED;
+        }
+        if (event.type == SDL_MOUSEBUTTONDOWN &&
+            (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_MIDDLE ||
+             event.button.button == SDL_BUTTON_RIGHT)) {
+            return KEY_CLICK;
         }
         const ButtonEvent taken = translateEvent(event);
         if (taken.pressed == PRESSED && taken.button != BUTTON_NONE) {

@@ -43,6 +43,8 @@ enum Button {
     KEY_SHIFT_LEFT,
     KEY_SHIFT_DOWN,
     KEY_SHIFT_RIGHT,
+    KEY_HELP,  // F1: the desktop's keys screen
+    KEY_CLICK, // a press of a mouse button, as waitForPress reports it
 };
 
 // What waitForPress returns when the window system asks to close the window.
@@ -73,7 +75,7 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it, Ctrl+S
 // saves like Y; an edit
 // is a press of A, B or a mouse button until every one of them is released.
-// A press of a command button (START, L, R or a volume button) is only
+// A press of a command button (START, L, R, a volume button or F1) is only
 // returned, for the frame loop to carry out; so is closing the window, as
 // WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
 // pending.
@@ -95,7 +97,8 @@ Uint32 msUntilHeldStep();
 void moveCursor(int direction);
 
 // The wait of the modal screens: blocks until a button is pressed and returns
-// its identifier. Every event on the way, releases and the mouse included, is
+// its identifier; a press of the left, middle or right mouse button gives
+// KEY_CLICK. Every event on the way, releases and the mouse included, is
 // consumed and never reaches the editor screen. Returns BUTTON_NONE when waiting
 // fails and WINDOW_CLOSED when the window system asks to close the window.
 int waitForPress();

@@ -16,6 +16,7 @@
 #include "handoff.h"
 #include "help.h"
 #include "input.h"
+#include "keysscreen.h"
 #include "levelops.h"
 #include "levels.h"
 #include "state.h"
@@ -160,6 +161,9 @@ void runInputStep() {
         break;
     case BUTTON_VOLUME_DOWN:
         swapLevel(DIR_LEFT);
+        break;
+    case KEY_HELP:
+        showKeysScreen();
         break;
     case WINDOW_CLOSED:
         saveAndQuit(); // closing the window is the help screen's L

@@ -29,7 +29,8 @@ void openFirstLevel();
 
 // The frame loop's input step: takes at most one pending event (handleNextEvent)
 // and carries out a command button's press: START the help screen, L and R
-// the previous and next level, the volume buttons moving the level; closing
+// the previous and next level, the volume buttons moving the level, F1 the
+// desktop's keys screen; closing
 // the window saves and quits like L on the help screen.
 void runInputStep();
 

@@ -719,3 +719,79 @@ TEST_F(DesignTest, TheBarIsRedrawnOnlyWhenWhatItShowsChanges) {
     }
     EXPECT_EQ(presentations() - before, 2) << "510 ms: two flashes";
 }
+
+// ---- the keys screen ----
+
+// F1 on the editor screen opens the keys screen; F1, Escape or a click of
+// any mouse button goes back, and everything pressed before that is taken
+// by the screen without effect.
+TEST_F(DesignTest, F1ShowsTheKeysAndF1EscapeOrAClickGoesBack) {
+    struct Case {
+        const char* name;
+        std::function<void(DesignTest&)> back;
+    };
+    const Case cases[] = {
+        {"F1", [](DesignTest& t) { t.tap(SDLK_F1); }},
+        {"Escape", [](DesignTest& t) { t.tap(SDLK_ESCAPE); }},
+        {"a left click", [](DesignTest& t) { t.click(SDL_BUTTON_LEFT, 40, 40); }},
+        {"a right click", [](DesignTest& t) { t.click(SDL_BUTTON_RIGHT, 40, 40); }},
+        {"a middle click", [](DesignTest& t) { t.click(SDL_BUTTON_MIDDLE, 40, 40); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLevel(1);
+        g_changes = 0;
+        const std::string blank = grid();
+        tap(SDLK_F1);
+        // Taken by the keys screen: keys and buttons of the editor screen,
+        // the wheel, the start of a drag.
+        tap(SDLK_d);
+        tap(SDLK_RETURN);
+        tap(SDLK_3);
+        pushPress(BUTTON_B);
+        pushPress(BUTTON_START);
+        pushMouseButton(SDL_BUTTON_WHEELDOWN, true, 40, 40);
+        pushMotion(60, 60, 0);
+        c.back(*this);
+        // Left for the editor screen after the keys screen: one paint.
+        pushPress(BUTTON_B);
+        advanceTestClock(20);
+        runInputStep(); // F1: the screen runs until it is left
+        EXPECT_TRUE(textAt(20, 3, "Desktop keys and mouse"));
+        EXPECT_TRUE(textAt(20, 225, "F1, Escape or a click - back to the editor"));
+        EXPECT_EQ(grid(), blank);
+        EXPECT_EQ(g_currentColorCode, 'w');
+        runFrames();
+        EXPECT_EQ(cell(5, 5), 'w') << "back on the editor screen";
+        EXPECT_EQ(emptyWaits(), 0);
+        discardEvents();
+    }
+}
+
+TEST_F(DesignTest, TheKeysScreenFitsItsLinesOnTheScreen) {
+    tap(SDLK_F1);
+    tap(SDLK_ESCAPE);
+    runFrames();
+    // Nothing reaches the right edge or hides under the bottom.
+    EXPECT_EQ(pixelsInsideNot(316, 0, 4, 240, BLACK), 0);
+    EXPECT_EQ(pixelsInsideNot(0, 0, 20, 240, BLACK), 0);
+    EXPECT_EQ(pixelsInsideNot(0, 238, 320, 2, BLACK), 0);
+    // Fifteen lines: text in each band.
+    for (int y : {3, 20, 34, 48, 62, 76, 90, 104, 118, 132, 146, 160, 174, 188, 225}) {
+        EXPECT_TRUE(anyWhite(20, y, 100, 11)) << "line at " << y;
+    }
+}
+
+TEST_F(DesignTest, ClosingTheWindowOnTheKeysScreenSavesAndQuits) {
+    g_grid[cellIndex(1, 1)] = 'd';
+    g_changes = 1;
+    tap(SDLK_F1);
+    SDL_Event quit;
+    memset(&quit, 0, sizeof quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    runFrames();
+    EXPECT_EQ(g_quit, 1);
+    EXPECT_EQ(readFile("data/levels/a")[1 * 41 + 1], 'd');
+    EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n");
+}

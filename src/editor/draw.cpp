@@ -331,6 +331,10 @@ void scaleInto(SDL_Surface* window) {
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         const Uint16* in = reinterpret_cast<const Uint16*>(source + y * screen->pitch);
         Uint8* firstRow = target + static_cast<size_t>(y * n) * window->pitch;
+        if (n == 1) { // a window with the status bar at scale 1: a plain copy
+            memcpy(firstRow, in, rowBytes);
+            continue;
+        }
         Uint16* out = reinterpret_cast<Uint16*>(firstRow);
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
             const Uint16 value = in[x];

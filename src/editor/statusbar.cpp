@@ -68,28 +68,55 @@ void fill(int x, int y, int w, int h, Uint32 colour) {
     SDL_FillRect(bar, &rect, colour);
 }
 
-// White text at (x, TEXT_Y), cut off at `right`; returns its width.
-int text(int x, const char* line, int right) {
-    SDL_Color white = {255, 255, 255, 0};
-    SDL_Surface* rendered = TTF_RenderText_Solid(font10, line, white);
-    if (rendered == NULL) {
-        return 0;
+// The bar's texts as last rendered, one slot each, so that a redraw renders
+// only the texts that changed (a moving cursor changes one).
+enum TextSlot { CELL_TEXT, TOOL_TEXT, LEVEL_TEXT, HINT_TEXT, TEXT_SLOTS };
+struct RenderedText {
+    std::string text;
+    SDL_Surface* surface;
+};
+RenderedText rendered[TEXT_SLOTS];
+
+SDL_Surface* renderedText(TextSlot slot, const std::string& line) {
+    RenderedText& r = rendered[slot];
+    if (r.surface == NULL || r.text != line) {
+        if (r.surface != NULL) {
+            SDL_FreeSurface(r.surface);
+        }
+        SDL_Color white = {255, 255, 255, 0};
+        r.surface = TTF_RenderText_Solid(font10, line.c_str(), white);
+        r.text = line;
     }
-    SDL_Rect part = {0, 0, static_cast<Uint16>(right > x ? right - x : 0),
-                     static_cast<Uint16>(rendered->h)};
-    if (part.w > rendered->w) {
-        part.w = static_cast<Uint16>(rendered->w);
-    }
-    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(TEXT_Y), 0, 0};
-    SDL_BlitSurface(rendered, &part, bar, &at);
-    const int width = rendered->w;
-    SDL_FreeSurface(rendered);
-    return width;
+    return r.surface;
 }
 
-int textWidth(const char* line) {
-    int w = 0, h = 0;
-    return TTF_SizeText(font10, line, &w, &h) == 0 ? w : 0;
+void forgetTexts() {
+    for (int i = 0; i < TEXT_SLOTS; ++i) {
+        if (rendered[i].surface != NULL) {
+            SDL_FreeSurface(rendered[i].surface);
+        }
+        rendered[i].surface = NULL;
+    }
+}
+
+// White text at (x, TEXT_Y), cut off at `right`.
+void text(TextSlot slot, int x, const std::string& line, int right) {
+    SDL_Surface* surface = renderedText(slot, line);
+    if (surface == NULL) {
+        return;
+    }
+    SDL_Rect part = {0, 0, static_cast<Uint16>(right > x ? right - x : 0),
+                     static_cast<Uint16>(surface->h)};
+    if (part.w > surface->w) {
+        part.w = static_cast<Uint16>(surface->w);
+    }
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(TEXT_Y), 0, 0};
+    SDL_BlitSurface(surface, &part, bar, &at);
+}
+
+int textWidth(TextSlot slot, const std::string& line) {
+    SDL_Surface* surface = renderedText(slot, line);
+    return surface != NULL ? surface->w : 0;
 }
 
 void drawContent(const BarContent& c) {
@@ -109,16 +136,16 @@ void drawContent(const BarContent& c) {
     }
     char line[32];
     snprintf(line, sizeof line, "%d,%d", c.x, c.y);
-    text(CELL_TEXT_X, line, TOOL_TEXT_X - 4);
-    text(TOOL_TEXT_X, toolName(c.tool), LEVEL_TEXT_X - 4);
-    const int hintX = SCREEN_WIDTH - 3 - textWidth(KEYS_HINT);
+    text(CELL_TEXT, CELL_TEXT_X, line, TOOL_TEXT_X - 4);
+    text(TOOL_TEXT, TOOL_TEXT_X, toolName(c.tool), LEVEL_TEXT_X - 4);
+    const int hintX = SCREEN_WIDTH - 3 - textWidth(HINT_TEXT, KEYS_HINT);
     std::string level = "no level";
     if (c.level >= 1) {
         snprintf(line, sizeof line, "%d: ", c.level);
         level = line + c.name;
     }
-    text(LEVEL_TEXT_X, level.c_str(), hintX - 6);
-    text(hintX, KEYS_HINT, SCREEN_WIDTH);
+    text(LEVEL_TEXT, LEVEL_TEXT_X, level, hintX - 6);
+    text(HINT_TEXT, hintX, KEYS_HINT, SCREEN_WIDTH);
 }
 
 // Copies the bar into the window rows under the picture, each pixel as a
@@ -183,6 +210,7 @@ int drawStatusBar(SDL_Surface* window) {
 
 void forgetStatusBar() {
     barOnWindow = false;
+    forgetTexts();
     if (bar != NULL) {
         SDL_FreeSurface(bar);
         bar = NULL;

@@ -611,21 +611,24 @@ TEST_F(DesignTest, ThePictureStaysWhereItIsAboveTheBar) {
         g_grid[cellIndex(i, 29)] = BLOCK_COLOURS[i].code;
         g_grid[cellIndex(39, i)] = BLOCK_COLOURS[i].code;
     }
-    std::string pictures[2];
-    for (int bar = 0; bar < 2; ++bar) {
-        g_statusBar = bar;
-        ASSERT_EQ(openScreen(2), 0);
-        drawEditorScreen();
-        presentScreen();
-        SDL_Surface* window = SDL_GetVideoSurface();
-        SDL_LockSurface(window);
-        for (int y = 0; y < 480; ++y) {
-            pictures[bar].append(static_cast<const char*>(window->pixels) + y * window->pitch,
-                                 640 * 2);
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::string pictures[2];
+        for (int bar = 0; bar < 2; ++bar) {
+            g_statusBar = bar;
+            ASSERT_EQ(openScreen(scale), 0);
+            drawEditorScreen();
+            presentScreen();
+            SDL_Surface* window = SDL_GetVideoSurface();
+            SDL_LockSurface(window);
+            for (int y = 0; y < 240 * scale; ++y) {
+                pictures[bar].append(static_cast<const char*>(window->pixels) + y * window->pitch,
+                                     static_cast<size_t>(320 * scale) * 2);
+            }
+            SDL_UnlockSurface(window);
         }
-        SDL_UnlockSurface(window);
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the picture's window pixels differ";
     }
-    EXPECT_TRUE(pictures[0] == pictures[1]) << "the picture's 640x480 window pixels differ";
     EXPECT_EQ(windowPixel(2 * 8 * 2 + 4, 2 * 8 * 29 + 4), onScreen(255, 0, 0))
         << "red at (2,29), just above the bar";
 }

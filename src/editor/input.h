@@ -69,12 +69,14 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // Takes at most one pending event and acts on it as the editor screen does
 // (a run of mouse motion counts as one). The left mouse button paints like B
 // and the right one erases like A, on the cell under the pointer and every
-// cell a drag crosses; the wheel goes forwards (down) or back (up) through
-// the colours and the middle button takes a block's colour, neither marking
-// the level changed; so do the keys 1 to 6. Ctrl+Z undoes the
-// last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it, Ctrl+S
-// saves like Y; an edit
-// is a press of A, B or a mouse button until every one of them is released.
+// cell a drag crosses (with the pencil; other tools act through the edits'
+// useToolAt, a shape until its button's release); the wheel goes forwards
+// (down) or back (up) through the colours, the middle button takes a
+// block's colour and the keys 1 to 6 choose one, none of them marking the
+// level changed; a click on a swatch of the status bar chooses its colour.
+// Ctrl+Z undoes the last edit of the open level and Ctrl+Y or Ctrl+Shift+Z
+// redoes it, Ctrl+S saves like Y; an edit is a press of A, B or a mouse
+// button until every one of them is released.
 // A press of a command button (START, L, R, a volume button or F1) is only
 // returned, for the frame loop to carry out; so is closing the window, as
 // WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is

@@ -84,7 +84,7 @@ for level in full empty bar; do
     *) printf '%s level:\n' "$level" ;;
     esac
     printf '  %-20s %9d\n' "frame" "$frame"
-    for f in drawEditorScreen presentScreen drawStatusBar updateTitle; do
+    for f in drawEditorScreen presentScreen drawStatusBar updateTitle runInputStep actOnHeldButtons; do
         printf '  %-20s %9d\n' "$f" "$(per_frame "$(inclusive "$out" "$f")")"
     done
     printf '  %-20s %9s\n' "ratio to the floor" "$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }')"

@@ -8,7 +8,6 @@
 #include "failure.h"
 #include "levelcore.h"
 #include "shapes.h"
-#include "levels.h"
 #include "state.h"
 #include "statusbar.h"
 
@@ -252,8 +251,9 @@ void onMouse() {
 }
 
 // Acts on a press as the editor screen does. The command buttons (START, L,
-// R, volume) open screens or change levels, which is the frame loop's work
-// one floor up: they are returned, everything else gives BUTTON_NONE.
+// R, Y, volume) open screens, save or change levels, which is the frame
+// loop's work one floor up (a failed save is told on the screen): they are
+// returned, everything else gives BUTTON_NONE.
 int onPress(int button, bool fromKeyboard) {
     switch (button) {
     case BUTTON_UP:
@@ -271,8 +271,10 @@ int onPress(int button, bool fromKeyboard) {
     case BUTTON_START:
     case BUTTON_L:
     case BUTTON_R:
+    case BUTTON_Y:
     case BUTTON_VOLUME_UP:
     case BUTTON_VOLUME_DOWN:
+    case KEY_SAVE:
     case KEY_HELP:
         return button;
     case BUTTON_A:
@@ -295,10 +297,6 @@ int onPress(int button, bool fromKeyboard) {
         break;
     case BUTTON_X:
         selectNextColour();
-        break;
-    case BUTTON_Y:
-    case KEY_SAVE:
-        saveLevel();
         break;
     case KEY_UNDO:
         undoEdit();

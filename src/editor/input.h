@@ -75,9 +75,10 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // block's colour and the keys 1 to 6 choose one, none of them marking the
 // level changed; a click on a swatch of the status bar chooses its colour.
 // Ctrl+Z undoes the last edit of the open level and Ctrl+Y or Ctrl+Shift+Z
-// redoes it, Ctrl+S saves like Y; an edit is a press of A, B or a mouse
+// redoes it; an edit is a press of A, B or a mouse
 // button until every one of them is released.
-// A press of a command button (START, L, R, a volume button or F1) is only
+// A press of a command button (START, L, R, Y, Ctrl+S, a volume button or
+// F1) is only
 // returned, for the frame loop to carry out; so is closing the window, as
 // WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
 // pending.

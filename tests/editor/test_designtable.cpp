@@ -26,10 +26,6 @@ std::string grid() {
     return std::string(reinterpret_cast<const char*>(g_grid), GRID_CELLS);
 }
 
-unsigned char cell(int x, int y) {
-    return g_grid[cellIndex(x, y)];
-}
-
 int queued() {
     SDL_Event events[128];
     return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);

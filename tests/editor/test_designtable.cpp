@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "draw.h"
 #include "edits.h"
 #include "help.h"
@@ -793,4 +795,37 @@ TEST_F(DesignTest, ClosingTheWindowOnTheKeysScreenSavesAndQuits) {
     EXPECT_EQ(g_quit, 1);
     EXPECT_EQ(readFile("data/levels/a")[1 * 41 + 1], 'd');
     EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n");
+}
+
+// Ctrl+S saves like Y, also when the save fails: the failure is told under
+// "(Y) OK", and Escape closes that as a failed wait would; Escape on the
+// question after a failed save while leaving goes back to the editor,
+// nothing lost.
+TEST_F(DesignTest, CtrlSAndEscapeWhenTheSaveFails) {
+    g_grid[cellIndex(1, 1)] = 'd';
+    g_changes = 1;
+    std::remove("data/levels/a");
+    ASSERT_EQ(mkdir("data/levels/a", 0755), 0); // no file can be written there
+    tap(SDLK_s, KMOD_LCTRL);
+    tap(SDLK_ESCAPE);
+    {
+        StderrCapture capture;
+        runFrames();
+    }
+    EXPECT_TRUE(textAt(20, 65, "(Y) OK"));
+    EXPECT_EQ(pendingEvents(), 0) << "Escape closed the notice";
+    EXPECT_EQ(g_changes, 1);
+    EXPECT_EQ(cell(1, 1), 'd');
+
+    pushPress(BUTTON_START);
+    pushPress(BUTTON_L); // save and quit: the save fails, the question comes
+    tap(SDLK_ESCAPE);
+    {
+        StderrCapture capture;
+        runFrames();
+    }
+    EXPECT_TRUE(textAt(20, 65, "(Y) Try again or [SELECT] Leave without saving"));
+    EXPECT_EQ(g_quit, 0) << "back to the editor";
+    EXPECT_EQ(g_changes, 1);
+    EXPECT_EQ(emptyWaits(), 0);
 }

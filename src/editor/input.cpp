@@ -160,19 +160,19 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
         endStrokeIfReleased();
         return;
     }
-    if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
-        // The status bar: a swatch chooses its colour; nothing there paints.
-        if (button.button == SDL_BUTTON_LEFT) {
-            chooseColour(statusBarColourAt(button.x, button.y));
-        }
-        return;
-    }
     if (button.button == SDL_BUTTON_WHEELDOWN) {
         stepColour(1);
         return;
     }
     if (button.button == SDL_BUTTON_WHEELUP) {
         stepColour(-1);
+        return;
+    }
+    if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
+        // The status bar: a swatch chooses its colour; nothing there paints.
+        if (button.button == SDL_BUTTON_LEFT) {
+            chooseColour(statusBarColourAt(button.x, button.y));
+        }
         return;
     }
     if (button.button == SDL_BUTTON_MIDDLE) {

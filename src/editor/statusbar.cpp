@@ -11,12 +11,6 @@
 
 namespace {
 
-// Columns of the bar's texts, in screen pixels: fixed, so that nothing
-// moves sideways while the cursor moves.
-const int CELL_TEXT_X = SWATCH_LEFT + BLOCK_COLOUR_COUNT * SWATCH_STEP + 2;
-const int TOOL_TEXT_X = CELL_TEXT_X + 40;
-const int LEVEL_TEXT_X = TOOL_TEXT_X + 60;
-const int TEXT_Y = 1;
 const char* const KEYS_HINT = "F1: keys";
 
 // What the bar shows.

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "levelcore.h"
+
 // Screen pixel rows of the bar, under the 320x240 picture; the window shows
 // them g_scale times as high, like the picture.
 const int STATUS_BAR_HEIGHT = 16;
@@ -18,6 +20,14 @@ const int SWATCH_STEP = 16;
 const int SWATCH_TOP = 3;
 const int SWATCH_SIZE = 10;
 const int STATUS_FRAME_GAP = 2;
+
+// Columns of the bar's texts, in screen pixels: fixed, so that nothing
+// moves sideways while the cursor moves. The hint ends 3 pixels from the
+// right edge; the level's name is cut off before it.
+const int CELL_TEXT_X = SWATCH_LEFT + BLOCK_COLOUR_COUNT * SWATCH_STEP + 2;
+const int TOOL_TEXT_X = CELL_TEXT_X + 40;
+const int LEVEL_TEXT_X = TOOL_TEXT_X + 60;
+const int TEXT_Y = 1;
 
 // Window rows the window needs for the bar at g_scale: 0 without one.
 int statusBarWindowRows();

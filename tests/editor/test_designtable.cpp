@@ -584,6 +584,55 @@ std::string barRows() {
 
 } // namespace
 
+// The bar shows `text` as the font renders it with its left edge at screen
+// pixel x: glyph pixels white, the rest of its box not.
+::testing::AssertionResult barShowsText(int x, const std::string& text) {
+    SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
+    if (glyphs == NULL) {
+        return ::testing::AssertionFailure() << "cannot render " << text;
+    }
+    int wrong = 0;
+    for (int y = 0; y < glyphs->h && TEXT_Y + y < STATUS_BAR_HEIGHT; ++y) {
+        for (int gx = 0; gx < glyphs->w; ++gx) {
+            const Uint8 index = static_cast<const Uint8*>(glyphs->pixels)[y * glyphs->pitch + gx];
+            const bool glyph = index != 0;
+            wrong += glyph != (barPixel(x + gx, TEXT_Y + y) == WHITE);
+        }
+    }
+    SDL_FreeSurface(glyphs);
+    if (wrong != 0) {
+        return ::testing::AssertionFailure() << wrong << " pixels differ from \"" << text << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The bar names the cursor's cell, the tool, the level and the keys screen.
+TEST_F(DesignTest, TheBarNamesTheCellTheToolAndTheLevel) {
+    g_statusBar = 1;
+    ASSERT_EQ(openScreen(3), 0);
+    g_X = 7;
+    g_Y = 29;
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "7,29"));
+    EXPECT_FALSE(barShowsText(CELL_TEXT_X, "7,28")) << "the check tells cells apart";
+    EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Pencil"));
+    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: a"));
+    int hintWidth = 0, hintHeight = 0;
+    TTF_SizeText(font10, "F1: keys", &hintWidth, &hintHeight);
+    EXPECT_TRUE(barShowsText(SCREEN_WIDTH - 3 - hintWidth, "F1: keys"));
+    tap(SDLK_DOWN);
+    tap(SDLK_r);
+    tap(SDLK_RIGHTBRACKET);
+    runFrames();
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "7,0"));
+    EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Rectangle"));
+    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2: b"));
+}
+
 TEST_F(DesignTest, TheBarIsUnderThePictureOnlyInAWindowStartedWithScale) {
     struct Case {
         int scale;

@@ -10,6 +10,7 @@ packages="
   libgtest-dev libbenchmark-dev valgrind libpng-dev
   xvfb xdotool x11-apps imagemagick libx11-dev
   clang-format
+  dpkg-dev file groff-base desktop-file-utils
   clang libclang-rt-14-dev
   $*
 "

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         printf("%s\n\n"
                "Edits the levels of Tumbrix in ./data/levels/, with the font Vera.ttf of\n"
                "the working directory, or else the installed one.\n\n"
-               "  --scale N   show the 320x240 screen in a window N times as large (1 to 6)\n"
+               "  --scale N   show the 320x240 screen in a window N times as large (1 to 6),\n"
+               "              with a status bar under it; F1 there lists the desktop keys\n"
                "  --help      show this help and end\n"
                "  --version   show the version and end\n",
                USAGE);

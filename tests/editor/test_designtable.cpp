@@ -254,7 +254,22 @@ TEST_F(DesignTest, EachToolIsOneUndoStep) {
             }
         }
     }
+    std::vector<std::string> outside;
+    for (int x = 0; x < GRID_COLUMNS; ++x) {
+        for (int y = 0; y < GRID_ROWS; ++y) {
+            if (x < 2 || x > 6 || y < 2 || y > 6) {
+                outside.push_back(std::to_string(x) + "," + std::to_string(y) + ",s");
+            }
+        }
+    }
     const Case cases[] = {
+        {"fill all the level around the room",
+         [](DesignTest& t) {
+             t.tap(SDLK_f);
+             t.tap(SDLK_5);
+             t.click(SDL_BUTTON_LEFT, px(39), px(29));
+         },
+         outside},
         {"fill the room by a click",
          [](DesignTest& t) {
              t.tap(SDLK_f);

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Regenerates the README's screenshots, docs/screenshots/editor.png (the
-# editor screen with a few blocks painted) and docs/screenshots/help.png (the
-# help screen), by running the editor at --scale 2 in an X server of its own
-# and pressing its keys, as the whole-program tests do: 640x480 pictures made
-# by the program itself.
+# editor screen with a few blocks painted), docs/screenshots/help.png (the
+# help screen) and docs/screenshots/desktop.png (the whole window with its
+# status bar, a rectangle being dragged), by running the editor at --scale 2
+# in an X server of its own and pressing its keys, as the whole-program tests
+# do: 640x480 pictures of the screen and a 640x512 one of the window, made by
+# the program itself.
 #
 # Usage: bash scripts/screenshots.sh [path/to/tumbrix-editor]
 # (default: build/tumbrix-editor, made by scripts/build.sh).
@@ -60,8 +62,23 @@ phase_zero() {
 wait_screen "the finished picture" phase_zero
 save_shot_png "$out/editor.png"
 
+# The whole window with the status bar: red chosen by its key, the
+# rectangle tool, a rectangle dragged from (17,4) to (24,8) and not yet let go.
+press 3 r
+for ((x = 17; x <= 24; x++)); do for ((y = 4; y <= 8; y++)); do scene+=("$x,$y,d"); done; done
+mouse_to_cell 17 4
+xdotool mousedown 1
+mouse_to_cell 24 8
+dragged() {
+    screen_shows "$(level_text "${scene[@]}")" 24 8 d && px 192 64 && [ "$PX" = "$BLACK_PIXEL" ]
+}
+wait_screen "the rectangle being dragged" dragged
+"$CONVERT" "xwd:$TMP/shot.xwd" -strip -define png:exclude-chunks=date,time "png:$out/desktop.png"
+press Escape
+xdotool mouseup 1
+
 press Return
 wait_screen "the help screen" help_shown
 press bracketleft
 wait_exit
-echo "screenshots: wrote $out/editor.png and $out/help.png"
+echo "screenshots: wrote $out/editor.png, $out/help.png and $out/desktop.png"

@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "levelcore.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -293,6 +294,10 @@ int drawEditorScreen() {
     const ScreenColours& c = screenColours();
     EditorPicture now;
     memcpy(now.grid, g_grid, sizeof now.grid);
+    if (g_shape.active) { // shown as it would be placed, not yet in the grid
+        drawShape(now.grid, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
+                  g_shape.code);
+    }
     now.x = g_X;
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
@@ -362,6 +367,7 @@ void drawText(int x, int y, const char* text) {
 }
 
 void closeScreen() {
+    forgetStatusBar();
     // SDL_Quit frees the window's surface but not a surface of our own.
     if (screen != NULL && screen != SDL_GetVideoSurface()) {
         SDL_FreeSurface(screen);
@@ -400,15 +406,17 @@ int openScreen(int scale) {
 int openScreenAtDepth(int scale, int depth) {
     closeScreen();
     const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
-    SDL_Surface* window =
-        SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, depth, flags);
+    g_scale = scale;
+    // The status bar's rows, if any, come under the picture's.
+    SDL_Surface* window = SDL_SetVideoMode(
+        SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale + statusBarWindowRows(), depth, flags);
     if (window == NULL) {
         reportFailure("SDL_SetVideoMode", SDL_GetError());
         return -1;
     }
-    g_scale = scale;
     forgetScreen();
-    if (scale == 1) {
+    forgetStatusBar();
+    if (scale == 1 && !g_statusBar) {
         screen = window;
         return 0;
     }
@@ -432,18 +440,23 @@ struct Pixel24 {
     Uint8 bytes[3];
 };
 
-// Enlarges one rectangle of `screen` into the window: each source row is
-// widened once into the first of its window rows, which is then copied into
-// the other N-1.
-template <typename Pixel> void scaleRect(SDL_Surface* window, const SDL_Rect& r) {
+// Enlarges one rectangle of `from` into the window, `top` window rows down:
+// each source row is widened once into the first of its window rows, which
+// is then copied into the other N-1.
+template <typename Pixel>
+void scaleRect(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect& r, int top) {
     const int n = g_scale;
     const size_t rowBytes = static_cast<size_t>(r.w * n) * sizeof(Pixel);
-    const Uint8* source = static_cast<const Uint8*>(screen->pixels);
-    Uint8* target = static_cast<Uint8*>(window->pixels);
+    const Uint8* source = static_cast<const Uint8*>(from->pixels);
+    Uint8* target = static_cast<Uint8*>(window->pixels) + static_cast<size_t>(top) * window->pitch;
     for (int y = r.y; y < r.y + r.h; ++y) {
-        const Pixel* in = reinterpret_cast<const Pixel*>(source + y * screen->pitch) + r.x;
+        const Pixel* in = reinterpret_cast<const Pixel*>(source + y * from->pitch) + r.x;
         Uint8* firstRow = target + static_cast<size_t>(y * n) * window->pitch +
                           static_cast<size_t>(r.x * n) * sizeof(Pixel);
+        if (n == 1) { // a window with the status bar at scale 1: a plain copy
+            memcpy(firstRow, in, rowBytes);
+            continue;
+        }
         Pixel* out = reinterpret_cast<Pixel*>(firstRow);
         for (int x = 0; x < r.w; ++x) {
             const Pixel value = in[x];
@@ -457,29 +470,34 @@ template <typename Pixel> void scaleRect(SDL_Surface* window, const SDL_Rect& r)
     }
 }
 
-void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count) {
+void scaleRects(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect* rects, int count,
+                int top) {
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) {
         return;
     }
     for (int i = 0; i < count; ++i) {
-        switch (screen->format->BytesPerPixel) {
+        switch (from->format->BytesPerPixel) {
         case 1:
-            scaleRect<Uint8>(window, rects[i]);
+            scaleRect<Uint8>(window, from, rects[i], top);
             break;
         case 2:
-            scaleRect<Uint16>(window, rects[i]);
+            scaleRect<Uint16>(window, from, rects[i], top);
             break;
         case 3:
-            scaleRect<Pixel24>(window, rects[i]);
+            scaleRect<Pixel24>(window, from, rects[i], top);
             break;
         default:
-            scaleRect<Uint32>(window, rects[i]);
+            scaleRect<Uint32>(window, from, rects[i], top);
             break;
         }
     }
     if (SDL_MUSTLOCK(window)) {
         SDL_UnlockSurface(window);
     }
+}
+
+void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count) {
+    scaleRects(window, screen, rects, count, 0);
 }
 
 // Shows the whole window, or the changed rectangles of a window that is
@@ -518,10 +536,21 @@ void presentUpdates(SDL_Surface* window) {
 
 } // namespace
 
+void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top) {
+    const SDL_Rect all = {0, 0, static_cast<Uint16>(from->w), static_cast<Uint16>(from->h)};
+    scaleRects(window, from, &all, 1, top);
+}
+
 void presentScreen() {
     updateTitle();
     SDL_Surface* window = SDL_GetVideoSurface();
     if (window != NULL && screen != NULL) {
+        if (window != screen && drawStatusBar(window)) { // only when what it shows changed
+            const SDL_Rect bar = {0, static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
+                                  static_cast<Uint16>(window->w),
+                                  static_cast<Uint16>(statusBarWindowRows())};
+            presentWindowRect(bar);
+        }
         presentUpdates(window);
     }
     screenUpdateCount = 0;

@@ -49,9 +49,11 @@ void drawText(int x, int y, const char* text);
 int displayDepth();
 
 // Sets the video mode at displayDepth(): a 320x240 window with `screen` the
-// video surface itself (scale 1, as on the handheld), or a window `scale`
-// times as wide and high with `screen` a 320x240 surface of the same pixel
-// format that presenting enlarges. Returns 0, or -1 after reporting the failure.
+// video surface itself (scale 1 without the status bar, as on the handheld),
+// or a window `scale` times as wide and high, with the status bar's rows
+// under the picture when g_statusBar is set, and `screen` a 320x240 surface
+// of the window's pixel format that presenting enlarges. Returns 0, or -1
+// after reporting the failure.
 int openScreen(int scale);
 
 // The same at another depth, as a display of that depth would give.
@@ -62,10 +64,16 @@ int openScreenAtDepth(int scale, int depth);
 void closeScreen();
 
 // Shows what has been drawn into `screen`, each pixel as a g_scale-sized
-// square, and brings the window title up to date: the one way a picture
-// reaches the display. Only the cells the editor screen changed are
-// presented, the whole window after anything else (text, a new mode).
+// square, and the status bar under it where the window has one (drawn anew
+// only when what it shows changed), and brings the window title up to date:
+// the one way a picture reaches the display. Only the cells the editor
+// screen changed are presented, the whole window after anything else (text,
+// a new mode).
 void presentScreen();
+
+// Copies all of `from` (in the window's pixel format) into the window, each
+// pixel as a g_scale square, starting `top` window rows down.
+void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top);
 
 // Adds a rectangle of the window, in window pixels, to what the next
 // presentScreen shows: for drawing outside the scaled picture.

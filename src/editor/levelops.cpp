@@ -33,10 +33,13 @@ void drawQuestion(int x, const char* line1, const char* line2) {
 
 // Waits for a press of Y, or of SELECT where it answers too; every other
 // event, closing the window included, is consumed. BUTTON_NONE when waiting
-// fails.
+// fails or Escape is pressed.
 int waitForAnswer(bool selectAnswers) {
     for (;;) {
         int button = waitForPress();
+        if (button == KEY_ESCAPE) {
+            return BUTTON_NONE; // Escape answers as a failed wait: nothing is lost
+        }
         if (button == BUTTON_NONE || button == BUTTON_Y ||
             (selectAnswers && button == BUTTON_SELECT)) {
             return button;
@@ -45,7 +48,8 @@ int waitForAnswer(bool selectAnswers) {
 }
 
 // Shows a one- or two-line question and waits for a press of Y or SELECT.
-// If waiting fails, the caller's answer that loses nothing is taken.
+// If waiting fails, or Escape is pressed, the caller's answer that loses
+// nothing is taken.
 Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     drawQuestion(x, line1, line2);
     switch (waitForAnswer(true)) {

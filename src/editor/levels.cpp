@@ -117,6 +117,8 @@ OpenResult openLevel(int number) {
     }
     g_currentLevel = number;
     clearHistory(g_history); // undo belongs to the level it was made on
+    g_savedPosition = historyPosition(g_history);
+    g_shape.active = 0; // a shape placed on another level is dropped
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);
@@ -138,6 +140,7 @@ int saveLevel() {
         // no failure, so the help screen's quit still works.
         reportFailure(LEVEL_DIR, "no level is open, nothing saved");
         g_changes = 0;
+        g_savedPosition = historyPosition(g_history);
         return 0;
     }
     if (writeFileAtomically(LEVEL_DIR, levelPath(g_levelList[g_currentLevel]),
@@ -145,6 +148,7 @@ int saveLevel() {
         return -1;
     }
     g_changes = 0;
+    g_savedPosition = historyPosition(g_history);
     return 0;
 }
 

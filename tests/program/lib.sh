@@ -129,7 +129,7 @@ start_x() {
     exec {fd}>"$TMP/display"
     # -noreset: a server that resets when its last client leaves refuses
     # connections for a moment, and SDL connects twice in a row at start-up.
-    Xvfb -displayfd "$fd" -screen 0 "${XVFB_SCREEN:-640x480x24}" -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec {fd}>&-
     # The number arrives with its newline once the server accepts clients.

@@ -248,10 +248,6 @@ const char* nameVerdictText(NameVerdict verdict) {
     return "unknown";
 }
 
-namespace {
-
-// The verdict of the rules on the name alone, without looking for its file:
-// NAME_KEPT when they allow it.
 NameVerdict judgeNameRules(const std::string& name) {
     if (name.empty()) {
         return NAME_EMPTY;
@@ -276,8 +272,6 @@ NameVerdict judgeNameRules(const std::string& name) {
     }
     return NAME_KEPT;
 }
-
-} // namespace
 
 NameVerdict judgeName(const std::string& levelDirectory, const std::string& name) {
     NameVerdict verdict = judgeNameRules(name);

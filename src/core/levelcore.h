@@ -100,6 +100,10 @@ enum NameVerdict {
 // A plain description of a verdict, for stderr lines and findings.
 const char* nameVerdictText(NameVerdict verdict);
 
+// The verdict of the rules on a name alone, without looking for its file:
+// NAME_KEPT when they allow it.
+NameVerdict judgeNameRules(const std::string& name);
+
 // The verdict on one name (without its line end) for a level directory
 // ("./data/levels/" in the editor), apart from the count limit.
 NameVerdict judgeName(const std::string& levelDirectory, const std::string& name);

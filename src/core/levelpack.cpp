@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "levelnames.h"
+
 namespace {
 
 // A name as it can be shown on a terminal: control bytes become \xNN.
@@ -30,6 +32,14 @@ std::string printable(const std::string& name) {
     }
     return out;
 }
+
+} // namespace
+
+std::string printableName(const std::string& name) {
+    return printable(name);
+}
+
+namespace {
 
 std::string quoted(const std::string& name) {
     return "\"" + printable(name) + "\"";
@@ -147,6 +157,29 @@ int checkLevelFile(const std::string& path,
         ++found;
     }
     return found;
+}
+
+// Whether a kept list name in another case reaches the directory entry
+// `name` (a card that folds case): the same inode, or a spelling that no
+// entry holds as it is and still reaches a file.
+bool readByOtherSpelling(const std::string& levelDirectory, const std::vector<std::string>& entries,
+                         const std::vector<std::string>& kept, const std::string& name) {
+    struct stat entryInfo;
+    if (stat((levelDirectory + name).c_str(), &entryInfo) != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == name || !equalIgnoringAsciiCase(kept[i], name)) {
+            continue;
+        }
+        struct stat info;
+        if (stat((levelDirectory + kept[i]).c_str(), &info) == 0 &&
+            ((info.st_dev == entryInfo.st_dev && info.st_ino == entryInfo.st_ino) ||
+             !std::binary_search(entries.begin(), entries.end(), kept[i]))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void setCellColour(RgbImage& image, int x, int y, const unsigned char rgb[3]) {
@@ -340,10 +373,27 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
             }
             report(PackFinding{listShown, line.number, what});
         }
+        if (line.verdict == NAME_KEPT || line.verdict == NAME_MISSING) {
+            const char* unfit = whyFatCannotHold(line.name);
+            if (unfit != NULL) {
+                report(PackFinding{listShown, line.number,
+                                   quoted(line.name) + ": " + unfit +
+                                       ": the level cannot go onto the handheld's card"});
+            }
+        }
         if (line.verdict != NAME_KEPT) {
-            report(PackFinding{listShown, line.number,
-                               std::string("the editor drops this line: ") +
-                                   nameVerdictText(line.verdict)});
+            std::string what =
+                std::string("the editor drops this line: ") + nameVerdictText(line.verdict);
+            if (line.verdict == NAME_MISSING) {
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    if (equalIgnoringAsciiCase(entries[i], line.name)) {
+                        what += " (" + quoted(entries[i]) +
+                                " differs only in case: on a FAT card this line reads it)";
+                        break;
+                    }
+                }
+            }
+            report(PackFinding{listShown, line.number, what});
             return;
         }
         std::map<std::string, int>::iterator first = firstLine.find(line.name);
@@ -353,6 +403,17 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
                  << "): both levels share one file";
             report(PackFinding{listShown, line.number, what.str()});
             return;
+        }
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (equalIgnoringAsciiCase(kept[i], line.name)) {
+                std::ostringstream what;
+                what << quoted(line.name) << " and " << quoted(kept[i]) << " (line "
+                     << firstLine[kept[i]]
+                     << ") differ only in case: on a FAT card they are one file, and deleting "
+                        "one level loses the other";
+                report(PackFinding{listShown, line.number, what.str()});
+                break;
+            }
         }
         firstLine[line.name] = line.number;
         kept.push_back(line.name);
@@ -391,7 +452,8 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
             }
             continue;
         }
-        if (name == LIST_FILE_NAME || named[name] || !isRegularFile(path, true)) {
+        if (name == LIST_FILE_NAME || named[name] || !isRegularFile(path, true) ||
+            readByOtherSpelling(levelDirectory, entries, kept, name)) {
             continue;
         }
         report(PackFinding{printable(path), 1,
@@ -402,7 +464,7 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
 }
 
 ImportPlan planImport(const std::string& levelDirectory, const std::string& name) {
-    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string()};
+    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string(), NULL, std::string()};
     plan.nameVerdict = judgeName(levelDirectory, name);
     if (plan.nameVerdict == NAME_KEPT) {
         plan.verdict = IMPORT_REPLACES;
@@ -410,10 +472,17 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
         plan.verdict = IMPORT_BAD_NAME;
         return plan;
     }
+    plan.unfitReason = whyLevelNameUnfit(name);
+    if (plan.unfitReason != NULL) {
+        plan.verdict = IMPORT_UNFIT_NAME;
+        return plan;
+    }
 
     const std::string listPath = levelDirectory + LIST_FILE_NAME;
     int keptBefore = 0;
     bool listed = false;
+    bool listedExactly = false;
+    std::string listSpelling; // the first list name that differs from name only in case
     ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
         // A line naming a level whose file is missing shows the level once
         // import has written it, unless the list is full by then.
@@ -421,6 +490,12 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
         if (sameName && (line.verdict == NAME_KEPT ||
                          (line.verdict == NAME_MISSING && keptBefore < MAX_LEVELS_IN_LIST))) {
             listed = true;
+        }
+        listedExactly = listedExactly || sameName;
+        if (!sameName && listSpelling.empty() &&
+            (line.verdict == NAME_KEPT || line.verdict == NAME_MISSING) &&
+            equalIgnoringAsciiCase(line.name, name)) {
+            listSpelling = line.name;
         }
         if (line.verdict == NAME_KEPT) {
             ++keptBefore;
@@ -431,6 +506,24 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
         plan.verdict = IMPORT_LIST_UNREAD;
         plan.error = summary.notRegular ? 0 : summary.error;
         return plan;
+    }
+    // Another spelling of a level the list or the directory holds is the
+    // same file on a FAT card: a second line for it would lose a level there.
+    std::vector<std::string> entries;
+    if (!listedExactly && directoryNames(levelDirectory, entries) &&
+        !std::binary_search(entries.begin(), entries.end(), name)) {
+        plan.spelling = listSpelling;
+        for (std::size_t i = 0; i < entries.size() && plan.spelling.empty(); ++i) {
+            if (equalIgnoringAsciiCase(entries[i], name) &&
+                isRegularFile(levelDirectory + entries[i], true) &&
+                judgeNameRules(entries[i]) == NAME_KEPT) {
+                plan.spelling = entries[i];
+            }
+        }
+        if (!plan.spelling.empty()) {
+            plan.verdict = IMPORT_OTHER_SPELLING;
+            return plan;
+        }
     }
     // A list without any LF is read as empty, so nothing in it shows a level.
     plan.listed = listed && !summary.noLineEnd;

@@ -10,6 +10,9 @@
 
 #include "levelcore.h"
 
+// A name as a terminal can show it: control bytes become \xNN.
+std::string printableName(const std::string& name);
+
 // --- Pictures ---
 
 // An 8-bit RGB picture, row by row from the top, 3 bytes a pixel.
@@ -97,20 +100,25 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
 
 // Why import may or may not write a level under a name.
 enum ImportVerdict {
-    IMPORT_NEW,         // no file of that name yet
-    IMPORT_REPLACES,    // a level file stands there: allowed with --replace only
-    IMPORT_BAD_NAME,    // the editor would drop the name (nameVerdict says why)
-    IMPORT_LIST_FULL,   // the list is not naming it and already shows 254 levels
-    IMPORT_LIST_UNREAD, // the list file cannot be read (error)
+    IMPORT_NEW,            // no file of that name yet
+    IMPORT_REPLACES,       // a level file stands there: allowed with --replace only
+    IMPORT_BAD_NAME,       // the editor would drop the name (nameVerdict says why)
+    IMPORT_LIST_FULL,      // the list is not naming it and already shows 254 levels
+    IMPORT_LIST_UNREAD,    // the list file cannot be read (error)
+    IMPORT_UNFIT_NAME,     // a control character, or a name a FAT card cannot hold (unfitReason)
+    IMPORT_OTHER_SPELLING, // an existing level differs only in case (spelling): with
+                           // --replace that level is replaced under its spelling
 };
 
 // What import found out before writing anything.
 struct ImportPlan {
     ImportVerdict verdict;
     NameVerdict nameVerdict;
-    bool listed;           // a list line will show the level once its file exists
-    int error;             // with IMPORT_LIST_UNREAD: errno, or 0 for "not a regular file"
-    std::string listBytes; // the list file as it is, to append to when not listed
+    bool listed;             // a list line will show the level once its file exists
+    int error;               // with IMPORT_LIST_UNREAD: errno, or 0 for "not a regular file"
+    std::string listBytes;   // the list file as it is, to append to when not listed
+    const char* unfitReason; // with IMPORT_UNFIT_NAME: why
+    std::string spelling;    // with IMPORT_OTHER_SPELLING: the list's spelling, else the file's
 };
 
 // The list file is read whole for appending only up to this size; a longer

@@ -44,6 +44,23 @@ int readLevelForPicture(const std::string& path, LevelReading& reading) {
     return 0;
 }
 
+// Why the level directory cannot be used; for one that is not there, where
+// it was looked for and how to name another.
+std::string levelDirectoryReason(const std::string& workPrefix, int error) {
+    std::string reason = strerror(error);
+    if (error != ENOENT && error != ENOTDIR) {
+        return reason;
+    }
+    if (workPrefix.empty()) {
+        char here[4096];
+        std::string where = getcwd(here, sizeof here) != NULL ? here : ".";
+        return reason + ": tumbrix-levels looks for data/levels/ in the current directory (" +
+               where + "); run it in the editor's working directory or name that with -C DIR";
+    }
+    return reason + ": the directory given with -C must be the editor's working directory, "
+                    "the one that holds data/levels/";
+}
+
 } // namespace
 
 std::string workingPrefix(const std::string& directory) {
@@ -59,7 +76,10 @@ int runCheck(const std::string& workPrefix) {
     });
     if (check.status == 2) {
         fflush(stdout);
-        reportFailure(check.failedPath.c_str(), reasonOf(check.error).c_str());
+        std::string reason = check.failedPath == levelDirectoryOf(workPrefix) && check.error != 0
+                                 ? levelDirectoryReason(workPrefix, check.error)
+                                 : reasonOf(check.error);
+        reportFailure(check.failedPath.c_str(), reason.c_str());
         return 2;
     }
     printf("%d level%s in the list, %d finding%s\n", check.levels, check.levels == 1 ? "" : "s",
@@ -148,21 +168,36 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
     levelFromImage(picture, cells, farPixels);
 
     const std::string levelDirectory = levelDirectoryOf(workPrefix);
-    const std::string levelPath = levelDirectory + name;
     const std::string listPath = levelDirectory + LIST_FILE_NAME;
     int lock = lockLevelDirectory(levelDirectory);
     if (lock < 0) {
         reportFailure(levelDirectory.c_str(),
                       errno == EWOULDBLOCK ? "another editor or tool has this level directory open"
-                                           : strerror(errno));
+                                           : levelDirectoryReason(workPrefix, errno).c_str());
         return 2;
     }
-    ImportPlan plan = planImport(levelDirectory, name);
+    std::string levelName = name;
+    const bool listExisted = access(listPath.c_str(), F_OK) == 0;
+    ImportPlan plan = planImport(levelDirectory, levelName);
+    if (plan.verdict == IMPORT_OTHER_SPELLING && replace) {
+        // The level keeps the spelling the list (or its file) has.
+        levelName = plan.spelling;
+        plan = planImport(levelDirectory, levelName);
+    }
+    const std::string levelPath = levelDirectory + levelName;
     int status = 2;
     if (plan.verdict == IMPORT_BAD_NAME) {
         reportFailure(levelPath.c_str(), (std::string("the editor would drop this name: ") +
                                           nameVerdictText(plan.nameVerdict))
                                              .c_str());
+    } else if (plan.verdict == IMPORT_UNFIT_NAME) {
+        reportFailure(printableName(levelPath).c_str(), plan.unfitReason);
+    } else if (plan.verdict == IMPORT_OTHER_SPELLING) {
+        reportFailure(levelPath.c_str(),
+                      ("\"" + plan.spelling +
+                       "\" is this level in another spelling, one file on a FAT card "
+                       "(--replace replaces it under that name)")
+                          .c_str());
     } else if (plan.verdict == IMPORT_LIST_FULL) {
         reportFailure(listPath.c_str(), "the list is full (254 levels)");
     } else if (plan.verdict == IMPORT_LIST_UNREAD) {
@@ -170,15 +205,32 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
                                                             : reasonOf(plan.error).c_str());
     } else if (plan.verdict == IMPORT_REPLACES && !replace) {
         reportFailure(levelPath.c_str(), "a level of this name exists (--replace overwrites it)");
-    } else if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0) {
-        status = 0;
-        if (!plan.listed && writeFileAtomically(levelDirectory, listPath,
-                                                listWithName(plan.listBytes, name)) != 0) {
-            // Leave no new level behind that the list does not show.
-            if (plan.verdict == IMPORT_NEW) {
+    } else if (plan.listed) {
+        status = writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0 ? 0 : 2;
+    } else if (plan.verdict == IMPORT_NEW) {
+        // A new level first, so that the list never names a file that is not there.
+        if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0) {
+            status = 0;
+            if (writeFileAtomically(levelDirectory, listPath,
+                                    listWithName(plan.listBytes, levelName)) != 0) {
                 removeLevelFile(levelPath);
+                status = 2;
             }
-            status = 2;
+        }
+    } else {
+        // An unlisted level is replaced only once the list shows it, and the
+        // list is put back when the level cannot be written: all or nothing.
+        if (writeFileAtomically(levelDirectory, listPath,
+                                listWithName(plan.listBytes, levelName)) == 0) {
+            status = 0;
+            if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) != 0) {
+                status = 2;
+                if (!listExisted) {
+                    unlink(listPath.c_str());
+                } else {
+                    writeFileAtomically(levelDirectory, listPath, plan.listBytes);
+                }
+            }
         }
     }
     close(lock);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -112,5 +113,65 @@ int writePng(const std::string& path, const RgbImage& image) {
     }
     png_image_free(&png);
     bytes.resize(size);
-    return writeFileAtomically(directoryOf(path), path, bytes);
+    return writeOutput(path, bytes);
+}
+
+int writeOutput(const std::string& out, const std::string& bytes) {
+    if (out == "-") {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                reportFailure("standard output", strerror(errno));
+                return -1;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+    struct stat info;
+    if (lstat(out.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            reportFailure(out.c_str(), strerror(errno));
+            return -1;
+        }
+        return writeFileAtomically(directoryOf(out), out, bytes);
+    }
+    std::string target = out;
+    const bool isLink = S_ISLNK(info.st_mode);
+    if (isLink) {
+        if (stat(out.c_str(), &info) != 0) {
+            reportFailure(out.c_str(), errno == ENOENT ? "a symlink to nothing: nothing written"
+                                                       : strerror(errno));
+            return -1;
+        }
+    }
+    if (!S_ISREG(info.st_mode)) {
+        const char* what = S_ISDIR(info.st_mode)    ? "a directory"
+                           : S_ISFIFO(info.st_mode) ? "a FIFO"
+                           : S_ISCHR(info.st_mode)  ? "a character device"
+                           : S_ISBLK(info.st_mode)  ? "a block device"
+                           : S_ISSOCK(info.st_mode) ? "a socket"
+                                                    : "not a regular file";
+        std::string reason = std::string(what) + ", not a regular file: nothing written";
+        if (!S_ISDIR(info.st_mode)) {
+            reason += " (-o - writes to standard output)";
+        }
+        reportFailure(out.c_str(), reason.c_str());
+        return -1;
+    }
+    // Through a symlink the file it leads to is replaced, beside itself.
+    if (isLink) {
+        char* resolved = realpath(out.c_str(), NULL);
+        if (resolved == NULL) {
+            reportFailure(out.c_str(), strerror(errno));
+            return -1;
+        }
+        target = resolved;
+        free(resolved);
+    }
+    return writeFileAtomically(directoryOf(target), target, bytes);
 }

@@ -18,4 +18,10 @@ int readPng(const std::string& path, bool (*acceptSize)(int width, int height), 
 // stderr and returns -1; 0 on success.
 int writePng(const std::string& path, const RgbImage& image);
 
+// Writes bytes to out: standard output for "-"; else a file put in place
+// atomically. An existing out that is not a regular file once symlinks are
+// followed is refused and left as it is; through a symlink the file it leads
+// to is replaced. Reports a failure on stderr and returns -1; 0 on success.
+int writeOutput(const std::string& out, const std::string& bytes);
+
 #endif

@@ -360,6 +360,36 @@ TEST_F(TumbrixLevels, CheckReportsEachFindingOnItsLineWithTheStatus) {
          {{"a", blank}, {"spare", blank}},
          {L + "spare:1: no list line names this file"},
          1},
+        {"names that differ only in case",
+         "lvl\nmid\nLVL\n",
+         {{"lvl", blank}, {"mid", blank}, {"LVL", blank}},
+         {L + "level-list:3: \"LVL\" and \"lvl\" (line 1) differ only in case: on a FAT card "
+              "they are one file"},
+         1},
+        {"a name whose file is there in another case",
+         "a\nmixed\n",
+         {{"a", blank}, {"Mixed", blank}},
+         {L + "level-list:2: no file of that name (\"Mixed\" differs only in case: on a FAT "
+              "card this line reads it)",
+          L + "Mixed:1: no list line names this file"},
+         1},
+        {"names a FAT card cannot hold",
+         "a:b\nwhy?\ntrail.\nspace \ntab\there\nq\"\nmissing*\n",
+         {{"a:b", blank},
+          {"why?", blank},
+          {"trail.", blank},
+          {"space ", blank},
+          {"tab\there", blank},
+          {"q\"", blank}},
+         {L + "level-list:1: \"a:b\": a FAT card cannot hold ':' in a name",
+          L + "level-list:2: \"why?\": a FAT card cannot hold '?'",
+          L + "level-list:3: \"trail.\": a FAT card cannot hold a name ending in a dot",
+          L + "level-list:4: \"space \": a FAT card cannot hold a name ending in a space",
+          L + "level-list:5: \"tab\\x09here\": a FAT card cannot hold a control character",
+          L + "level-list:6: \"q\"\": a FAT card cannot hold '\"'",
+          L + "level-list:7: \"missing*\": a FAT card cannot hold '*'",
+          L + "level-list:7: the editor drops this line: no file of that name"},
+         1},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,6 +636,78 @@ TEST_F(TumbrixLevels, ImportReplacesOnlyWhenAskedAndListsANameOnce) {
     EXPECT_EQ(readFile(levels / "level-list"), "a\nb\n");
 }
 
+TEST_F(TumbrixLevels, ImportReplaceOfAnotherSpellingKeepsTheExistingName) {
+    writePicture(root / "good.png", blankPicture(40, 30));
+    struct Case {
+        const char* name;
+        std::string list;
+        std::map<std::string, std::string> files;
+        std::string importAs;
+        std::string written; // the file that holds the picture afterwards
+        std::string listAfter;
+    };
+    std::vector<Case> cases = {
+        {"the list's spelling", "lvl\n", {{"lvl", patternLevel(1)}}, "LVL", "lvl", "lvl\n"},
+        {"the list's spelling of a missing file", "Gone\n", {}, "gone", "Gone", "Gone\n"},
+        {"an unlisted file's spelling",
+         "a\n",
+         {{"a", blankLevel()}, {"Mixed", patternLevel(2)}},
+         "mixed",
+         "Mixed",
+         "a\nMixed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels);
+        makePack(c.list, c.files);
+        Outcome result = run({"import", "good.png", c.importAs, "--replace"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(readFile(levels / c.written), blankLevel());
+        EXPECT_FALSE(fs::exists(levels / c.importAs));
+        EXPECT_EQ(readFile(levels / "level-list"), c.listAfter);
+    }
+}
+
+TEST_F(TumbrixLevels, ImportReplaceIsAllOrNothingWhenAWriteFails) {
+    writePicture(root / "good.png", blankPicture(40, 30));
+    // dash's ulimit -f counts 512-byte blocks; a level file is 1230 bytes.
+    std::string longList;
+    for (int i = 0; i < 200; ++i) {
+        longList += "level-with-a-long-name-" + std::to_string(i) + "\n";
+        if (i == 0) {
+            continue;
+        }
+    }
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string limit;
+        std::string failing; // the path the failure line names
+    };
+    std::vector<Case> cases = {
+        // 1536 bytes: the level would fit, the list does not.
+        {"the list cannot be written", longList, "trap '' XFSZ; ulimit -f 3",
+         "WORK/data/levels/level-list"},
+        // 1024 bytes: the list fits, the level does not; the list is put back.
+        {"the level cannot be written", "a\n", "trap '' XFSZ; ulimit -f 2", "WORK/data/levels/x"},
+        {"the level cannot be written and there was no list", "", "trap '' XFSZ; ulimit -f 2",
+         "WORK/data/levels/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels);
+        makePack(c.list, {{"a", blankLevel()}, {"x", patternLevel(5)}});
+        if (c.list.empty()) {
+            fs::remove(levels / "level-list");
+        }
+        std::map<std::string, std::string> before = snapshot(root);
+        Outcome result = run({"import", "good.png", "x", "--replace"}, c.limit);
+        expectFailedWithNothingChanged(result, c.failing, before);
+    }
+}
+
 TEST_F(TumbrixLevels, ImportRefusesAndWritesNothing) {
     Picture small = blankPicture(40, 30);
     writePicture(root / "good.png", small);
@@ -644,13 +746,31 @@ TEST_F(TumbrixLevels, ImportRefusesAndWritesNothing) {
          "WORK/data/levels/.tumbrix-save-1",
          false},
         {"a full list", {"good.png", "n"}, "WORK/data/levels/level-list", true},
+        {"a name with LF", {"good.png", "x\ny"}, "WORK/data/levels/x\\x0Ay", false},
+        {"a name with CR", {"good.png", "x\r"}, "WORK/data/levels/x\\x0D", false},
+        {"a name with TAB", {"good.png", "x\ty"}, "WORK/data/levels/x\\x09y", false},
+        {"a name with DEL", {"good.png", "x\x7Fy"}, "WORK/data/levels/x\\x7Fy", false},
+        {"a name with a colon", {"good.png", "x:y"}, "WORK/data/levels/x:y", false},
+        {"a name with a backslash", {"good.png", "x\\y"}, "WORK/data/levels/x\\y", false},
+        {"a name ending in a dot", {"good.png", "x."}, "WORK/data/levels/x.", false},
+        {"a name ending in a space", {"good.png", "x "}, "WORK/data/levels/x ", false},
+        {"a listed level in another case", {"good.png", "A"}, "WORK/data/levels/A", false},
+        {"an unlisted level in another case",
+         {"good.png", "SPARE"},
+         "WORK/data/levels/SPARE",
+         false},
+        {"a listed missing level in another case",
+         {"good.png", "GONE"},
+         "WORK/data/levels/GONE",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(levels);
         fs::create_directories(levels / "sub");
-        std::string list = "a\n";
+        std::string list = "a\ngone\n";
         std::map<std::string, std::string> pack = files;
+        pack["spare"] = blankLevel();
         for (int i = 2; c.fullList && i <= 254; ++i) {
             list += "l" + std::to_string(i) + "\n";
             pack["l" + std::to_string(i)] = blankLevel();
@@ -717,6 +837,69 @@ TEST_F(TumbrixLevels, AFailedWriteLeavesNothingHalfWritten) {
         Outcome result = run(c.args, c.prefix);
         expectFailedWithNothingChanged(result, c.path, before);
     }
+}
+
+TEST_F(TumbrixLevels, OutputThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    makePack("a\n", {{"a", patternLevel(4)}});
+    ASSERT_EQ(mkfifo((root / "fifo.png").c_str(), 0644), 0);
+    fs::create_symlink("fifo.png", root / "to-fifo.png");
+    fs::create_symlink("nowhere.png", root / "dangling.png");
+    fs::create_directory(root / "dir.png");
+    fs::create_symlink("dir.png", root / "to-dir.png");
+    struct Case {
+        std::string out;
+        std::string reason; // words the failure line holds after "OUT: "
+    };
+    std::vector<Case> cases = {
+        {".", "a directory, not a regular file"},
+        {"dir.png", "a directory, not a regular file"},
+        {"to-dir.png", "a directory, not a regular file"},
+        {"fifo.png", "a FIFO, not a regular file"},
+        {"to-fifo.png", "a FIFO, not a regular file"},
+        {"dangling.png", "a symlink to nothing"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"render", "sheet"}) {
+            SCOPED_TRACE(c.out + " " + command);
+            std::vector<std::string> args = {command};
+            if (std::string(command) == "render") {
+                args.push_back("a");
+            }
+            args.insert(args.end(), {"-o", c.out});
+            std::map<std::string, std::string> before = snapshot(root);
+            Outcome result = run(args);
+            expectFailedWithNothingChanged(result, c.out, before);
+            EXPECT_NE(result.err.find(c.out + ": " + c.reason), std::string::npos) << result.err;
+        }
+    }
+}
+
+TEST_F(TumbrixLevels, OutputGoesToStandardOutputOrThroughASymlink) {
+    makePack("a\n", {{"a", patternLevel(4)}});
+    ASSERT_EQ(run({"render", "a", "-o", "file.png"}).status, 0);
+    Outcome toStdout = run({"render", "a", "-o", "-"});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, readFile(root / "file.png"));
+    EXPECT_FALSE(fs::exists(root / "-"));
+
+    fs::create_directory(root / "pictures");
+    writeFile(root / "pictures" / "target.png", "old");
+    fs::create_symlink("pictures/target.png", root / "link.png");
+    struct stat old;
+    ASSERT_EQ(stat((root / "pictures" / "target.png").c_str(), &old), 0);
+    Outcome result = run({"sheet", "-o", "link.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(root / "link.png"));
+    EXPECT_EQ(fs::read_symlink(root / "link.png"), "pictures/target.png");
+    Picture sheet;
+    ASSERT_TRUE(readPicture(root / "pictures" / "target.png", sheet));
+    EXPECT_EQ(sheet.width, 8 + 168);
+    // Replaced by a new file, not rewritten in place.
+    struct stat now;
+    ASSERT_EQ(stat((root / "pictures" / "target.png").c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "pictures"), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {

@@ -44,21 +44,6 @@ void BM_DrawFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrame)->ArgName("level")->Arg(EMPTY)->Arg(MIXED)->Arg(FULL);
 
-// The same picture through the separate steps that the text screens and the
-// tests use: clear, blocks, cursor, marker.
-void BM_DrawSeparateSteps(benchmark::State& state) {
-    fillGrid(static_cast<Level>(state.range(0)));
-    for (auto _ : state) {
-        g_X = g_X == 5 ? 6 : 5;
-        clearScreen();
-        drawCubes();
-        drawPointer();
-        drawPlayer();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_DrawSeparateSteps)->ArgName("level")->Arg(EMPTY)->Arg(FULL);
-
 // An idle frame: the picture is already on the screen, so only the comparison runs.
 void BM_UnchangedFrame(benchmark::State& state) {
     fillGrid(FULL);
@@ -129,7 +114,6 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <deque>
 
+#include "levelcore.h"
+
 // Steps kept per level; the oldest goes first when a new one would exceed it.
 const std::size_t HISTORY_STEPS = 1000;
 // Cells of the grid: a step changes each at most once, so a step holds at
 // most this many changes and the whole history at most HISTORY_STEPS times it.
-const int HISTORY_CELLS = 1200;
+const int HISTORY_CELLS = LEVEL_CELLS;
 
 struct CellChange {
     unsigned short cell; // index into the grid

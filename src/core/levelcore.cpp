@@ -85,10 +85,6 @@ mode_t modeFor(const std::string& path) {
     return 0666 & ~mask;
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, strlen(prefix), prefix) == 0;
-}
-
 // The verdict on one raw list line, and on it without a trailing CR when
 // that names a level file while the line itself does not.
 void judgeLine(const std::string& levelDirectory, ListLine& line) {
@@ -108,6 +104,10 @@ void judgeLine(const std::string& levelDirectory, ListLine& line) {
 }
 
 } // namespace
+
+bool isTemporaryName(const std::string& name) {
+    return name.compare(0, strlen(TEMPORARY_PREFIX), TEMPORARY_PREFIX) == 0;
+}
 
 int openRegularForReading(const std::string& path, bool& notRegular) {
     notRegular = false;
@@ -267,7 +267,7 @@ NameVerdict judgeNameRules(const std::string& name) {
     if (name == LIST_FILE_NAME) {
         return NAME_LIST_ITSELF;
     }
-    if (startsWith(name, TEMPORARY_PREFIX)) {
+    if (isTemporaryName(name)) {
         return NAME_TEMPORARY;
     }
     return NAME_KEPT;
@@ -436,7 +436,7 @@ void removeLeftoverTemporaries(const std::string& levelDirectory,
     std::vector<std::string> found;
     while (struct dirent* entry = readdir(directory)) {
         std::string name = entry->d_name;
-        if (startsWith(name, TEMPORARY_PREFIX)) {
+        if (isTemporaryName(name)) {
             found.push_back(name);
         }
     }

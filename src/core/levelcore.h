@@ -76,10 +76,14 @@ int openRegularForReading(const std::string& path, bool& notRegular);
 // --- The level-list file ---
 
 const int MAX_LEVELS_IN_LIST = 254;
+// Why no level can be added to a list of MAX_LEVELS_IN_LIST names.
+const char* const LIST_FULL_REASON = "the list is full (254 levels)";
 const std::size_t MAX_NAME_BYTES = 255;
 const char* const LIST_FILE_NAME = "level-list";
 // The editor's temporary files in the level directory start with this.
 const char* const TEMPORARY_PREFIX = ".tumbrix-save-";
+// True for a name that starts with TEMPORARY_PREFIX.
+bool isTemporaryName(const std::string& name);
 
 // Why a list line was kept or dropped, in the order the checks are made.
 enum NameVerdict {
@@ -170,5 +174,10 @@ void removeLeftoverTemporaries(const std::string& levelDirectory,
 // descriptor (close-on-exec, held until it is closed or the process ends), or
 // -1 with errno set: EWOULDBLOCK when another editor or tool holds it.
 int lockLevelDirectory(const std::string& levelDirectory);
+
+// Why the lock could not be had when another program holds it: either of the
+// two programs may, and neither can tell which.
+const char* const LOCK_HELD_REASON =
+    "the level directory is open in tumbrix-editor or tumbrix-levels";
 
 #endif

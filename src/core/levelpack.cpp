@@ -61,10 +61,6 @@ bool isRegularFile(const std::string& path, bool followLinks) {
     return result == 0 && S_ISREG(info.st_mode);
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, strlen(prefix), prefix) == 0;
-}
-
 // The names in the level directory, sorted; false with errno set when it
 // cannot be read.
 bool directoryNames(const std::string& directory, std::vector<std::string>& names) {
@@ -182,7 +178,7 @@ bool readByOtherSpelling(const std::string& levelDirectory, const std::vector<st
     return false;
 }
 
-void setCellColour(RgbImage& image, int x, int y, const unsigned char rgb[3]) {
+void setPixel(RgbImage& image, int x, int y, const unsigned char rgb[3]) {
     unsigned char* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
     pixel[0] = rgb[0];
     pixel[1] = rgb[1];
@@ -268,7 +264,7 @@ void drawLevel(const unsigned char cells[LEVEL_CELLS], int block, int left, int 
             for (int y = top + cy * block; y < top + (cy + 1) * block; ++y) {
                 for (int x = left + cx * block; x < left + (cx + 1) * block; ++x) {
                     if (x >= 0 && y >= 0 && x < image.width && y < image.height) {
-                        setCellColour(image, x, y, rgb);
+                        setPixel(image, x, y, rgb);
                     }
                 }
             }
@@ -444,7 +440,7 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i];
         std::string path = levelDirectory + name;
-        if (startsWith(name, TEMPORARY_PREFIX)) {
+        if (isTemporaryName(name)) {
             if (isRegularFile(path, false)) {
                 report(PackFinding{printable(path), 1,
                                    "leftover temporary file of an interrupted save: the editor "

@@ -1,5 +1,5 @@
-// Drawing: the colour codes on screen, the editor's frame in one pass, the
-// grid, the player marker, text and the flashing cursor.
+// Drawing: the colour codes on screen, the editor's frame in one pass, text,
+// the scaled window and its title.
 #include "draw.h"
 
 #include <cstdio>
@@ -13,11 +13,6 @@ namespace {
 
 const Uint32 FLASH_PERIOD_MS = 500;
 const Uint32 FLASH_PHASE_0_MS = 250; // phase 0 covers 0..250 of every period
-
-// The player marker: grey, 4x4 at (2, 122), inside the cell of column 0, row 15.
-const int MARKER_X = 2;
-const int MARKER_Y = 122;
-const int MARKER_SIZE = 4;
 
 // The pixel values of the screen's format, mapped once per video mode: the
 // seven colour codes (index 0 empty, then BLOCK_COLOURS in order) and the
@@ -210,77 +205,10 @@ void fillPicture(const EditorPicture& p, const ScreenColours& c) {
 
 } // namespace
 
-bool isColourCode(int code) {
-    return isLevelCode(code);
-}
-
-int switchColour(int action) {
-    g_changes = 1;
-    const int index = cellIndex(g_X, g_Y);
-    const unsigned char before = g_grid[index];
-    if (action == COLOUR_PAINT) {
-        g_grid[index] = static_cast<unsigned char>(g_currentColorCode);
-        recordChange(g_history, index, before, g_grid[index]);
-    } else if (action == COLOUR_ERASE) {
-        g_grid[index] = 'e';
-        recordChange(g_history, index, before, g_grid[index]);
-    } else if (action == COLOUR_NEXT) {
-        int index = 0;
-        for (int i = 0; i < 7; ++i) {
-            if (colorTable[i] == g_currentColorCode) {
-                index = i;
-            }
-        }
-        index = (index + 1) % 7;
-        if (index == 0) {
-            index = 1; // the cycle skips 'e': B always paints a block
-        }
-        g_currentColorCode = colorTable[index];
-        const BlockColour* colour = blockColourOf(g_currentColorCode);
-        g_currentColor = SDL_MapRGB(screen->format, colour->r, colour->g, colour->b);
-    }
-    return 0;
-}
-
-void drawCubes() {
-    const ScreenColours& c = screenColours();
-    screenOverwritten();
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
-            int index = codeIndex.of[g_grid[cellIndex(x, y)]];
-            if (index != 0) {
-                fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE, c.code[index]);
-            }
-        }
-    }
-}
-
 void clearScreen() {
     Uint32 black = blackPixel();
     screenOverwritten();
     fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, black);
-}
-
-void drawPlayer() {
-    Uint32 grey = screenColours().grey;
-    screenOverwritten();
-    fillRect(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, grey);
-}
-
-void drawPointer() {
-    EditorPicture p;
-    p.x = g_X;
-    p.y = g_Y;
-    p.cursorColour = g_currentColor;
-    p.flash = flashPhase();
-    Uint32 black = blackPixel();
-    screenOverwritten();
-    struct Fill {
-        void operator()(int x, int y, Uint32 colour) const {
-            fillRect(x, y, 1, 1, colour);
-        }
-    };
-    plotRing(p.x, p.y, evenRingColour(p, black), oddRingColour(p, black), Fill());
 }
 
 void resetCursorFlash() {
@@ -293,7 +221,7 @@ int drawEditorScreen() {
     memcpy(now.grid, g_grid, sizeof now.grid);
     now.x = g_X;
     now.y = g_Y;
-    now.cursorColour = g_currentColor;
+    now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
     now.flash = flashPhase();
     if (shownOnScreen && samePicture(now, shown)) {
         return 0;

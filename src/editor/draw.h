@@ -1,4 +1,5 @@
-// Drawing: colour codes, the grid, the player marker, text and the cursor.
+// Drawing: the editor's picture (blocks, the flashing cursor, the player's
+// start marker), text, the scaled window and its title.
 // Callers draw into `screen`, then end their frame with presentScreen(). Draw
 // into `screen` only through these operations: drawEditorScreen learns from
 // them that the screen no longer shows its last frame.
@@ -7,33 +8,18 @@
 
 #include <SDL.h>
 
-// Actions of switchColour.
-enum ColourAction { COLOUR_ERASE = 0, COLOUR_PAINT = 1, COLOUR_NEXT = 4 };
-
-// Paints (1) or erases (0) the cell under the cursor, recording the change in
-// g_history, or moves the current colour to the next block colour (4). Every
-// call marks the level changed, even the colour change that touches no cell.
-int switchColour(int action);
-
-// True for the seven colour codes; anything else is drawn as empty and saved
-// as 'e'.
-bool isColourCode(int code);
-
-// Fills every non-empty cell of the grid.
-void drawCubes();
+// The player's start marker: a grey square inside the cell of column 0, row 15.
+const int MARKER_X = 2;
+const int MARKER_Y = 122;
+const int MARKER_SIZE = 4;
 
 // Fills the whole screen black.
 void clearScreen();
 
-// The grey 4x4 player marker at (2, 122), inside the cell of column 0, row 15.
-void drawPlayer();
-
-// The flashing cursor on the outer ring of the cursor cell; its phase runs
-// from the first cursor drawn (or from resetCursorFlash).
-void drawPointer();
-
-// Draws the editor screen (every cell, empty ones black; the cursor ring; the
-// player marker) in one pass into `screen`, and returns 1. Returns 0 without
+// Draws the editor screen (every cell, empty ones black; the cursor ring in
+// the current colour, flashing from the first frame drawn or from
+// resetCursorFlash; the grey 4x4 start marker at (2, 122), inside the cell
+// of column 0, row 15) in one pass into `screen`, and returns 1. Returns 0 without
 // drawing when the screen still shows exactly this picture: same grid bytes,
 // cursor place, colour and flash phase, and nothing else drawn since.
 int drawEditorScreen();

@@ -1,12 +1,13 @@
+// The help and command screen: the controls, and the commands to clear,
+// delete, save and quit, and save and start the game.
 #include "help.h"
 
 #include <cerrno>
 #include <cstring>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "draw.h"
+#include "handoff.h"
 #include "input.h"
 #include "levelops.h"
 #include "levels.h"
@@ -63,13 +64,7 @@ void startGame() {
     if (!saveLevelAndList()) {
         return;
     }
-    TTF_CloseFont(font10);
-    font10 = NULL;
-    closeScreen();
-    SDL_Quit();
-    g_resourcesReleased = 1;
-    sync();
-    execl(GAME, GAME, static_cast<char*>(NULL));
+    handOffTo(NULL, GAME);
     // Still here: the game could not be started. SDL is gone, so leave
     // through the exit hand-off to the menu.
     reportFailure(GAME, strerror(errno));
@@ -84,26 +79,26 @@ void saveAndQuit() {
     }
 }
 
-int editor::pause() {
+void showHelpScreen() {
     drawHelpScreen();
     for (;;) {
         switch (waitForPress()) {
         case BUTTON_NONE: // waiting failed: back to the editor, as START would
         case BUTTON_START:
-            return 0;
+            return;
         case BUTTON_SELECT:
             clearGrid();
-            return 0;
+            return;
         case BUTTON_A:
             deleteLevel();
-            return 0;
+            return;
         case BUTTON_L:
         case WINDOW_CLOSED:
             saveAndQuit();
-            return 0;
+            return;
         case BUTTON_R:
             startGame();
-            return 0;
+            return;
         default:
             break;
         }

@@ -1,8 +1,10 @@
+// Input: the key table, presses and releases on the editor screen, held
+// buttons and the cursor's movement, the mouse, and the modal screens' wait.
 #include "input.h"
 
-#include "draw.h"
-#include "levels.h"
+#include "edits.h"
 #include "failure.h"
+#include "levels.h"
 #include "state.h"
 
 namespace {
@@ -31,8 +33,8 @@ const KeyButton keyTable[] = {
     {SDLK_d, ANY_MODIFIERS, BUTTON_B},
     {SDLK_x, ANY_MODIFIERS, BUTTON_X},
     {SDLK_e, ANY_MODIFIERS, BUTTON_Y},
-    {SDLK_p, ANY_MODIFIERS, BUTTON_VOLUME_16},
-    {SDLK_o, ANY_MODIFIERS, BUTTON_VOLUME_17},
+    {SDLK_p, ANY_MODIFIERS, BUTTON_VOLUME_UP},
+    {SDLK_o, ANY_MODIFIERS, BUTTON_VOLUME_DOWN},
     {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
@@ -68,35 +70,13 @@ const Uint32 REPEAT_INTERVAL_MS = 100;
 // the plain interval.
 const Uint32 KEY_FIRST_REPEAT_MS = 250;
 
-void holdDirection(int direction) {
-    g_buttons[0] = direction;
-    g_buttons[1] = 0; // a new press moves at once
-    g_repeatDelay = event.type == SDL_KEYDOWN ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
-}
+// The event the editor screen or a modal screen took last.
+SDL_Event event;
 
-// An edit for undo lasts from the press of A, B or a mouse button until all
-// of them are released: every cell painted or erased on the way is one step.
-void beginStroke() {
-    if (!g_history.open) {
-        openStep(g_history);
-    }
-}
-
-void endStrokeIfReleased() {
-    if (!g_pressingA && !g_pressingB && g_mouseStroke == 0) {
-        closeStep(g_history);
-    }
-}
-
-// Undo or redo one step. A stroke still held goes on as a new step.
-void takeBack(bool redo) {
-    bool changed = redo ? redoStep(g_history, g_grid) : undoStep(g_history, g_grid);
-    if (changed) {
-        g_changes = 1;
-    }
-    if (g_pressingA || g_pressingB || g_mouseStroke != 0) {
-        openStep(g_history);
-    }
+void holdDirection(int direction, bool fromKeyboard) {
+    g_heldDirection = direction;
+    g_repeatLocked = 0; // a new press moves at once
+    g_repeatDelay = fromKeyboard ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
 }
 
 // The grid cell under a window position; the window may be scaled.
@@ -108,10 +88,10 @@ int cellAt(int pixel, int cells) {
 // Paints and/or erases the cursor cell for the mouse buttons of the stroke.
 void strokeCell() {
     if (g_mouseStroke & MOUSE_PAINTING) {
-        switchColour(COLOUR_PAINT);
+        paintCursorCell();
     }
     if (g_mouseStroke & MOUSE_ERASING) {
-        switchColour(COLOUR_ERASE);
+        eraseCursorCell();
     }
 }
 
@@ -150,7 +130,7 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
         return;
     }
     if (button.button == SDL_BUTTON_WHEELUP || button.button == SDL_BUTTON_WHEELDOWN) {
-        switchColour(COLOUR_NEXT);
+        selectNextColour();
         return;
     }
     if (bit == 0) {
@@ -160,7 +140,11 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
     g_mouseStroke |= bit;
     g_X = g_mouseX = cellAt(button.x, GRID_COLUMNS);
     g_Y = g_mouseY = cellAt(button.y, GRID_ROWS);
-    switchColour(bit == MOUSE_PAINTING ? COLOUR_PAINT : COLOUR_ERASE);
+    if (bit == MOUSE_PAINTING) {
+        paintCursorCell();
+    } else {
+        eraseCursorCell();
+    }
 }
 
 void onMouseMotion(const SDL_MouseMotionEvent& motion) {
@@ -201,50 +185,47 @@ void onMouse() {
 // Acts on a press as the editor screen does. The command buttons (START, L,
 // R, volume) open screens or change levels, which is the frame loop's work
 // one floor up: they are returned, everything else gives BUTTON_NONE.
-int onPress(int button) {
+int onPress(int button, bool fromKeyboard) {
     switch (button) {
     case BUTTON_UP:
-        holdDirection(DIR_UP);
+        holdDirection(DIR_UP, fromKeyboard);
         break;
     case BUTTON_LEFT:
-        holdDirection(DIR_LEFT);
+        holdDirection(DIR_LEFT, fromKeyboard);
         break;
     case BUTTON_DOWN:
-        holdDirection(DIR_DOWN);
+        holdDirection(DIR_DOWN, fromKeyboard);
         break;
     case BUTTON_RIGHT:
-        holdDirection(DIR_RIGHT);
+        holdDirection(DIR_RIGHT, fromKeyboard);
         break;
     case BUTTON_START:
     case BUTTON_L:
     case BUTTON_R:
-    case BUTTON_VOLUME_16:
-    case BUTTON_VOLUME_17:
+    case BUTTON_VOLUME_UP:
+    case BUTTON_VOLUME_DOWN:
         return button;
     case BUTTON_A:
         beginStroke();
-        switchColour(COLOUR_ERASE);
+        eraseCursorCell();
         g_pressingA = 1;
-        g_changes = 1;
         break;
     case BUTTON_B:
         beginStroke();
-        switchColour(COLOUR_PAINT);
+        paintCursorCell();
         g_pressingB = 1;
-        g_changes = 1;
         break;
     case BUTTON_X:
-        switchColour(COLOUR_NEXT);
-        g_changes = 1;
+        selectNextColour();
         break;
     case BUTTON_Y:
         saveLevel();
         break;
     case KEY_UNDO:
-        takeBack(false);
+        undoEdit();
         break;
     case KEY_REDO:
-        takeBack(true);
+        redoEdit();
         break;
     default:
         break;
@@ -259,7 +240,7 @@ void onRelease(int button) {
     case BUTTON_DOWN:
     case BUTTON_RIGHT:
         // Any direction's release stops the cursor, whichever is held.
-        g_buttons[0] = DIR_NONE;
+        g_heldDirection = DIR_NONE;
         break;
     case BUTTON_A:
         g_pressingA = 0;
@@ -276,32 +257,26 @@ void onRelease(int button) {
 
 } // namespace
 
-void getEvent() {
-    joystickInfo[0] = BUTTON_NONE;
-    joystickInfo[1] = NOT_A_BUTTON;
-    switch (event.type) {
+ButtonEvent translateEvent(const SDL_Event& from) {
+    ButtonEvent result = {BUTTON_NONE, NOT_A_BUTTON};
+    switch (from.type) {
     case SDL_KEYDOWN:
-        joystickInfo[0] = buttonForKey(event.key.keysym.sym, event.key.keysym.mod);
-        joystickInfo[1] = PRESSED;
-        break;
     case SDL_KEYUP:
-        joystickInfo[0] = buttonForKey(event.key.keysym.sym, event.key.keysym.mod);
-        joystickInfo[1] = RELEASED;
+        result.button = buttonForKey(from.key.keysym.sym, from.key.keysym.mod);
+        result.pressed = from.type == SDL_KEYDOWN ? PRESSED : RELEASED;
         break;
     case SDL_JOYBUTTONDOWN:
-        joystickInfo[0] = event.jbutton.button;
-        joystickInfo[1] = PRESSED;
-        break;
     case SDL_JOYBUTTONUP:
-        joystickInfo[0] = event.jbutton.button;
-        joystickInfo[1] = RELEASED;
+        result.button = from.jbutton.button;
+        result.pressed = from.type == SDL_JOYBUTTONDOWN ? PRESSED : RELEASED;
         break;
     default:
         break; // mouse, axes, window events and the quit request mean nothing here
     }
+    return result;
 }
 
-int takeInput() {
+int handleNextEvent() {
     if (!SDL_PollEvent(&event)) {
         return BUTTON_NONE;
     }
@@ -316,17 +291,17 @@ int takeInput() {
     default:
         break;
     }
-    getEvent();
-    if (joystickInfo[1] == PRESSED) {
-        return onPress(joystickInfo[0]);
+    const ButtonEvent taken = translateEvent(event);
+    if (taken.pressed == PRESSED) {
+        return onPress(taken.button, event.type == SDL_KEYDOWN);
     }
-    if (joystickInfo[1] == RELEASED) {
-        onRelease(joystickInfo[0]);
+    if (taken.pressed == RELEASED) {
+        onRelease(taken.button);
     }
     return BUTTON_NONE;
 }
 
-void movePointer(int direction) {
+void moveCursor(int direction) {
     // Adding width-1 or height-1 instead of subtracting 1 keeps the wrap non-negative.
     switch (direction) {
     case DIR_RIGHT:
@@ -349,32 +324,32 @@ void movePointer(int direction) {
 // When the held direction last moved the cursor.
 static Uint32 repeatTimer = 0;
 
-void checkInput() {
-    if (g_buttons[0] == DIR_NONE) {
+void actOnHeldButtons() {
+    if (g_heldDirection == DIR_NONE) {
         return;
     }
-    if (g_buttons[1] == 0) {
-        movePointer(g_buttons[0]);
-        g_buttons[1] = 1;
+    if (!g_repeatLocked) {
+        moveCursor(g_heldDirection);
+        g_repeatLocked = 1;
         repeatTimer = SDL_GetTicks();
     } else if (SDL_GetTicks() - repeatTimer > g_repeatDelay) {
         // The lock opens now; the cursor moves in the next frame.
-        g_buttons[1] = 0;
+        g_repeatLocked = 0;
         g_repeatDelay = REPEAT_INTERVAL_MS;
     }
     if (g_pressingB) {
-        switchColour(COLOUR_PAINT);
+        paintCursorCell();
     }
     if (g_pressingA) {
-        switchColour(COLOUR_ERASE);
+        eraseCursorCell();
     }
 }
 
 Uint32 msUntilHeldStep() {
-    if (g_buttons[0] == DIR_NONE) {
+    if (g_heldDirection == DIR_NONE) {
         return NO_HELD_STEP;
     }
-    if (g_buttons[1] == 0) {
+    if (!g_repeatLocked) {
         return 0; // the lock is open: the cursor moves in the next frame
     }
     Uint32 waited = SDL_GetTicks() - repeatTimer;
@@ -390,9 +365,9 @@ int waitForPress() {
         if (event.type == SDL_QUIT) {
             return WINDOW_CLOSED;
         }
-        getEvent();
-        if (joystickInfo[1] == PRESSED && joystickInfo[0] != BUTTON_NONE) {
-            return joystickInfo[0];
+        const ButtonEvent taken = translateEvent(event);
+        if (taken.pressed == PRESSED && taken.button != BUTTON_NONE) {
+            return taken.button;
         }
     }
 }

@@ -20,8 +20,8 @@ enum Button {
     BUTTON_B = 13,
     BUTTON_X = 14,
     BUTTON_Y = 15,
-    BUTTON_VOLUME_16 = 16,
-    BUTTON_VOLUME_17 = 17,
+    BUTTON_VOLUME_UP = 16,   // p on a keyboard: moves the level forwards
+    BUTTON_VOLUME_DOWN = 17, // o on a keyboard: moves the level backwards
     // Desktop keys only, past every joystick button number (0..255).
     KEY_UNDO = 256, // Ctrl+Z
     KEY_REDO = 257  // Ctrl+Y, Ctrl+Shift+Z
@@ -30,13 +30,20 @@ enum Button {
 // What waitForPress returns when the window system asks to close the window.
 const int WINDOW_CLOSED = -2;
 
-// Pressed flags in joystickInfo[1].
+// Whether an event pressed or released a button.
 enum Pressed { NOT_A_BUTTON = -1, RELEASED = 0, PRESSED = 1 };
 
-// Translates `event` into joystickInfo: button identifier (or -1) and pressed
-// flag. Keys stand for buttons through one fixed table, where only the undo
-// and redo keys look at Ctrl and Shift; the joystick number is ignored.
-void getEvent();
+// What an SDL event means as a button: its identifier (BUTTON_NONE for a key
+// that stands for none) and whether it was pressed or released.
+struct ButtonEvent {
+    int button;
+    int pressed;
+};
+
+// Translates an event into a button. Keys stand for buttons through one fixed
+// table, where only the undo and redo keys look at Ctrl and Shift; the
+// joystick number is ignored.
+ButtonEvent translateEvent(const SDL_Event& event);
 
 // Takes at most one pending event and acts on it as the editor screen does
 // (a run of mouse motion counts as one). The left mouse button paints like B
@@ -48,14 +55,14 @@ void getEvent();
 // returned, for the frame loop to carry out; so is closing the window, as
 // WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
 // pending.
-int takeInput();
+int handleNextEvent();
 
 // Acts on held buttons once per frame: moves the cursor with a repeat
 // interval of more than 100 ms (more than 250 ms before an arrow key's first
 // repeat) and paints or erases while B or A is held.
-void checkInput();
+void actOnHeldButtons();
 
-// How long the frame loop may wait before checkInput has a held direction's
+// How long the frame loop may wait before actOnHeldButtons has a held direction's
 // step to take: 0 when it is due now, NO_HELD_STEP when no direction is held.
 // An idle frame waits no longer than this, so a held direction still steps
 // just over 100 ms apart instead of on the next 60 Hz tick after that.
@@ -63,11 +70,11 @@ const Uint32 NO_HELD_STEP = 0xFFFFFFFFu;
 Uint32 msUntilHeldStep();
 
 // Moves the cursor one cell, wrapping around the grid's edges.
-void movePointer(int direction);
+void moveCursor(int direction);
 
 // The wait of the modal screens: blocks until a button is pressed and returns
 // its identifier. Every event on the way, releases and the mouse included, is
-// consumed and never reaches getInput. Returns BUTTON_NONE when waiting
+// consumed and never reaches the editor screen. Returns BUTTON_NONE when waiting
 // fails and WINDOW_CLOSED when the window system asks to close the window.
 int waitForPress();
 

@@ -1,3 +1,5 @@
+// Level management: the questions, moving between levels and reordering
+// them, creating, deleting and clearing levels.
 #include "levelops.h"
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "draw.h"
+#include "edits.h"
 #include "input.h"
 #include "levelcore.h"
 #include "levels.h"
@@ -47,7 +50,7 @@ bool refusedAsFull() {
     if (g_noLevels < MAX_LEVELS) {
         return false;
     }
-    reportFailure(levelPath("level-list").c_str(), "the list is full (254 levels), no level added");
+    reportListFull();
     return true;
 }
 
@@ -147,12 +150,5 @@ void clearGrid() {
             ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
-    // One step of undo, however many cells go.
-    openStep(g_history);
-    for (int i = 0; i < GRID_CELLS; ++i) {
-        recordChange(g_history, i, g_grid[i], 'e');
-        g_grid[i] = 'e';
-    }
-    closeStep(g_history);
-    g_changes = 1;
+    clearAllCells();
 }

@@ -52,7 +52,7 @@ int lockLevels() {
         return 0;
     }
     if (errno == EWOULDBLOCK) {
-        reportFailure(LEVEL_DIR, "another editor has this level directory open; nothing changed");
+        reportFailure(LEVEL_DIR, (std::string(LOCK_HELD_REASON) + "; nothing changed").c_str());
     } else {
         reportFailure(LEVEL_DIR, strerror(errno));
     }
@@ -101,26 +101,19 @@ std::string blankLevel() {
     return formatLevel(cells);
 }
 
-static_assert(GRID_CELLS == LEVEL_CELLS && GRID_ROWS == LEVEL_ROWS,
-              "the grid and the level core share one cell layout");
-
 } // namespace
 
 std::string levelPath(const std::string& name) {
     return LEVEL_DIR + name;
 }
 
-bool PathFileExists(const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0;
+void reportListFull() {
+    reportFailure(LIST_PATH, (std::string(LIST_FULL_REASON) + ", no level added").c_str());
 }
 
 OpenResult openLevel(int number) {
-    if (number > g_noLevels) {
+    if (number < 1 || number > g_noLevels) {
         return LEVEL_PAST_END;
-    }
-    if (number < 1) {
-        return LEVEL_NOT_OPENED;
     }
     g_currentLevel = number;
     clearHistory(g_history); // undo belongs to the level it was made on
@@ -157,7 +150,7 @@ int saveLevel() {
 
 int appendNewLevel() {
     if (g_noLevels >= MAX_LEVELS) {
-        reportFailure(LIST_PATH, "the list is full (254 levels), no level added");
+        reportListFull();
         return -1;
     }
     ++g_noLevels;

@@ -7,18 +7,17 @@
 // The path of a level file: the directory followed directly by the name.
 std::string levelPath(const std::string& name);
 
-// True when stat() finds a file or a directory at path.
-bool PathFileExists(const char* path);
+// Says on standard error that the list is full and no level was added.
+void reportListFull();
 
 // What openLevel did with the number it was given.
 enum OpenResult {
-    LEVEL_OPENED,    // the level is in the grid and current
-    LEVEL_PAST_END,  // no such level yet: the caller may offer to create one
-    LEVEL_NOT_OPENED // a number below 1: nothing changed
+    LEVEL_OPENED,  // the level is in the grid and current
+    LEVEL_PAST_END // no such level yet: the caller may offer to create one
 };
 
-// Loads level `number` into the grid and makes it current. A number past the
-// end of the list changes nothing and says so; the caller decides whether to
+// Loads level `number` (from 1) into the grid and makes it current. A number
+// past the end of the list changes nothing and says so; the caller decides whether to
 // offer a new level (addLevel). Cells missing from a short or absent file, or
 // one that is no regular file, become 0xFF; CR LF rows read as LF rows.
 // g_changes is left alone; the undo history starts empty.

@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
     int started = init();
     if (started == 0) {
         openFirstLevel();
-        editor::pause();
+        showHelpScreen();
         if (!g_resourcesReleased) {
-            gameLoop();
+            runFrameLoop();
         }
     }
     exitHandOff();

@@ -1,3 +1,4 @@
+// Start-up, the frame loop and the exit hand-off to the handheld's menu.
 #include "program.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "draw.h"
 #include "failure.h"
+#include "handoff.h"
 #include "help.h"
 #include "input.h"
 #include "levelops.h"
@@ -110,13 +112,13 @@ int init() {
         return -1;
     }
     joystick = SDL_JoystickOpen(0); // none is no failure: the keys still drive the editor
-    SDL_PollEvent(&event);
+    SDL_Event discarded;
+    SDL_PollEvent(&discarded);
     if (openScreen(g_scale) != 0) {
         return -1;
     }
     g_windowSystem = hasWindowSystem();
     SDL_ShowCursor(SDL_DISABLE);
-    g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
     if (loadLevelList() != 0) {
         return -1;
     }
@@ -129,10 +131,10 @@ void openFirstLevel() {
     }
 }
 
-void getInput() {
-    switch (takeInput()) {
+void runInputStep() {
+    switch (handleNextEvent()) {
     case BUTTON_START:
-        editor::pause();
+        showHelpScreen();
         break;
     case BUTTON_L:
         changeLevel(DIR_LEFT);
@@ -140,10 +142,10 @@ void getInput() {
     case BUTTON_R:
         changeLevel(DIR_RIGHT);
         break;
-    case BUTTON_VOLUME_16:
+    case BUTTON_VOLUME_UP:
         swapLevel(DIR_RIGHT);
         break;
-    case BUTTON_VOLUME_17:
+    case BUTTON_VOLUME_DOWN:
         swapLevel(DIR_LEFT);
         break;
     case WINDOW_CLOSED:
@@ -154,16 +156,16 @@ void getInput() {
     }
 }
 
-void gameLoop() {
+void runFrameLoop() {
     Uint32 tickOrigin = SDL_GetTicks();
     do {
         int drawn = drawEditorScreen(); // nothing when the screen already shows it
         int eventWaiting = eventPending();
-        getInput();
+        runInputStep();
         if (g_resourcesReleased) {
             return; // the game command released SDL and the game did not start
         }
-        checkInput();
+        actOnHeldButtons();
         updateTitle(); // also for a save, which changes the title but no pixel
         if (drawn) {
             presentScreen();
@@ -177,18 +179,5 @@ void gameLoop() {
 }
 
 void exitHandOff() {
-    if (!g_resourcesReleased) {
-        if (font10 != NULL) {
-            TTF_CloseFont(font10);
-            font10 = NULL;
-        }
-        closeScreen();
-        SDL_Quit();
-        g_resourcesReleased = 1;
-    }
-    sync();
-    if (chdir(MENU_DIRECTORY) != 0) {
-        // Not on the handheld: the menu program below cannot start either.
-    }
-    execl(MENU_PROGRAM, MENU_PROGRAM, static_cast<char*>(NULL));
+    handOffTo(MENU_DIRECTORY, MENU_PROGRAM);
 }

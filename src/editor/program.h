@@ -23,16 +23,16 @@ int init();
 // the list holds none.
 void openFirstLevel();
 
-// The frame loop's input step: takes at most one pending event (takeInput)
+// The frame loop's input step: takes at most one pending event (handleNextEvent)
 // and carries out a command button's press: START the help screen, L and R
 // the previous and next level, the volume buttons moving the level; closing
 // the window saves and quits like L on the help screen.
-void getInput();
+void runInputStep();
 
 // Draws and handles frames until g_quit is set: at most one event a frame;
 // a frame that found no event waits for the next 1/60 s tick, and a frame
 // whose picture is already on the screen is neither drawn nor presented.
-void gameLoop();
+void runFrameLoop();
 
 // Releases the font and SDL (unless the game command already did), syncs and
 // replaces the process with the menu program. Returns only when that fails.

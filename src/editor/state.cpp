@@ -1,3 +1,4 @@
+// The editor's shared state, each global with its initial value.
 #include "state.h"
 
 unsigned char g_grid[GRID_CELLS];
@@ -11,12 +12,9 @@ int g_currentLevel = 0;
 int g_X = 5;
 int g_Y = 5;
 int g_currentColorCode = 'w';
-Uint32 g_currentColor = 0;
-const int colorTable[7] = {'e', 'w', 'f', 'd', 'b', 's', 'i'};
 
-SDL_Event event;
-int joystickInfo[2] = {0, 0};
-int g_buttons[2] = {0, 0};
+int g_heldDirection = DIR_NONE;
+int g_repeatLocked = 0;
 int g_pressingA = 0;
 int g_pressingB = 0;
 Uint32 g_repeatDelay = 100;

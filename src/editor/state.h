@@ -1,5 +1,6 @@
-// The editor's state. Everything the editor knows lives in these globals,
-// defined once in state.cpp; each subsystem reads and writes them directly.
+// The editor's shared state: every global that more than one file reads or
+// writes, defined once in state.cpp. What only one file needs stays static
+// in that file.
 #ifndef TUMBRIX_STATE_H
 #define TUMBRIX_STATE_H
 
@@ -9,18 +10,20 @@
 #include <SDL_ttf.h>
 
 #include "history.h"
+#include "levelcore.h"
 
-// Grid geometry: 40 columns by 30 rows of 8x8 pixel cells fill the screen.
-const int GRID_COLUMNS = 40;
-const int GRID_ROWS = 30;
-const int GRID_CELLS = GRID_COLUMNS * GRID_ROWS;
+// Grid geometry: the level's 40 columns by 30 rows (the level core's rule),
+// each an 8x8 pixel cell, fill the screen.
+const int GRID_COLUMNS = LEVEL_COLUMNS;
+const int GRID_ROWS = LEVEL_ROWS;
+const int GRID_CELLS = LEVEL_CELLS;
 const int CELL_SIZE = 8;
 const int SCREEN_WIDTH = 320;
 const int SCREEN_HEIGHT = 240;
 
-// The list has 255 slots; slot 0 is never used, so at most 254 levels exist.
-const int LEVEL_SLOTS = 255;
-const int MAX_LEVELS = LEVEL_SLOTS - 1;
+// The list has a slot for each level and slot 0, which is never used.
+const int MAX_LEVELS = MAX_LEVELS_IN_LIST;
+const int LEVEL_SLOTS = MAX_LEVELS + 1;
 
 // Mouse buttons of a stroke in g_mouseStroke.
 const int MOUSE_PAINTING = 1; // the left button: paints like B
@@ -37,7 +40,7 @@ enum Direction {
 
 // The cell of column x, row y: the grid is stored column by column.
 inline int cellIndex(int x, int y) {
-    return x * GRID_ROWS + y;
+    return levelCellIndex(x, y);
 }
 
 // --- The level being edited ---
@@ -51,16 +54,13 @@ extern int g_noLevels;                       // number of levels in the list
 extern int g_currentLevel;                   // level in the grid, 1..g_noLevels; 0 before any
 
 // --- Cursor and colour ---
-extern int g_X;                 // cursor column, 0..39
-extern int g_Y;                 // cursor row, 0..29
-extern int g_currentColorCode;  // block code that B paints, never 'e'
-extern Uint32 g_currentColor;   // pixel value of g_currentColorCode on screen's format
-extern const int colorTable[7]; // colour codes in cycle order, 'e' first
+extern int g_X;                // cursor column, 0..39
+extern int g_Y;                // cursor row, 0..29
+extern int g_currentColorCode; // block code that B paints, never 'e'
 
 // --- Input ---
-extern SDL_Event event;      // the event most recently taken from SDL's queue
-extern int joystickInfo[2];  // getEvent's result: button identifier, pressed flag
-extern int g_buttons[2];     // held direction (0 = none), repeat lock
+extern int g_heldDirection;  // direction held on the editor screen, DIR_NONE for none
+extern int g_repeatLocked;   // 1 while the held direction waits for its next step
 extern int g_pressingA;      // 1 while A is held
 extern int g_pressingB;      // 1 while B is held
 extern Uint32 g_repeatDelay; // ms a held direction waits for its next step: 250 before

@@ -172,7 +172,7 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
     int lock = lockLevelDirectory(levelDirectory);
     if (lock < 0) {
         reportFailure(levelDirectory.c_str(),
-                      errno == EWOULDBLOCK ? "another editor or tool has this level directory open"
+                      errno == EWOULDBLOCK ? LOCK_HELD_REASON
                                            : levelDirectoryReason(workPrefix, errno).c_str());
         return 2;
     }
@@ -199,7 +199,7 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
                        "(--replace replaces it under that name)")
                           .c_str());
     } else if (plan.verdict == IMPORT_LIST_FULL) {
-        reportFailure(listPath.c_str(), "the list is full (254 levels)");
+        reportFailure(listPath.c_str(), LIST_FULL_REASON);
     } else if (plan.verdict == IMPORT_LIST_UNREAD) {
         reportFailure(listPath.c_str(), plan.error == EFBIG ? "the list file is too large to add to"
                                                             : reasonOf(plan.error).c_str());

@@ -22,22 +22,28 @@ const Offset ODD_RING[14] = {{1, 0}, {3, 0}, {5, 0}, {7, 0}, {7, 2}, {7, 4}, {7,
 
 const Rgb RED = {255, 0, 0};
 const Rgb GREEN = {0, 255, 0};
-const Rgb BLUE = {0, 0, 255};
 
 // The fixture restarts the flashing, so every case times it from its own
 // first drawn cursor, also when one process runs them all.
 class CursorTest : public EditorTest {
   protected:
+    // The editor's picture, drawn in full even when it did not change.
     void drawCursor() {
-        drawPointer();
+        forgetScreen();
+        drawEditorScreen();
     }
 
-    // Blue screen, every cell empty except the cursor's, which is red.
+    // Every cell empty except the cursor's, which is red.
     void prepareScreen() {
         memset(g_grid, 'e', sizeof g_grid);
         g_grid[cellIndex(g_X, g_Y)] = 'd';
-        SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 255));
-        drawCubes();
+    }
+
+    // Pixels outside the cursor's cell at (x0, y0) that are not black, the
+    // start marker's 16 grey ones left out.
+    int drawnOutside(int x0, int y0) const {
+        return pixelsOutsideNot(x0, y0, 8, 8, BLACK) -
+               pixelsInsideNot(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, BLACK);
     }
 
     void expectRing(int x0, int y0, Rgb even, Rgb odd) {
@@ -79,7 +85,7 @@ TEST_P(CursorPhaseTest, PhaseFollowsTheClockFromTheFirstCall) {
             expectRing(80, 160, WHITE, BLACK);
         }
         EXPECT_EQ(pixelsInsideNot(81, 161, 6, 6, RED), 0) << "inside of the ring touched";
-        EXPECT_EQ(pixelsOutsideNot(80, 160, 8, 8, BLUE), 0) << "drawn outside the cell";
+        EXPECT_EQ(drawnOutside(80, 160), 0) << "drawn outside the cell";
     }
 }
 
@@ -95,17 +101,14 @@ TEST_F(CursorTest, BottomRightCellReachesTheLastPixel) {
     EXPECT_EQ(pixel(318, 239), WHITE);
     EXPECT_EQ(pixel(319, 238), WHITE);
     EXPECT_EQ(pixelsInsideNot(313, 233, 6, 6, RED), 0);
-    EXPECT_EQ(pixelsOutsideNot(312, 232, 8, 8, BLUE), 0);
+    EXPECT_EQ(drawnOutside(312, 232), 0);
 }
 
 TEST_F(CursorTest, RingSurroundsThePlayerMarker) {
     g_X = 0;
     g_Y = 15;
     memset(g_grid, 'e', sizeof g_grid);
-    clearScreen();
-    drawCubes();
     drawCursor();
-    drawPlayer();
 
     const Rgb grey = onScreen(100, 100, 100);
 
@@ -125,7 +128,7 @@ TEST_F(CursorTest, DrawsInTheColourChosenWithX) {
     expectRing(160, 24, BLACK, WHITE);
 
     pushButton(14, true); // X: white -> green
-    getInput();
+    runInputStep();
     ASSERT_EQ(g_currentColorCode, 'f');
 
     setTestClock(40 + 300); // the colour change does not restart the flashing

@@ -37,11 +37,11 @@ int queued() {
     return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
 }
 
-// Handles every queued event as the frame loop would, one getInput a frame.
+// Handles every queued event as the frame loop would, one runInputStep a frame.
 void runFrames() {
     for (int i = 0; i < 200 && queued() > 0; ++i) {
-        getInput();
-        checkInput();
+        runInputStep();
+        actOnHeldButtons();
     }
 }
 
@@ -191,10 +191,8 @@ TEST_F(EditorTest, ScaledWindowShowsEveryPixelAsASquare) {
             g_grid[cellIndex(i, 0)] = codes[i];
             g_grid[cellIndex(39 - i, 29)] = codes[i];
         }
-        clearScreen();
-        drawCubes();
-        drawPointer();
-        drawPlayer();
+        forgetScreen();
+        drawEditorScreen();
         drawText(60, 100, "Scaled");
         presentScreen();
 
@@ -321,7 +319,7 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
             } else {
                 pushMouseButton(s.button, s.kind == DOWN, s.x, s.y);
             }
-            getInput(); // one frame per event: no run of motion to join
+            runInputStep(); // one frame per event: no run of motion to join
         }
         std::string expected(GRID_CELLS, 'e');
         for (auto [x, y] : c.painted) {
@@ -397,17 +395,17 @@ TEST_F(EditorTest, WheelChangesTheColourLikeX) {
 TEST_F(EditorTest, ARunOfMotionIsOneStepAndKeysAreNotHeldBack) {
     memset(g_grid, 'e', sizeof g_grid);
     pushMouseButton(SDL_BUTTON_LEFT, true, 4, 4);
-    getInput();
+    runInputStep();
     // 100 motion events in one burst, then a key: all of the motion is taken
     // in one frame, the key in the next.
     for (int i = 1; i <= 100; ++i) {
         pushMotion(4 + 8 * (i % 40), 4 + 8 * (i / 40), SDL_BUTTON(SDL_BUTTON_LEFT));
     }
     pushKey(SDLK_x, true);
-    getInput();
+    runInputStep();
     EXPECT_EQ(queued(), 1) << "only the key is left";
     EXPECT_EQ(g_currentColorCode, 'w');
-    getInput();
+    runInputStep();
     EXPECT_EQ(g_currentColorCode, 'f');
     // Rows 0 and 1 in full, row 2 up to column 20.
     EXPECT_EQ(cell(39, 0), 'w');
@@ -422,8 +420,8 @@ TEST_F(EditorTest, MouseMotionJoinedInOneFrameStopsAtAButtonEvent) {
     pushMotion(20, 4, SDL_BUTTON(SDL_BUTTON_LEFT));
     pushMouseButton(SDL_BUTTON_LEFT, false, 20, 4);
     pushMotion(60, 4, 0);
-    getInput();
-    getInput();
+    runInputStep();
+    runInputStep();
     EXPECT_EQ(queued(), 2) << "the release and what follows it wait for later frames";
     runFrames();
     EXPECT_EQ(cell(2, 0), 'w');
@@ -457,7 +455,7 @@ TEST_F(EditorTest, MouseIsIgnoredOnTheHelpScreenAndTheQuestions) {
     };
     pushMouse();
     pushButton(BUTTON_START, true);
-    editor::pause();
+    showHelpScreen();
     pushMouse();
     pushButton(BUTTON_SELECT, true); // the clear question: cancel
     clearGrid();
@@ -486,9 +484,9 @@ TEST_F(EditorTest, ClosingTheWindowSavesAndQuitsLikeLOnTheHelpScreen) {
         std::remove("data/levels/level-list");
         pushQuit();
         if (c.onHelpScreen) {
-            editor::pause();
+            showHelpScreen();
         } else {
-            getInput();
+            runInputStep();
         }
         EXPECT_EQ(g_quit, 1);
         EXPECT_EQ(g_changes, 0);
@@ -508,7 +506,7 @@ TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFails) {
     pushQuit();
 
     StderrCapture capture;
-    getInput();
+    runInputStep();
     std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 0);
@@ -572,12 +570,12 @@ TEST_F(EditorTest, ArrowKeysWaitLongerBeforeTheFirstRepeatThanTheJoystick) {
         }
         for (auto [clock, column] : c.frames) {
             setTestClock(clock);
-            getInput();
-            checkInput();
+            runInputStep();
+            actOnHeldButtons();
             EXPECT_EQ(g_X, column) << "at " << clock << " ms";
         }
         pushButton(BUTTON_RIGHT, false);
-        getInput();
+        runInputStep();
     }
 }
 
@@ -590,12 +588,12 @@ TEST_F(EditorTest, ATapOfAnArrowKeyMovesOneCell) {
         // Frames every 16 ms while the key is down, then its release.
         for (Uint32 t = 1000; t <= 1000 + tap; t += 16) {
             setTestClock(t);
-            getInput();
-            checkInput();
+            runInputStep();
+            actOnHeldButtons();
         }
         pushKey(SDLK_RIGHT, false);
-        getInput();
-        checkInput();
+        runInputStep();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 6);
     }
 }

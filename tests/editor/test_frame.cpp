@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "edits.h"
 #include "input.h"
 #include "levelcore.h"
 #include "program.h"
@@ -36,12 +37,37 @@ class FrameTest : public EditorTest {
         return bytes;
     }
 
-    // The picture as the separate steps draw it: clear, blocks, cursor, marker.
-    std::vector<Uint8> pictureOfTheSteps() {
-        clearScreen();
-        drawCubes();
-        drawPointer();
-        drawPlayer();
+    // The picture drawn the plain way, a fill for every block, ring pixel and
+    // the marker, with the cursor ring in flash phase `phase`: what the one
+    // pass must give.
+    std::vector<Uint8> pictureByFills(int phase) {
+        auto fill = [](int x, int y, int w, int h, Uint32 colour) {
+            SDL_Rect rect = {Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
+            SDL_FillRect(screen, &rect, colour);
+        };
+        const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
+        fill(0, 0, 320, 240, black);
+        for (int y = 0; y < GRID_ROWS; ++y) {
+            for (int x = 0; x < GRID_COLUMNS; ++x) {
+                const BlockColour* b = blockColourOf(g_grid[cellIndex(x, y)]);
+                if (b != nullptr) {
+                    fill(x * 8, y * 8, 8, 8, SDL_MapRGB(screen->format, b->r, b->g, b->b));
+                }
+            }
+        }
+        const BlockColour* cursor = blockColourOf(g_currentColorCode);
+        const Uint32 ring = SDL_MapRGB(screen->format, cursor->r, cursor->g, cursor->b);
+        for (int dy = 0; dy < 8; ++dy) {
+            for (int dx = 0; dx < 8; ++dx) {
+                if (dx == 0 || dy == 0 || dx == 7 || dy == 7) {
+                    // Phase 1 shows the even pixels in the cursor's colour, phase 0 the odd.
+                    bool lit = ((dx + dy) % 2 == 0) == (phase == 1);
+                    fill(g_X * 8 + dx, g_Y * 8 + dy, 1, 1, lit ? ring : black);
+                }
+            }
+        }
+        fill(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE,
+             SDL_MapRGB(screen->format, 100, 100, 100));
         return screenBytes();
     }
 
@@ -57,10 +83,10 @@ class FrameTest : public EditorTest {
 
 } // namespace
 
-// One pass gives pixel for pixel the picture of the separate steps, at every
+// One pass gives pixel for pixel the picture drawn by plain fills, at every
 // depth the screen may have (24 bits take the fill path); a new video mode
 // is noticed without being told.
-TEST_F(FrameTest, OnePassDrawsThePictureOfTheSeparateSteps) {
+TEST_F(FrameTest, OnePassDrawsThePictureOfPlainFills) {
     struct Case {
         const char* name;
         int depth;
@@ -68,16 +94,17 @@ TEST_F(FrameTest, OnePassDrawsThePictureOfTheSeparateSteps) {
         int x, y;
         int colourCode;
         Uint32 clock;
+        int phase; // of the cursor's flashing at that time
     } cases[] = {
-        {"empty level", 16, 'e', 5, 5, 'w', 0},
-        {"full level", 16, 'b', 20, 10, 'b', 0},
-        {"mixed, phase 1", 16, 0, 7, 3, 'f', 300},
-        {"cursor on the marker's cell", 16, 0, 0, 15, 's', 0},
-        {"cursor bottom right, phase 1", 16, 0, 39, 29, 'i', 251},
-        {"cursor top left", 16, 'w', 0, 0, 'd', 499},
-        {"32 bits", 32, 0, 12, 12, 's', 260},
-        {"8 bits", 8, 0, 30, 2, 'f', 0},
-        {"24 bits", 24, 0, 39, 0, 'd', 300},
+        {"empty level", 16, 'e', 5, 5, 'w', 0, 0},
+        {"full level", 16, 'b', 20, 10, 'b', 0, 0},
+        {"mixed, phase 1", 16, 0, 7, 3, 'f', 300, 1},
+        {"cursor on the marker's cell", 16, 0, 0, 15, 's', 0, 0},
+        {"cursor bottom right, phase 1", 16, 0, 39, 29, 'i', 251, 1},
+        {"cursor top left", 16, 'w', 0, 0, 'd', 499, 1},
+        {"32 bits", 32, 0, 12, 12, 's', 260, 1},
+        {"8 bits", 8, 0, 30, 2, 'f', 0, 0},
+        {"24 bits", 24, 0, 39, 0, 'd', 300, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,17 +118,13 @@ TEST_F(FrameTest, OnePassDrawsThePictureOfTheSeparateSteps) {
         }
         g_X = c.x;
         g_Y = c.y;
-        const BlockColour* colour = blockColourOf(c.colourCode);
         g_currentColorCode = c.colourCode;
-        g_currentColor = SDL_MapRGB(screen->format, colour->r, colour->g, colour->b);
         setTestClock(c.clock);
 
         paintSentinel();
         ASSERT_EQ(drawEditorScreen(), 1);
         std::vector<Uint8> drawn = screenBytes();
-        // The steps, with the colours surely mapped for this mode.
-        forgetScreen();
-        EXPECT_TRUE(drawn == pictureOfTheSteps()) << "the picture differs";
+        EXPECT_TRUE(drawn == pictureByFills(c.phase)) << "the picture differs";
     }
 }
 
@@ -112,30 +135,28 @@ TEST_F(FrameTest, OnlyAChangedPictureIsDrawn) {
         const char* name;
         void (*change)();
         int drawn;
+        int phase; // of the cursor's flashing after the change
     } cases[] = {
-        {"nothing", [] {}, 0},
-        {"the level marked changed", [] { g_changes = 1; }, 0},
-        {"time within the phase", [] { advanceTestClock(200); }, 0},
-        {"a cell painted", [] { g_grid[cellIndex(39, 29)] = 'w'; }, 1},
-        {"a cell painted as it was", [] { g_grid[cellIndex(3, 3)] = 'd'; }, 0},
-        {"a byte that is no code", [] { g_grid[cellIndex(0, 0)] = 0xFF; }, 1},
-        {"the cursor moved", [] { movePointer(DIR_RIGHT); }, 1},
-        {"the colour changed", [] { switchColour(COLOUR_NEXT); }, 1},
-        {"the flash phase changed", [] { advanceTestClock(251); }, 1},
-        {"the next period", [] { advanceTestClock(500); }, 0},
+        {"nothing", [] {}, 0, 0},
+        {"the level marked changed", [] { g_changes = 1; }, 0, 0},
+        {"time within the phase", [] { advanceTestClock(200); }, 0, 0},
+        {"a cell painted", [] { g_grid[cellIndex(39, 29)] = 'w'; }, 1, 0},
+        {"a cell painted as it was", [] { g_grid[cellIndex(3, 3)] = 'd'; }, 0, 0},
+        {"a byte that is no code", [] { g_grid[cellIndex(0, 0)] = 0xFF; }, 1, 0},
+        {"the cursor moved", [] { moveCursor(DIR_RIGHT); }, 1, 0},
+        {"the colour changed", [] { selectNextColour(); }, 1, 0},
+        {"the flash phase changed", [] { advanceTestClock(251); }, 1, 1},
+        {"the next period", [] { advanceTestClock(500); }, 0, 1},
         {"a question",
          [] {
              clearScreen();
              drawText(20, 50, "Save changes? (Y) Save or [SELECT] Discard changes");
          },
-         1},
-        {"a line of text", [] { drawText(50, 225, "Press START to continue"); }, 1},
-        {"the blocks alone", [] { drawCubes(); }, 1},
-        {"the cursor alone", [] { drawPointer(); }, 1},
-        {"the marker alone", [] { drawPlayer(); }, 1},
-        {"the screen cleared", [] { clearScreen(); }, 1},
+         1, 1},
+        {"a line of text", [] { drawText(50, 225, "Press START to continue"); }, 1, 1},
+        {"the screen cleared", [] { clearScreen(); }, 1, 1},
         {"a new video mode",
-         [] { screen = SDL_SetVideoMode(320, 240, 32, SDL_HWSURFACE | SDL_DOUBLEBUF); }, 1},
+         [] { screen = SDL_SetVideoMode(320, 240, 32, SDL_HWSURFACE | SDL_DOUBLEBUF); }, 1, 1},
     };
     memset(g_grid, 'e', sizeof g_grid);
     g_grid[cellIndex(3, 3)] = 'd';
@@ -149,11 +170,11 @@ TEST_F(FrameTest, OnlyAChangedPictureIsDrawn) {
         EXPECT_EQ(drawEditorScreen(), c.drawn);
         if (c.drawn) {
             std::vector<Uint8> drawn = screenBytes();
-            EXPECT_TRUE(drawn == pictureOfTheSteps()) << "the new picture differs";
+            EXPECT_TRUE(drawn == pictureByFills(c.phase)) << "the new picture differs";
         } else {
             EXPECT_TRUE(sentinelLeft()) << "drawn although nothing changed";
         }
-        // The steps or the sentinel are on the screen now: start the next case
+        // The fills or the sentinel are on the screen now: start the next case
         // from the frame's own picture.
         forgetScreen();
         ASSERT_EQ(drawEditorScreen(), 1);
@@ -176,7 +197,7 @@ TEST_F(FrameTest, IdleFramesWaitForTheNextTick) {
         }
     });
 
-    gameLoop();
+    runFrameLoop();
 
     // Ticks at 1000 + 16.7 k ms, rounded up.
     const std::vector<Uint32> expected = {1017, 1034, 1055, 1067, 1084, 1100, 1117};
@@ -201,7 +222,7 @@ TEST_F(FrameTest, EventsAreTakenOneAFrameWithoutWaiting) {
         g_quit = 1;
     });
 
-    gameLoop();
+    runFrameLoop();
 
     EXPECT_EQ(delaysAsked(), (std::vector<Uint32>{17})) << "only the fifth frame waits";
     EXPECT_EQ(colourAtWait, 'd'); // two colour changes, one per press
@@ -241,7 +262,7 @@ TEST_F(FrameTest, DirectionsActAsBeforeWhileTheLoopWaits) {
         }
     });
 
-    gameLoop();
+    runFrameLoop();
 
     EXPECT_EQ(moved, 1) << "a tap moves the cursor one cell";
     EXPECT_EQ(g_X, 6);
@@ -269,7 +290,7 @@ TEST_F(FrameTest, TheFrameAfterTheHelpScreenDrawsAgain) {
         g_quit = 1;
     });
 
-    gameLoop();
+    runFrameLoop();
 
     EXPECT_TRUE(editorShown) << "the help screen was left on the screen";
     EXPECT_EQ(emptyWaits(), 0);

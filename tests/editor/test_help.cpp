@@ -114,7 +114,7 @@ class HelpScreenTest : public EditorTest {
 TEST_F(HelpScreenTest, DrawsTheFifteenLinesAndNothingElse) {
     g_currentLevel = 7;
     pushPress(BUTTON_START);
-    editor::pause();
+    showHelpScreen();
 
     std::vector<Line> lines = helpLines("7");
     std::vector<bool> covered(240, false);
@@ -137,13 +137,13 @@ TEST_F(HelpScreenTest, DrawsTheFifteenLinesAndNothingElse) {
 TEST_F(HelpScreenTest, ShowsTheCurrentLevelNumber) {
     g_currentLevel = 7;
     pushPress(BUTTON_START);
-    editor::pause();
+    showHelpScreen();
     int levelLineEnd7 = rightmostWhite(16);
     int deleteLineEnd7 = rightmostWhite(75);
 
     g_currentLevel = 12;
     pushPress(BUTTON_START);
-    editor::pause();
+    showHelpScreen();
     EXPECT_TRUE(textAt(50, 16, "Current Level: 12"));
     EXPECT_TRUE(textAt(50, 75, "Press A to delete this level (L12)"));
     EXPECT_GT(rightmostWhite(16), levelLineEnd7);
@@ -221,7 +221,7 @@ TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
                 press(button, viaKey);
             }
 
-            editor::pause();
+            showHelpScreen();
 
             EXPECT_EQ(g_quit, c.quit);
             EXPECT_EQ(g_changes, c.changes);
@@ -248,7 +248,7 @@ TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
 
 TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
     openTwoLevels();
-    g_buttons[0] = DIR_UP;
+    g_heldDirection = DIR_UP;
     g_pressingA = 1;
     g_pressingB = 1;
     for (int button : {BUTTON_START, BUTTON_SELECT, BUTTON_L, BUTTON_R, BUTTON_A}) {
@@ -257,14 +257,14 @@ TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
     }
     for (int button :
          std::vector<int>{BUTTON_B, BUTTON_X, BUTTON_Y, BUTTON_UP, BUTTON_LEFT, BUTTON_DOWN,
-                          BUTTON_RIGHT, BUTTON_VOLUME_16, BUTTON_VOLUME_17, 1, 3, 5, 7, 18}) {
+                          BUTTON_RIGHT, BUTTON_VOLUME_UP, BUTTON_VOLUME_DOWN, 1, 3, 5, 7, 18}) {
         pushPress(button);
     }
     pushKey(SDLK_z, true);
     pushKey(SDLK_z, false);
     pushButton(BUTTON_START, true);
 
-    editor::pause();
+    showHelpScreen();
 
     EXPECT_EQ(pendingEvents(), 0) << "the screen waited until START";
     EXPECT_EQ(emptyWaits(), 0);
@@ -277,7 +277,7 @@ TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
     EXPECT_FALSE(exists("data/levels/level-list"));
     EXPECT_TRUE(textAt(50, 3, "Tumbrix Level Editor")) << "no prompt was opened";
     // The releases went to the help screen, not to the editor's held buttons.
-    EXPECT_EQ(g_buttons[0], DIR_UP);
+    EXPECT_EQ(g_heldDirection, DIR_UP);
     EXPECT_EQ(g_pressingA, 1);
     EXPECT_EQ(g_pressingB, 1);
 }
@@ -290,7 +290,7 @@ TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSaved) {
     pushPress(BUTTON_L);
 
     StderrCapture capture;
-    editor::pause();
+    showHelpScreen();
     std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 0);
@@ -303,7 +303,7 @@ TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSaved) {
 TEST_F(HelpScreenTest, QuitWithAnEmptyListWritesTheEmptyList) {
     pushPress(BUTTON_L);
     StderrCapture capture;
-    editor::pause();
+    showHelpScreen();
     capture.finish();
 
     EXPECT_EQ(g_quit, 1);
@@ -316,7 +316,7 @@ TEST_F(HelpScreenTest, FailingWaitReturnsAsStartWould) {
     setWaitFails(true);
 
     StderrCapture capture;
-    editor::pause();
+    showHelpScreen();
     std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 0);
@@ -335,7 +335,7 @@ TEST_F(HelpScreenTest, RSavesAndBecomesTheGame) {
 
     ChildResult child = runInChild([this] {
         pushPress(BUTTON_R);
-        editor::pause();
+        showHelpScreen();
         return 3; // still here: the game was not started
     });
 
@@ -351,14 +351,14 @@ TEST_F(HelpScreenTest, RSavesAndBecomesTheGame) {
 }
 
 TEST_F(HelpScreenTest, FailedGameStartLeavesThroughTheHandOffWithoutReleasingTwice) {
-    if (PathFileExists("/usr/gp2x")) {
+    if (exists("/usr/gp2x")) {
         GTEST_SKIP() << "the hand-off would start this machine's menu program";
     }
     openTwoLevels();
 
     ChildResult child = runInChild([this] {
         pushKey(SDLK_RIGHTBRACKET, true);
-        editor::pause();
+        showHelpScreen();
         if (g_quit != 1) {
             return 10;
         }
@@ -397,7 +397,7 @@ TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSaved) {
 
     ChildResult child = runInChild([this] {
         pushPress(BUTTON_R);
-        editor::pause();
+        showHelpScreen();
         bool intact = g_quit == 0 && g_resourcesReleased == 0 && font10 != NULL &&
                       SDL_WasInit(SDL_INIT_VIDEO) != 0;
         return intact ? 0 : 20;

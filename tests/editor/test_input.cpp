@@ -41,8 +41,8 @@ SDL_Event otherEvent(Uint8 type) {
 
 // One pass of the frame loop's input half.
 void frame() {
-    getInput();
-    checkInput();
+    runInputStep();
+    actOnHeldButtons();
 }
 
 unsigned char cell(int x, int y) {
@@ -51,9 +51,9 @@ unsigned char cell(int x, int y) {
 
 } // namespace
 
-// ---- getEvent ----
+// ---- translateEvent ----
 
-TEST_F(EditorTest, GetEventTranslatesEveryKindOfEvent) {
+TEST_F(EditorTest, TranslateEventGivesTheButtonOfEveryKindOfEvent) {
     struct Case {
         std::string name;
         SDL_Event event;
@@ -109,35 +109,32 @@ TEST_F(EditorTest, GetEventTranslatesEveryKindOfEvent) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        event = c.event;
-        joystickInfo[0] = 7; // left over from an earlier event
-        joystickInfo[1] = 7;
-        getEvent();
-        EXPECT_EQ(joystickInfo[0], c.id);
-        EXPECT_EQ(joystickInfo[1], c.flag);
+        const ButtonEvent taken = translateEvent(c.event);
+        EXPECT_EQ(taken.button, c.id);
+        EXPECT_EQ(taken.pressed, c.flag);
     }
 }
 
-// ---- getInput ----
+// ---- runInputStep ----
 
 TEST_F(EditorTest, GetInputWithNoPendingEventChangesNothing) {
     memset(g_grid, 'e', sizeof g_grid);
     pushButton(13, true);
-    getInput(); // B paints the cell; `event` keeps that press afterwards
+    runInputStep(); // B paints the cell; `event` keeps that press afterwards
     ASSERT_EQ(cell(5, 5), 'w');
     ASSERT_EQ(g_pressingB, 1);
 
     g_grid[cellIndex(5, 5)] = 'e';
     g_changes = 0;
     g_pressingB = 0;
-    g_buttons[0] = 3;
-    g_buttons[1] = 1;
-    getInput();
+    g_heldDirection = 3;
+    g_repeatLocked = 1;
+    runInputStep();
     EXPECT_EQ(cell(5, 5), 'e');
     EXPECT_EQ(g_changes, 0);
     EXPECT_EQ(g_pressingB, 0);
-    EXPECT_EQ(g_buttons[0], 3);
-    EXPECT_EQ(g_buttons[1], 1);
+    EXPECT_EQ(g_heldDirection, 3);
+    EXPECT_EQ(g_repeatLocked, 1);
     EXPECT_EQ(g_X, 5);
     EXPECT_EQ(g_Y, 5);
 }
@@ -189,17 +186,14 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
         {"volume 16 release", JOY, 16, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"volume 17 release", JOY, 17, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
     };
-    const Rgb green = {0, 255, 0};
-
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         memset(g_grid, 'e', sizeof g_grid);
         g_grid[cellIndex(5, 5)] = 'd';
         g_currentColorCode = 'w';
-        g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
         g_changes = 0;
-        g_buttons[0] = 2;
-        g_buttons[1] = 1;
+        g_heldDirection = 2;
+        g_repeatLocked = 1;
         g_pressingA = c.heldA;
         g_pressingB = c.heldB;
 
@@ -208,11 +202,11 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
         } else {
             pushKey(static_cast<SDLKey>(c.code), c.down);
         }
-        getInput();
+        runInputStep();
 
         EXPECT_EQ(pendingEvents(), 0);
-        EXPECT_EQ(g_buttons[0], c.direction);
-        EXPECT_EQ(g_buttons[1], c.lock);
+        EXPECT_EQ(g_heldDirection, c.direction);
+        EXPECT_EQ(g_repeatLocked, c.lock);
         EXPECT_EQ(g_pressingA, c.pressingA);
         EXPECT_EQ(g_pressingB, c.pressingB);
         EXPECT_EQ(g_changes, c.changes);
@@ -221,11 +215,6 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
         EXPECT_EQ(g_X, 5);
         EXPECT_EQ(g_Y, 5);
         EXPECT_EQ(g_quit, 0);
-        if (c.colour == 'f') {
-            Uint8 r, g, b;
-            SDL_GetRGB(g_currentColor, screen->format, &r, &g, &b);
-            EXPECT_EQ((Rgb{r, g, b}), green);
-        }
         // Only cell (5, 5) may ever change.
         g_grid[cellIndex(5, 5)] = 'e';
         EXPECT_EQ(std::string(reinterpret_cast<char*>(g_grid), sizeof g_grid),
@@ -239,13 +228,13 @@ TEST_F(EditorTest, GetInputHandlesOneEventPerCall) {
     pushButton(6, true);
     pushButton(13, true);
 
-    getInput();
-    EXPECT_EQ(g_buttons[0], 1);
+    runInputStep();
+    EXPECT_EQ(g_heldDirection, 1);
     EXPECT_EQ(g_pressingB, 0);
     EXPECT_EQ(cell(5, 5), 'e');
     EXPECT_EQ(pendingEvents(), 1);
 
-    getInput();
+    runInputStep();
     EXPECT_EQ(g_pressingB, 1);
     EXPECT_EQ(cell(5, 5), 'w');
     EXPECT_EQ(pendingEvents(), 0);
@@ -261,8 +250,8 @@ TEST_F(EditorTest, YSavesTheLevelWithoutAsking) {
     g_changes = 1;
 
     pushPress(15);
-    getInput();
-    getInput();
+    runInputStep();
+    runInputStep();
 
     std::string expected;
     expected += "d" + std::string(38, 'e') + "f\n";
@@ -299,7 +288,7 @@ TEST_F(EditorTest, LRAndVolumeButtonsMoveBetweenAndReorderLevels) {
         g_changes = 0;
 
         pushButton(c.button, true);
-        getInput();
+        runInputStep();
 
         EXPECT_EQ(g_noLevels, 3);
         EXPECT_EQ(g_levelList[1], c.list[0]);
@@ -325,20 +314,20 @@ TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
     pushButton(8, true);
     pushButton(6, false); // RIGHT let go while the help screen is up
     pushButton(8, true);
-    getInput();
+    runInputStep();
     EXPECT_TRUE(anyWhite(50, 0, 270, 20)) << "help screen title not drawn";
     EXPECT_EQ(pendingEvents(), 0);
     EXPECT_EQ(emptyWaits(), 0);
     EXPECT_EQ(g_quit, 0);
-    EXPECT_EQ(g_buttons[0], 1);
+    EXPECT_EQ(g_heldDirection, 1);
 
     advanceTestClock(101);
-    checkInput();
-    checkInput();
+    actOnHeldButtons();
+    actOnHeldButtons();
     EXPECT_EQ(g_X, 7);
     advanceTestClock(101);
-    checkInput();
-    checkInput();
+    actOnHeldButtons();
+    actOnHeldButtons();
     EXPECT_EQ(g_X, 8);
 
     // A release that reaches the editor screen ends it.
@@ -347,10 +336,10 @@ TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
     frame();
     frame();
     EXPECT_EQ(g_X, 8);
-    EXPECT_EQ(g_buttons[0], 0);
+    EXPECT_EQ(g_heldDirection, 0);
 }
 
-// ---- checkInput and movePointer ----
+// ---- actOnHeldButtons and moveCursor ----
 
 TEST_F(EditorTest, ReleasingTheOtherDirectionStopsTheCursor) {
     setTestClock(500);
@@ -372,7 +361,7 @@ TEST_F(EditorTest, ReleasingTheOtherDirectionStopsTheCursor) {
     }
     EXPECT_EQ(g_X, 6);
     EXPECT_EQ(g_Y, 4);
-    EXPECT_EQ(g_buttons[0], 0);
+    EXPECT_EQ(g_heldDirection, 0);
 }
 
 // The lock opens only when more than 100 ms have passed; the call that opens
@@ -388,36 +377,36 @@ TEST_F(EditorTest, HeldDirectionRepeatsAfterMoreThan100ms) {
         pushButton(6, true);
         frame();
         EXPECT_EQ(g_X, 6) << "first step in the frame of the press";
-        checkInput();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 6) << "never two steps in one frame";
 
         setTestClock(start + 100);
-        checkInput();
-        checkInput();
+        actOnHeldButtons();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 6) << "exactly 100 ms keeps the lock";
-        EXPECT_EQ(g_buttons[1], 1);
+        EXPECT_EQ(g_repeatLocked, 1);
 
         setTestClock(start + 101);
-        checkInput();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 6) << "the call that opens the lock does not move";
-        EXPECT_EQ(g_buttons[1], 0);
-        checkInput();
+        EXPECT_EQ(g_repeatLocked, 0);
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 7);
-        checkInput();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 7);
 
         // The next interval counts from the second step, not the first.
         setTestClock(start + 201);
-        checkInput();
-        checkInput();
+        actOnHeldButtons();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 7);
         setTestClock(start + 202);
-        checkInput();
-        checkInput();
+        actOnHeldButtons();
+        actOnHeldButtons();
         EXPECT_EQ(g_X, 8);
 
         pushButton(6, false);
-        getInput();
+        runInputStep();
     }
 }
 
@@ -449,7 +438,7 @@ TEST_F(EditorTest, MovePointerWrapsAtEveryEdge) {
         SCOPED_TRACE(c.name);
         g_X = c.x;
         g_Y = c.y;
-        movePointer(c.direction);
+        moveCursor(c.direction);
         EXPECT_EQ(g_X, c.expectedX);
         EXPECT_EQ(g_Y, c.expectedY);
     }

@@ -111,7 +111,7 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         g_grid[cellIndex(39, 29)] = 's';
         g_changes = c.changesBefore;
         // Held on the editor screen when the prompt opens.
-        g_buttons[0] = DIR_UP;
+        g_heldDirection = DIR_UP;
         g_pressingA = 1;
         g_pressingB = 1;
         setWaitFails(c.answer == FAILS);
@@ -122,7 +122,7 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
                 pushButton(button, false);
             }
             for (int button : {BUTTON_A, BUTTON_B, BUTTON_X, BUTTON_L, BUTTON_R, BUTTON_START,
-                               BUTTON_LEFT, BUTTON_VOLUME_16, BUTTON_VOLUME_17}) {
+                               BUTTON_LEFT, BUTTON_VOLUME_UP, BUTTON_VOLUME_DOWN}) {
                 pushPress(button);
             }
             pushPress(18);
@@ -163,7 +163,7 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         EXPECT_EQ(readFile("data/levels/a"), blankLevel());
         EXPECT_FALSE(exists("data/levels/level-list"));
 
-        EXPECT_EQ(g_buttons[0], DIR_UP) << "a release taken by the prompt ends no hold";
+        EXPECT_EQ(g_heldDirection, DIR_UP) << "a release taken by the prompt ends no hold";
         EXPECT_EQ(g_pressingA, 1);
         EXPECT_EQ(g_pressingB, 1);
         if (c.answer == FAILS) {
@@ -278,7 +278,7 @@ TEST_F(LevelOpsTest, LAndRMoveBetweenLevels) {
             pushPress(answer);
         }
 
-        getInput();
+        runInputStep();
 
         EXPECT_EQ(g_currentLevel, c.current);
         EXPECT_EQ(g_noLevels, c.noLevels);
@@ -319,7 +319,7 @@ TEST_F(LevelOpsTest, FailedSaveAtTheSavePromptKeepsTheLevelAndItsEdits) {
         pushPress(BUTTON_Y);
 
         StderrCapture capture;
-        getInput();
+        runInputStep();
         std::string err = capture.finish();
 
         EXPECT_EQ(g_currentLevel, 2);
@@ -342,9 +342,9 @@ TEST_F(LevelOpsTest, VolumeButtonsMoveTheLevelInTheList) {
         int current;
     };
     const Case cases[] = {
-        {1, BUTTON_VOLUME_17, "a,b,c", 1}, {1, BUTTON_VOLUME_16, "b,a,c", 2},
-        {2, BUTTON_VOLUME_17, "b,a,c", 1}, {2, BUTTON_VOLUME_16, "a,c,b", 3},
-        {3, BUTTON_VOLUME_16, "a,b,c", 3}, {3, BUTTON_VOLUME_17, "a,c,b", 2},
+        {1, BUTTON_VOLUME_DOWN, "a,b,c", 1}, {1, BUTTON_VOLUME_UP, "b,a,c", 2},
+        {2, BUTTON_VOLUME_DOWN, "b,a,c", 1}, {2, BUTTON_VOLUME_UP, "a,c,b", 3},
+        {3, BUTTON_VOLUME_UP, "a,b,c", 3},   {3, BUTTON_VOLUME_DOWN, "a,c,b", 2},
     };
     const std::vector<std::string> names = {"a", "b", "c"};
     for (const Case& c : cases) {
@@ -356,7 +356,7 @@ TEST_F(LevelOpsTest, VolumeButtonsMoveTheLevelInTheList) {
         g_changes = 1;
         pushButton(c.button, true);
 
-        getInput();
+        runInputStep();
 
         EXPECT_EQ(listNames(), c.names);
         EXPECT_EQ(g_currentLevel, c.current);
@@ -476,7 +476,7 @@ TEST_F(LevelOpsTest, CreatingTakesTheFirstFreeCustomName) {
     pushButton(BUTTON_R, true);
     pushPress(BUTTON_Y);
 
-    getInput();
+    runInputStep();
 
     EXPECT_EQ(listNames(), "a,b,c,custom6");
     EXPECT_EQ(g_currentLevel, 4);
@@ -526,7 +526,7 @@ TEST_F(LevelOpsTest, RAtTheEndOfAFullListShowsNothing) {
     pushPress(BUTTON_Y); // would answer a question, if one were asked
 
     StderrCapture capture;
-    getInput();
+    runInputStep();
     std::string err = capture.finish();
 
     EXPECT_EQ(err, "tumbrix-editor: ./data/levels/level-list: the list is full (254 levels), "
@@ -548,7 +548,7 @@ TEST_F(LevelOpsTest, RAtTheEndOfAFullListShowsNothing) {
     discardEvents();
     pushButton(BUTTON_L, true);
     pushPress(BUTTON_Y);
-    getInput();
+    runInputStep();
     EXPECT_EQ(g_currentLevel, 253);
     EXPECT_EQ(readFile("data/levels/level254"), markedLevel('w'));
 }
@@ -568,7 +568,7 @@ TEST_F(LevelOpsTest, StartingWithAnEmptyListOffersANewLevel) {
     // The next R offers it again, and this time it is taken.
     pushButton(BUTTON_R, true);
     pushPress(BUTTON_Y);
-    getInput();
+    runInputStep();
 
     EXPECT_EQ(listNames(), "custom1");
     EXPECT_EQ(g_currentLevel, 1);

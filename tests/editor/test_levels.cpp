@@ -710,8 +710,9 @@ TEST_F(EditorTest, SecondEditorOnTheSameDirectoryChangesNothing) {
 
         ASSERT_TRUE(child.exited);
         EXPECT_EQ(child.status, 0);
-        EXPECT_EQ(child.err, "tumbrix-editor: ./data/levels/: another editor has this level "
-                             "directory open; nothing changed\n");
+        EXPECT_EQ(child.err, "tumbrix-editor: ./data/levels/: the level directory is open in "
+                             "tumbrix-editor or tumbrix-levels; "
+                             "nothing changed\n");
         EXPECT_EQ(entries(LEVEL_DIR), before);
         close(first);
         EXPECT_EQ(loadLevelList(), 0) << "free again once the first has gone";

@@ -32,7 +32,6 @@ void releaseFixtureResources() {
     font10 = NULL;
     SDL_Quit();
     screen = NULL;
-    g_currentColor = 0;
 }
 
 } // namespace
@@ -48,7 +47,6 @@ TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
     EXPECT_EQ(screen->format->BitsPerPixel, 16);
     EXPECT_NE(font10, nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-    EXPECT_EQ(g_currentColor, SDL_MapRGB(screen->format, 255, 255, 255));
     EXPECT_EQ(g_currentColorCode, 'w');
     EXPECT_EQ(g_X, 5);
     EXPECT_EQ(g_Y, 5);
@@ -141,7 +139,7 @@ TEST_F(EditorTest, GameLoopWithQuitSetRunsOneFrame) {
     pushKey(SDLK_x, true);
     pushKey(SDLK_x, true);
 
-    gameLoop();
+    runFrameLoop();
 
     // One frame handles one event: one colour change, one event still queued.
     EXPECT_EQ(g_currentColorCode, 'f');
@@ -171,7 +169,7 @@ TEST_F(EditorTest, GameLoopStopsWithoutDrawingWhenTheGameFailsToStart) {
     // SDL is shut down before the game is started; drawing after that
     // crashes, so the child survives only if the loop stops at once.
     ChildResult child = runInChild([]() {
-        gameLoop();
+        runFrameLoop();
         return (g_quit == 1 ? 1 : 0) | (g_resourcesReleased == 1 ? 2 : 0) |
                (SDL_WasInit(SDL_INIT_EVERYTHING) == 0 ? 4 : 0);
     });

@@ -213,10 +213,7 @@ static void resetGlobals() {
     g_X = 5;
     g_Y = 5;
     g_currentColorCode = 'w';
-    g_currentColor = 0;
-    memset(&event, 0, sizeof event);
-    joystickInfo[0] = joystickInfo[1] = 0;
-    g_buttons[0] = g_buttons[1] = 0;
+    g_heldDirection = g_repeatLocked = 0;
     g_pressingA = g_pressingB = 0;
     g_repeatDelay = 100;
     g_mouseStroke = 0;
@@ -264,7 +261,6 @@ void EditorTest::SetUp() {
     // begins as the editor does, also when one process runs them all.
     forgetScreen();
     resetCursorFlash();
-    g_currentColor = SDL_MapRGB(screen->format, 255, 255, 255);
 }
 
 void EditorTest::TearDown() {

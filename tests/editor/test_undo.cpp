@@ -65,16 +65,16 @@ class UndoTest : public EditorTest {
     void runFrames() {
         for (int i = 0; i < 400 && queued() > 0; ++i) {
             advanceTestClock(20);
-            getInput();
-            checkInput();
+            runInputStep();
+            actOnHeldButtons();
         }
     }
     // Frames with nothing queued, for held buttons.
     void idleFrames(int count) {
         for (int i = 0; i < count; ++i) {
             advanceTestClock(20);
-            getInput();
-            checkInput();
+            runInputStep();
+            actOnHeldButtons();
         }
     }
     void paintAt(int x, int y) {
@@ -122,14 +122,14 @@ TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
              t.pushKey(SDLK_s, false);
          }},
         {"mouse drag painting a row",
-         [](UndoTest& t) {
+         [](UndoTest&) {
              pushMouseButton(SDL_BUTTON_LEFT, true, 4, 100);
              pushMotion(200, 100, SDL_BUTTON(SDL_BUTTON_LEFT));
              pushMotion(200, 180, SDL_BUTTON(SDL_BUTTON_LEFT));
              pushMouseButton(SDL_BUTTON_LEFT, false, 200, 180);
          }},
         {"mouse right click on the green cell",
-         [](UndoTest& t) {
+         [](UndoTest&) {
              pushMouseButton(SDL_BUTTON_RIGHT, true, 20, 12);
              pushMouseButton(SDL_BUTTON_RIGHT, false, 20, 12);
          }},
@@ -307,7 +307,7 @@ TEST_F(UndoTest, UndoKeysDoNothingOnTheHelpScreenAndTheQuestions) {
     undo();
     redoWithShiftZ();
     pushButton(BUTTON_START, true);
-    editor::pause();
+    showHelpScreen();
     undo();
     redo();
     pushButton(BUTTON_SELECT, true); // cancel

@@ -24,7 +24,7 @@ before=$(level_dir_listing)
     >"$TMP/second.out" 2>"$TMP/second.err"
 status=$?
 [ "$status" -eq 1 ] || fail "the second editor should end with status 1, not $status"
-expected="tumbrix-editor: ./data/levels/: another editor has this level directory open; nothing changed"
+expected="tumbrix-editor: ./data/levels/: the level directory is open in tumbrix-editor or tumbrix-levels; nothing changed"
 [ "$(cat "$TMP/second.err")" = "$expected" ] ||
     fail "the second editor's standard error should be '$expected', not: $(cat "$TMP/second.err")"
 [ "$(level_dir_listing)" = "$before" ] ||

@@ -793,8 +793,9 @@ TEST_F(TumbrixLevels, ImportRefusesALevelDirectoryThatAnotherProgramHasLocked) {
     Outcome result = run({"import", "good.png", "n"});
     close(lock);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "tumbrix-levels: " + levels.string() +
-                              "/: another editor or tool has this level directory open\n");
+    EXPECT_EQ(result.err,
+              "tumbrix-levels: " + levels.string() +
+                  "/: the level directory is open in tumbrix-editor or tumbrix-levels\n");
     EXPECT_TRUE(snapshot(root) == before);
     EXPECT_EQ(run({"import", "good.png", "n"}).status, 0);
 }

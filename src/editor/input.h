@@ -23,8 +23,11 @@ enum Button {
     BUTTON_VOLUME_UP = 16,   // p on a keyboard: moves the level forwards
     BUTTON_VOLUME_DOWN = 17, // o on a keyboard: moves the level backwards
     // Desktop keys only, past every joystick button number (0..255).
-    KEY_UNDO = 256, // Ctrl+Z
-    KEY_REDO = 257  // Ctrl+Y, Ctrl+Shift+Z
+    KEY_UNDO = 256,     // Ctrl+Z
+    KEY_REDO = 257,     // Ctrl+Y, Ctrl+Shift+Z
+    KEY_OVERVIEW = 258, // Tab: opens and leaves the overview, as SELECT does
+    KEY_RENAME = 259,   // F2: renames the open level, or the overview's chosen one
+    KEY_ESCAPE = 260    // Escape: leaves the overview
 };
 
 // What waitForPress returns when the window system asks to close the window.
@@ -51,9 +54,9 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
 // last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit
 // is a press of A, B or a mouse button until every one of them is released.
-// A press of a command button (START, L, R or a volume button) is only
-// returned, for the frame loop to carry out; so is closing the window, as
-// WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
+// A press of a command button (START, SELECT, L, R, a volume button, Tab or
+// F2) is only returned, for the frame loop to carry out; so is closing the
+// window, as WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
 // pending.
 int handleNextEvent();
 
@@ -77,5 +80,29 @@ void moveCursor(int direction);
 // consumed and never reaches the editor screen. Returns BUTTON_NONE when waiting
 // fails and WINDOW_CLOSED when the window system asks to close the window.
 int waitForPress();
+
+// What waitForPressOrClick returns for a press of the left mouse button.
+const int LEFT_CLICK = -3;
+
+// Like waitForPress, but a press of the left mouse button ends the wait too:
+// it returns LEFT_CLICK with (x, y) the screen pixel under the pointer (the
+// window's scale taken out). Using the mouse shows its pointer on a desktop.
+int waitForPressOrClick(int& x, int& y);
+
+// What a key pressed in a text field means.
+enum TextKeyKind { TEXT_CHARACTER, TEXT_ERASE, TEXT_CONFIRM, TEXT_CANCEL, TEXT_WINDOW_CLOSED };
+
+struct TextKey {
+    TextKeyKind kind;
+    char character; // the typed character, for TEXT_CHARACTER
+};
+
+// The wait of a text field: blocks until a printable ASCII character is typed
+// (as the keyboard's layout and Shift make it), or Backspace (TEXT_ERASE),
+// Return (TEXT_CONFIRM) or Escape (TEXT_CANCEL) is pressed; every other event
+// is consumed. A failed wait reports the failure and gives TEXT_CANCEL;
+// closing the window gives TEXT_WINDOW_CLOSED. Keys are translated into
+// characters only while the wait runs.
+TextKey waitForTextKey();
 
 #endif

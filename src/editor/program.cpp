@@ -18,6 +18,8 @@
 #include "input.h"
 #include "levelops.h"
 #include "levels.h"
+#include "overview.h"
+#include "rename.h"
 #include "state.h"
 
 namespace {
@@ -147,6 +149,18 @@ void runInputStep() {
         break;
     case BUTTON_VOLUME_DOWN:
         swapLevel(DIR_LEFT);
+        break;
+    // The overview and renaming; closing the window there saves and quits too.
+    case BUTTON_SELECT:
+    case KEY_OVERVIEW:
+        if (showOverview() == WINDOW_CLOSED) {
+            saveAndQuit();
+        }
+        break;
+    case KEY_RENAME:
+        if (askToRenameLevel(g_currentLevel) == WINDOW_CLOSED) {
+            saveAndQuit();
+        }
         break;
     case WINDOW_CLOSED:
         saveAndQuit(); // closing the window is the help screen's L

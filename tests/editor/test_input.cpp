@@ -170,7 +170,7 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
         {"B release", JOY, 13, false, 1, 1, 2, 1, 1, 0, 0, 'd', 'w'},
         {"X press", JOY, 14, true, 0, 0, 2, 1, 0, 0, 1, 'd', 'f'},
         {"X release", JOY, 14, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"SELECT press", JOY, 9, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        // A SELECT press opens the overview (test_overview).
         {"SELECT release", JOY, 9, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 1 press", JOY, 1, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 3 press", JOY, 3, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},

@@ -2,11 +2,9 @@
 // one, and the open level marked.
 #include "overview.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "draw.h"
@@ -53,34 +51,30 @@ void tileBounds(const OverviewLayout& layout, int number, int& x, int& y, int& w
 // so that its unsaved edits show.
 class Thumbnails {
   public:
-    Thumbnails() : cells_(static_cast<size_t>(LEVEL_SLOTS) * GRID_CELLS), loaded_(LEVEL_SLOTS, 0) {}
+    Thumbnails() : cells_(LEVEL_SLOTS) {}
 
     const unsigned char* of(int number) {
         if (number == g_currentLevel) {
             return g_grid;
         }
-        unsigned char* slot = &cells_[static_cast<size_t>(number) * GRID_CELLS];
-        if (!loaded_[number]) {
+        std::vector<unsigned char>& slot = cells_[number];
+        if (slot.empty()) {
             // A file that cannot be read shows as an empty level; opening it
             // says why on standard error.
             LevelReading reading;
             readLevelFile(levelPath(g_levelList[number]), reading);
-            memcpy(slot, reading.cells, GRID_CELLS);
-            loaded_[number] = 1;
+            slot.assign(reading.cells, reading.cells + GRID_CELLS);
         }
-        return slot;
+        return &slot[0];
     }
 
     // Levels a and b changed places in the list.
     void swap(int a, int b) {
-        std::swap_ranges(cells_.begin() + a * GRID_CELLS, cells_.begin() + (a + 1) * GRID_CELLS,
-                         cells_.begin() + b * GRID_CELLS);
-        std::swap(loaded_[a], loaded_[b]);
+        cells_[a].swap(cells_[b]);
     }
 
   private:
-    std::vector<unsigned char> cells_;
-    std::vector<char> loaded_;
+    std::vector<std::vector<unsigned char>> cells_; // empty until read
 };
 
 // A rectangle's outline, `width` pixels wide, inside (x, y, w, h).

@@ -238,9 +238,11 @@ std::string renameListedLevel(const std::string& oldName, const std::string& new
         return "";
     }
     // The list file still names the old file: put the name back, or the
-    // level would be missing at the next start.
-    std::copy(before.begin(), before.end(), &g_levelList[1]);
-    if (moveLevelFile(LEVEL_DIR, newName, oldName) != 0) {
+    // level would be missing at the next start. Where even that fails, the
+    // list in memory keeps naming the file where it is, for the next save.
+    if (moveLevelFile(LEVEL_DIR, newName, oldName) == 0) {
+        std::copy(before.begin(), before.end(), &g_levelList[1]);
+    } else {
         reportFailure(levelPath(newName).c_str(),
                       (std::string("cannot rename back: ") + strerror(errno)).c_str());
     }

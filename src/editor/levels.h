@@ -52,7 +52,8 @@ int saveLevelList();
 // list. Returns "" when done, or else a few words saying why nothing changed:
 // the name is refused (the list's rules, a FAT card, an existing file or list
 // entry in any spelling) or, after a line on standard error, the rename or
-// the list's save failed (the file then keeps its old name).
+// the list's save failed (the file then gets its old name back; should even
+// that fail, the list in memory names the file where it is).
 std::string renameListedLevel(const std::string& oldName, const std::string& newName);
 
 #endif

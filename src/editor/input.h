@@ -54,8 +54,8 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
 // last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit
 // is a press of A, B or a mouse button until every one of them is released.
-// A press of a command button (START, SELECT, L, R, a volume button, Tab or
-// F2) is only returned, for the frame loop to carry out; so is closing the
+// A press of a command button (START, SELECT, L, R, Y, a volume button, Tab
+// or F2) is only returned, for the frame loop to carry out; so is closing the
 // window, as WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
 // pending.
 int handleNextEvent();

@@ -25,8 +25,9 @@ void openFirstLevel();
 
 // The frame loop's input step: takes at most one pending event (handleNextEvent)
 // and carries out a command button's press: START the help screen, L and R
-// the previous and next level, the volume buttons moving the level, SELECT
-// and Tab the overview, F2 renaming the level; closing the window saves and
+// the previous and next level, Y saving the level (a failure is told on the
+// screen), the volume buttons moving the level, SELECT and Tab the overview,
+// F2 renaming the level; closing the window saves and
 // quits like L on the help screen.
 void runInputStep();
 

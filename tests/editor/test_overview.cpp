@@ -64,13 +64,6 @@ void typeText(const std::string& text) {
     }
 }
 
-void pushQuit() {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
 class OverviewTest : public EditorTest {
   protected:
     // Levels l1..l<count> in the list (not the list file), level `open` open.
@@ -404,12 +397,13 @@ TEST_F(OverviewTest, BOrAClickOpensTheChosenLevelAfterTheSaveQuestion) {
          false,
          0,
          false},
+        // The failed save is told on the screen; Y takes note of it.
         {"edited, the save fails: stays with the edits",
          true,
          {BUTTON_DOWN},
          0,
          1,
-         {BUTTON_Y},
+         {BUTTON_Y, BUTTON_Y},
          true,
          1,
          false,

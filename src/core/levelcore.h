@@ -36,6 +36,9 @@ struct BlockColour {
 const int BLOCK_COLOUR_COUNT = 6;
 extern const BlockColour BLOCK_COLOURS[BLOCK_COLOUR_COUNT];
 
+// The empty cell's colour, black; with BLOCK_COLOURS the seven colours of a level.
+const BlockColour EMPTY_COLOUR = {'e', 0, 0, 0};
+
 // The colour of a block code, or NULL for 'e' and for bytes that are no code.
 const BlockColour* blockColourOf(int code);
 

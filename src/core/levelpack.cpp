@@ -178,13 +178,6 @@ bool readByOtherSpelling(const std::string& levelDirectory, const std::vector<st
     return false;
 }
 
-void setPixel(RgbImage& image, int x, int y, const unsigned char rgb[3]) {
-    unsigned char* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
-    pixel[0] = rgb[0];
-    pixel[1] = rgb[1];
-    pixel[2] = rgb[2];
-}
-
 // Reads the list file's bytes for appending to it; -1 with errno set (0 when
 // it is not a regular file or too long).
 int readListBytes(const std::string& path, std::string& bytes) {
@@ -250,23 +243,58 @@ void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned
 
 void cellColour(unsigned char code, unsigned char rgb[3]) {
     const BlockColour* colour = blockColourOf(code);
-    rgb[0] = colour != NULL ? colour->r : 0;
-    rgb[1] = colour != NULL ? colour->g : 0;
-    rgb[2] = colour != NULL ? colour->b : 0;
+    if (colour == NULL) {
+        colour = &EMPTY_COLOUR;
+    }
+    rgb[0] = colour->r;
+    rgb[1] = colour->g;
+    rgb[2] = colour->b;
+}
+
+void pictureColour(int index, unsigned char rgb[3]) {
+    const BlockColour* colour = &EMPTY_COLOUR;
+    if (index > PICTURE_EMPTY && index <= BLOCK_COLOUR_COUNT) {
+        colour = &BLOCK_COLOURS[index - 1];
+    } else if (index == PICTURE_BACKGROUND) {
+        memcpy(rgb, SHEET_BACKGROUND, 3);
+        return;
+    } else if (index == PICTURE_LABEL) {
+        rgb[0] = rgb[1] = rgb[2] = 255;
+        return;
+    }
+    rgb[0] = colour->r;
+    rgb[1] = colour->g;
+    rgb[2] = colour->b;
+}
+
+void fillPicture(LevelPicture& picture, int width, int height, unsigned char index) {
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, index);
 }
 
 void drawLevel(const unsigned char cells[LEVEL_CELLS], int block, int left, int top,
-               RgbImage& image) {
+               LevelPicture& picture) {
+    // The palette index of every byte a cell may hold.
+    unsigned char indexOf[256];
+    memset(indexOf, PICTURE_EMPTY, sizeof indexOf);
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        indexOf[static_cast<unsigned char>(BLOCK_COLOURS[i].code)] =
+            static_cast<unsigned char>(1 + i);
+    }
     for (int cy = 0; cy < LEVEL_ROWS; ++cy) {
+        int y0 = std::max(top + cy * block, 0);
+        int y1 = std::min(top + (cy + 1) * block, picture.height);
         for (int cx = 0; cx < LEVEL_COLUMNS; ++cx) {
-            unsigned char rgb[3];
-            cellColour(cells[levelCellIndex(cx, cy)], rgb);
-            for (int y = top + cy * block; y < top + (cy + 1) * block; ++y) {
-                for (int x = left + cx * block; x < left + (cx + 1) * block; ++x) {
-                    if (x >= 0 && y >= 0 && x < image.width && y < image.height) {
-                        setPixel(image, x, y, rgb);
-                    }
-                }
+            int x0 = std::max(left + cx * block, 0);
+            int x1 = std::min(left + (cx + 1) * block, picture.width);
+            if (x0 >= x1) {
+                continue;
+            }
+            unsigned char index = indexOf[cells[levelCellIndex(cx, cy)]];
+            for (int y = y0; y < y1; ++y) {
+                memset(&picture.pixels[static_cast<std::size_t>(y) * picture.width + x0], index,
+                       static_cast<std::size_t>(x1 - x0));
             }
         }
     }

@@ -29,11 +29,31 @@ void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned
 // for 'e' and for any byte that is no block code.
 void cellColour(unsigned char code, unsigned char rgb[3]);
 
+// Pictures of levels use a palette of nine colours: black for empty cells,
+// the six block colours in cycle order, the contact sheet's background and
+// its labels' white.
+const int PICTURE_EMPTY = 0; // block colour i is 1 + i
+const int PICTURE_BACKGROUND = 1 + BLOCK_COLOUR_COUNT;
+const int PICTURE_LABEL = PICTURE_BACKGROUND + 1;
+const int PICTURE_COLOURS = PICTURE_LABEL + 1;
+
+// The colour of a palette index.
+void pictureColour(int index, unsigned char rgb[3]);
+
+// A picture of levels: a palette index a pixel, row by row from the top.
+struct LevelPicture {
+    int width, height;
+    std::vector<unsigned char> pixels;
+};
+
+// Makes picture width x height, every pixel the palette index.
+void fillPicture(LevelPicture& picture, int width, int height, unsigned char index);
+
 // Draws the level with every cell a block x block square, the top-left cell
-// at (left, top) of image, as the editor's screen shows it without cursor
-// and marker. Parts outside the image are left out.
+// at (left, top) of picture, as the editor's screen shows it without cursor
+// and marker. Parts outside the picture are left out.
 void drawLevel(const unsigned char cells[LEVEL_CELLS], int block, int left, int top,
-               RgbImage& image);
+               LevelPicture& picture);
 
 // --- The contact sheet ---
 

@@ -103,10 +103,10 @@ int runRender(const std::string& workPrefix, const std::string& level, const std
     if (readLevelForPicture(path, reading) != 0) {
         return 2;
     }
-    RgbImage image;
-    fillImage(image, LEVEL_COLUMNS * 8 * scale, LEVEL_ROWS * 8 * scale, 0, 0, 0);
-    drawLevel(reading.cells, 8 * scale, 0, 0, image);
-    return writePng(out, image) == 0 ? 0 : 2;
+    LevelPicture picture;
+    fillPicture(picture, LEVEL_COLUMNS * 8 * scale, LEVEL_ROWS * 8 * scale, PICTURE_EMPTY);
+    drawLevel(reading.cells, 8 * scale, 0, 0, picture);
+    return writeLevelPicture(out, picture) == 0 ? 0 : 2;
 }
 
 int runSheet(const std::string& workPrefix, const std::string& out, int columns) {
@@ -126,10 +126,10 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
         reportFailure(listPath.c_str(), "the list shows no level: nothing to draw");
         return 2;
     }
-    RgbImage sheet;
+    LevelPicture sheet;
     int width, height;
     sheetSize(static_cast<int>(names.size()), columns, width, height);
-    fillImage(sheet, width, height, SHEET_BACKGROUND[0], SHEET_BACKGROUND[1], SHEET_BACKGROUND[2]);
+    fillPicture(sheet, width, height, PICTURE_BACKGROUND);
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < names.size(); ++i) {
         // A level the editor cannot read shows empty there, and here too.
@@ -149,7 +149,7 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
     if (drawSheetLabels(font, labels, columns, sheet) != 0) {
         return 2;
     }
-    return writePng(out, sheet) == 0 ? 0 : 2;
+    return writeLevelPicture(out, sheet) == 0 ? 0 : 2;
 }
 
 int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,

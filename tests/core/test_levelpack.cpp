@@ -2,7 +2,9 @@
 // the list a level is added to. No SDL, so these also run on the emulated ARM.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "levelpack.h"
 
@@ -48,13 +50,17 @@ TEST(DrawLevel, LeavesOutWhatFallsOutsideThePicture) {
     }
     cells[levelCellIndex(1, 0)] = 'b';
     cells[levelCellIndex(39, 29)] = 'w';
-    RgbImage image;
-    fillImage(image, 10, 10, 9, 9, 9);
-    drawLevel(cells, 4, -2, 0, image);                  // column 1 lands on x 2..5
-    EXPECT_EQ(image.pixels[(0 * 10 + 1) * 3 + 2], 0);   // column 0: black
-    EXPECT_EQ(image.pixels[(0 * 10 + 2) * 3 + 2], 255); // column 1: blue
-    EXPECT_EQ(image.pixels[(3 * 10 + 5) * 3 + 2], 255);
-    EXPECT_EQ(image.pixels[(4 * 10 + 5) * 3 + 2], 0); // row 1: black
+    LevelPicture picture;
+    fillPicture(picture, 10, 10, PICTURE_BACKGROUND);
+    drawLevel(cells, 4, -2, 0, picture); // column 1 lands on x 2..5
+    const int blue = 1 + (blockColourOf('b') - BLOCK_COLOURS);
+    const int white = 1 + (blockColourOf('w') - BLOCK_COLOURS);
+    EXPECT_EQ(picture.pixels[0 * 10 + 1], PICTURE_EMPTY); // column 0
+    EXPECT_EQ(picture.pixels[0 * 10 + 2], blue);          // column 1
+    EXPECT_EQ(picture.pixels[3 * 10 + 5], blue);
+    EXPECT_EQ(picture.pixels[4 * 10 + 5], PICTURE_EMPTY); // row 1
+    EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), white), 0);
+    EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), PICTURE_BACKGROUND), 0);
 }
 
 TEST(ListWithName, PutsTheNameOnALineOfItsOwn) {

@@ -570,6 +570,47 @@ TEST_F(TumbrixLevels, SheetShowsEachLevelAtItsPlaceWithALabel) {
     EXPECT_EQ(sheet.at(176 + 80, 296 + 60), (std::vector<int>{64, 64, 64}));
 }
 
+// --- the pictures' encoding ---
+
+TEST_F(TumbrixLevels, PicturesAreIndexedAndReadBackAsTheRgbPicturesDid) {
+    // The pack the two reference pictures were drawn from, as RGB PNGs, by
+    // the program before it wrote indexed colour.
+    std::string list;
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 5; ++i) {
+        std::string name =
+            i == 3 ? "L\u00e9v\u00e8l 3 name that is long enough to be cut off at the edge"
+                   : "level" + std::to_string(i);
+        list += name + "\n";
+        files[name] = patternLevel(i);
+    }
+    makePack(list, files);
+    struct Case {
+        std::vector<std::string> args;
+        std::string reference;
+    };
+    std::vector<Case> cases = {
+        {{"sheet", "-o", "new.png", "--columns", "2"}, "sheet-5-levels-rgb.png"},
+        {{"render", "level2", "-o", "new.png", "--scale", "2"}, "render-scale-2-rgb.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        Outcome result = run(c.args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        fs::path reference = fs::path(TEST_PICTURES) / c.reference;
+        Picture now, before;
+        ASSERT_TRUE(readPicture(root / "new.png", now));
+        ASSERT_TRUE(readPicture(reference, before));
+        EXPECT_EQ(now.width, before.width);
+        EXPECT_EQ(now.height, before.height);
+        EXPECT_TRUE(now.rgb == before.rgb);
+        std::string bytes = readFile(root / "new.png");
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[25], 3) << "colour type: indexed";
+        EXPECT_LT(bytes.size(), fs::file_size(reference));
+    }
+}
+
 // --- import ---
 
 TEST_F(TumbrixLevels, ImportThenRenderGivesBackTheSameLevel) {
@@ -803,7 +844,16 @@ TEST_F(TumbrixLevels, ImportRefusesALevelDirectoryThatAnotherProgramHasLocked) {
 // --- writing that fails ---
 
 TEST_F(TumbrixLevels, AFailedWriteLeavesNothingHalfWritten) {
-    makePack("a\n", {{"a", patternLevel(4)}});
+    // Levels without a pattern, so that their pictures stay large.
+    std::map<std::string, std::string> files = {{"a", patternLevel(4)}};
+    for (int i = 0; i < 4; ++i) {
+        unsigned seed = 12345u + i;
+        files["n" + std::to_string(i)] = levelText([&seed](int, int) {
+            seed = seed * 1103515245u + 12345u;
+            return "ewfdbsi"[(seed >> 16) % 7];
+        });
+    }
+    makePack("a\nn0\nn1\nn2\nn3\n", files);
     writePicture(root / "good.png", blankPicture(40, 30));
     fs::create_directory(root / "taken.png");
     writeFile(root / "old.png", "old picture");

@@ -74,21 +74,36 @@ void sheetThumbnailPlace(int index, int columns, int& left, int& top);
 
 // --- From a picture to a level ---
 
-// A pixel counts as far from every block colour (and is named in import's
-// warning) when its squared distance to the nearest one is over this: about
-// 48 steps in each of the three channels.
-const int FAR_COLOUR_DISTANCE2 = 3 * 48 * 48;
+// Colours are compared as a person sees them: in CIE Lab, by the CIEDE2000
+// difference with lightness weighted half (a darker or lighter shade of a
+// block colour stays that colour). A colour of little chroma is a grey: it
+// becomes black or white by its lightness. A block counts as far from every
+// block colour (and import warns about it) when its difference from the
+// chosen one is over this; 1 is about the smallest difference a person sees.
+const double FAR_COLOUR_DIFFERENCE = 12.0;
 
-// The code whose screen colour is nearest to (r, g, b): black is 'e'. Ties
-// go to the earlier of 'e' and the six codes in cycle order. distance2, when
-// given, receives the squared distance.
-char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, int* distance2);
+// The code whose screen colour a person would call (r, g, b): 'e' for black.
+// difference, when given, receives the difference from that colour.
+char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, double* difference);
 
-// Turns a 40x30 picture (one pixel a cell) or a 320x240 one (an 8x8 block a
-// cell, read at the block's pixel (4, 4)) into cells. Returns false, with
-// nothing changed, for any other size; farPixels counts the cells whose
-// pixel was far from every block colour.
-bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS], int& farPixels);
+// The largest block import reads: 128 pixels, what render --scale 16 draws.
+const int MAX_IMPORT_BLOCK = 128;
+
+// The pixels a block has in a picture of 40k x 30k pixels (k from 1 to
+// MAX_IMPORT_BLOCK): k, or 0 for any other size.
+int importBlockSize(int width, int height);
+
+// A block of the picture that was far from every block colour.
+struct FarBlock {
+    int column, row; // from 0
+};
+
+// Turns a picture of 40k x 30k pixels into cells, reading each block at its
+// centre pixel (k/2, k/2). Returns false, with nothing changed, for any
+// other size; far receives the blocks far from every block colour, row by
+// row from the top left.
+bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS],
+                    std::vector<FarBlock>& far);
 
 // --- Checking a pack ---
 

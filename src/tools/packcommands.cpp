@@ -30,8 +30,23 @@ std::string reasonOf(int error) {
 }
 
 bool importableSize(int width, int height) {
-    return (width == LEVEL_COLUMNS && height == LEVEL_ROWS) ||
-           (width == LEVEL_COLUMNS * 8 && height == LEVEL_ROWS * 8);
+    return importBlockSize(width, height) != 0;
+}
+
+// The warning for blocks far from every block colour: how many, and where
+// the first few are (column,row from 1,1 at the top left).
+std::string farBlocksWarning(const std::vector<FarBlock>& far) {
+    const std::size_t shown = 5;
+    std::ostringstream warning;
+    warning << "warning: " << far.size() << (far.size() == 1 ? " block" : " blocks")
+            << " far from every block colour, taken as the nearest, at column,row";
+    for (std::size_t i = 0; i < far.size() && i < shown; ++i) {
+        warning << " " << far[i].column + 1 << "," << far[i].row + 1;
+    }
+    if (far.size() > shown) {
+        warning << " and " << far.size() - shown << " more";
+    }
+    return warning.str();
 }
 
 // Reads a level file for drawing; reports and returns -1 when it cannot be read.
@@ -158,14 +173,15 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
     std::string reason;
     if (readPng(image, importableSize, picture, reason) != 0) {
         if (reason.compare(0, 12, "the picture ") == 0) {
-            reason += "; import takes 40x30 (a pixel a block) or 320x240 (8x8 a block)";
+            reason += "; import takes 40x30 pixels (a pixel a block) or a whole multiple of "
+                      "it such as 320x240 (8x8 a block)";
         }
         reportFailure(image.c_str(), reason.c_str());
         return 2;
     }
     unsigned char cells[LEVEL_CELLS];
-    int farPixels = 0;
-    levelFromImage(picture, cells, farPixels);
+    std::vector<FarBlock> far;
+    levelFromImage(picture, cells, far);
 
     const std::string levelDirectory = levelDirectoryOf(workPrefix);
     const std::string listPath = levelDirectory + LIST_FILE_NAME;
@@ -234,11 +250,8 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
         }
     }
     close(lock);
-    if (status == 0 && farPixels > 0) {
-        std::ostringstream warning;
-        warning << "warning: " << farPixels << (farPixels == 1 ? " pixel" : " pixels")
-                << " far from every block colour, taken as the nearest";
-        reportFailure(image.c_str(), warning.str().c_str());
+    if (status == 0 && !far.empty()) {
+        reportFailure(image.c_str(), farBlocksWarning(far).c_str());
     }
     return status;
 }

@@ -481,6 +481,53 @@ TEST_F(TumbrixLevels, CheckReadsTheCurrentDirectoryWithoutMinusC) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+TEST_F(TumbrixLevels, CheckWithoutALevelDirectorySaysWhereItLookedAndSuggestsMinusC) {
+    fs::remove_all(work / "data");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> words; // what the one failure line holds
+    };
+    std::vector<Case> cases = {
+        {"in the current directory",
+         {"check"},
+         {"tumbrix-levels: data/levels/: No such file or directory",
+          "in the current directory (" + work.string() + ")", "-C DIR"}},
+        {"in the directory given",
+         {"-C", "elsewhere", "check"},
+         {"tumbrix-levels: elsewhere/data/levels/: No such file or directory",
+          "the directory given with -C must be the editor's working directory"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path errPath = root / "stderr";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            std::vector<std::string> argv = {TUMBRIX_LEVELS};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            std::vector<char*> raw;
+            for (std::string& arg : argv) {
+                raw.push_back(&arg[0]);
+            }
+            raw.push_back(nullptr);
+            if (chdir(work.c_str()) == 0) {
+                execv(raw[0], raw.data());
+            }
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+        std::vector<std::string> lines = linesOf(readFile(errPath));
+        ASSERT_EQ(lines.size(), 1u);
+        for (const std::string& words : c.words) {
+            EXPECT_NE(lines[0].find(words), std::string::npos) << lines[0] << "\n  lacks: " << words;
+        }
+    }
+}
+
 // --- render ---
 
 TEST_F(TumbrixLevels, RenderDrawsEveryPixelInTheBlockColours) {
@@ -636,8 +683,8 @@ TEST_F(TumbrixLevels, ImportTakesOnePixelABlockAndNearColours) {
     writePicture(root / "small.png", picture);
     Outcome result = run({"import", "small.png", "drawn"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "tumbrix-levels: small.png: warning: 1 pixel far from every block "
-                          "colour, taken as the nearest\n");
+    EXPECT_EQ(result.err, "tumbrix-levels: small.png: warning: 1 block far from every block "
+                          "colour, taken as the nearest, at column,row 40,30\n");
     std::string level = readFile(levels / "drawn");
     ASSERT_EQ(level.size(), 1230u);
     EXPECT_EQ(level[0], 'w');
@@ -648,17 +695,84 @@ TEST_F(TumbrixLevels, ImportTakesOnePixelABlockAndNearColours) {
     EXPECT_EQ(readFile(levels / "level-list"), "a\ndrawn\n");
 }
 
-TEST_F(TumbrixLevels, ImportReadsABigPictureAtEachBlocksCentre) {
+TEST_F(TumbrixLevels, ImportReadsRenderedPicturesOfEveryScaleAtEachBlocksCentre) {
+    makePack("a\n", {{"a", patternLevel(6)}});
+    for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        const int block = 8 * scale;
+        // What render --scale N writes comes back as the same level.
+        std::string out = "render" + std::to_string(scale) + ".png";
+        ASSERT_EQ(run({"render", "a", "-o", out, "--scale", std::to_string(scale)}).status, 0);
+        std::string name = "back" + std::to_string(scale);
+        Outcome result = run({"import", out, name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(readFile(levels / name), patternLevel(6));
+
+        // Each block is read at its centre pixel, nowhere else.
+        Picture picture = blankPicture(40 * block, 30 * block);
+        setPixel(picture, 2 * block + block / 2, 1 * block + block / 2, {0, 0, 255});
+        setPixel(picture, 2 * block + block / 2 - 1, 1 * block + block / 2, {255, 0, 0});
+        setPixel(picture, 3 * block - 1, 1 * block + block / 2, {255, 0, 0});
+        setPixel(picture, 2 * block, 1 * block, {255, 0, 0});
+        setPixel(picture, 39 * block + block / 2, 29 * block + block / 2, {255, 255, 0});
+        std::string painted = "painted" + std::to_string(scale) + ".png";
+        writePicture(root / painted, picture);
+        name = "painted" + std::to_string(scale);
+        ASSERT_EQ(run({"import", painted, name}).status, 0);
+        std::string level = readFile(levels / name);
+        EXPECT_EQ(level[41 * 1 + 2], 'b');
+        EXPECT_EQ(level[41 * 29 + 39], 'i');
+        EXPECT_EQ(std::count(level.begin(), level.end(), 'e'), 1198);
+    }
+}
+
+TEST_F(TumbrixLevels, ImportWarnsWhereBlocksWereFarFromEveryColour) {
     makePack("", {});
-    Picture picture = blankPicture(320, 240);
-    // Block (2, 1) is blue at its centre pixel, red at its corner.
-    setPixel(picture, 2 * 8 + 4, 1 * 8 + 4, {0, 0, 255});
-    setPixel(picture, 2 * 8, 1 * 8, {255, 0, 0});
-    writePicture(root / "big.png", picture);
-    ASSERT_EQ(run({"import", "big.png", "big"}).status, 0);
-    std::string level = readFile(levels / "big");
-    EXPECT_EQ(level[41 * 1 + 2], 'b');
-    EXPECT_EQ(std::count(level.begin(), level.end(), 'e'), 1199);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> greyBlocks; // column, row from 0; empty: all grey
+        std::string where;
+        char code; // what the grey blocks become
+    };
+    std::vector<Case> cases = {
+        {"one block", {{7, 3}}, "1 block far from every block colour, taken as the nearest, at "
+                                "column,row 8,4",
+         'w'},
+        {"six blocks: five named",
+         {{0, 0}, {39, 0}, {5, 2}, {0, 29}, {39, 29}, {1, 1}},
+         "6 blocks far from every block colour, taken as the nearest, at column,row 1,1 40,1 "
+         "2,2 6,3 1,30 and 1 more",
+         'w'},
+        {"a picture of 50% grey",
+         {},
+         "1200 blocks far from every block colour, taken as the nearest, at column,row 1,1 2,1 "
+         "3,1 4,1 5,1 and 1195 more",
+         'w'},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture = blankPicture(320, 240);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                bool grey = c.greyBlocks.empty() ||
+                            std::find(c.greyBlocks.begin(), c.greyBlocks.end(),
+                                      std::make_pair(x, y)) != c.greyBlocks.end();
+                if (grey) {
+                    setPixel(picture, x * 8 + 4, y * 8 + 4, {128, 128, 128});
+                }
+            }
+        }
+        writePicture(root / "grey.png", picture);
+        std::string name = "grey" + std::to_string(n++);
+        Outcome result = run({"import", "grey.png", name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "tumbrix-levels: grey.png: warning: " + c.where + "\n");
+        std::string level = readFile(levels / name);
+        std::size_t greys = c.greyBlocks.empty() ? 1200 : c.greyBlocks.size();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(level.begin(), level.end(), c.code)), greys);
+    }
 }
 
 TEST_F(TumbrixLevels, ImportReplacesOnlyWhenAskedAndListsANameOnce) {

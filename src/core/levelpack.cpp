@@ -379,8 +379,8 @@ double colourDifference(const Lab& one, const Lab& two, double kL) {
     double dH = 2.0 * std::sqrt(c1p * c2p) * std::sin(radians(dh / 2.0));
     double lMean = (one.l + two.l) / 2.0;
     double cpMean = (c1p + c2p) / 2.0;
-    double t = 1.0 - 0.17 * std::cos(radians(hMean - 30.0)) + 0.24 * std::cos(radians(2.0 * hMean)) +
-               0.32 * std::cos(radians(3.0 * hMean + 6.0)) -
+    double t = 1.0 - 0.17 * std::cos(radians(hMean - 30.0)) +
+               0.24 * std::cos(radians(2.0 * hMean)) + 0.32 * std::cos(radians(3.0 * hMean + 6.0)) -
                0.20 * std::cos(radians(4.0 * hMean - 63.0));
     double dTheta = 30.0 * std::exp(-std::pow((hMean - 275.0) / 25.0, 2));
     double rC = 2.0 * std::sqrt(std::pow(cpMean, 7) / (std::pow(cpMean, 7) + pow25to7));
@@ -676,4 +676,46 @@ std::string listWithName(const std::string& listBytes, const std::string& name) 
         bytes += '\n';
     }
     return bytes + name + '\n';
+}
+
+int readListFile(const std::string& levelDirectory, ListFile& list) {
+    list.bytes.clear();
+    list.names.clear();
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    if (readListBytes(listPath, list.bytes) != 0) {
+        if (errno == ENOENT) {
+            list.bytes.clear();
+            return 0;
+        }
+        return -1;
+    }
+    ListSummary summary = readLevelList(
+        levelDirectory, [&](const ListLine& line) { list.names.push_back(line.name); });
+    if (summary.error != 0 || summary.notRegular) {
+        errno = summary.notRegular ? 0 : summary.error;
+        return -1;
+    }
+    return 0;
+}
+
+std::string listWithLinesChanged(const ListFile& list, const std::vector<std::string>& names) {
+    std::string bytes;
+    std::string::size_type start = 0;
+    for (std::size_t line = 0; start < list.bytes.size(); ++line) {
+        std::string::size_type end = list.bytes.find('\n', start);
+        bool hasLineEnd = end != std::string::npos;
+        if (!hasLineEnd) {
+            end = list.bytes.size();
+        }
+        if (line < names.size() && line < list.names.size() && names[line] != list.names[line]) {
+            bytes += names[line];
+        } else {
+            bytes.append(list.bytes, start, end - start);
+        }
+        if (hasLineEnd) {
+            bytes += '\n';
+        }
+        start = end + 1;
+    }
+    return bytes;
 }

@@ -163,6 +163,23 @@ const long MAX_LIST_FILE_BYTES = 1L << 20;
 // Decides whether level `name` can be imported into the level directory.
 ImportPlan planImport(const std::string& levelDirectory, const std::string& name);
 
+// --- Renaming a level in a pack ---
+
+// The list file read for rewriting some of its lines.
+struct ListFile {
+    std::string bytes;              // the file as it is ("" when there is none)
+    std::vector<std::string> names; // each line's name as the editor reads it
+};
+
+// Reads the list file of a level directory; a missing one reads as empty.
+// Returns 0, or -1 with errno set (0 for not a regular file, EFBIG for one
+// over MAX_LIST_FILE_BYTES).
+int readListFile(const std::string& levelDirectory, ListFile& list);
+
+// The list file's bytes with line i holding names[i] wherever it differs
+// from list.names[i]; every other line as it was.
+std::string listWithLinesChanged(const ListFile& list, const std::vector<std::string>& names);
+
 // The list file's bytes with name appended on a line of its own.
 std::string listWithName(const std::string& listBytes, const std::string& name);
 

@@ -13,6 +13,7 @@
 
 #include "failure.h"
 #include "levelcore.h"
+#include "levelnames.h"
 #include "levelpack.h"
 #include "pngfile.h"
 #include "sheetlabels.h"
@@ -253,5 +254,45 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
     if (status == 0 && !far.empty()) {
         reportFailure(image.c_str(), farBlocksWarning(far).c_str());
     }
+    return status;
+}
+
+int runRename(const std::string& workPrefix, const std::string& oldName,
+              const std::string& newName) {
+    const std::string levelDirectory = levelDirectoryOf(workPrefix);
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    const std::string oldPath = printableName(levelDirectory + oldName);
+    int lock = lockLevelDirectory(levelDirectory);
+    if (lock < 0) {
+        reportFailure(levelDirectory.c_str(),
+                      errno == EWOULDBLOCK ? LOCK_HELD_REASON
+                                           : levelDirectoryReason(workPrefix, errno).c_str());
+        return 2;
+    }
+    ListFile list;
+    if (readListFile(levelDirectory, list) != 0) {
+        reportFailure(listPath.c_str(), errno == EFBIG ? "the list file is too large to rewrite"
+                                                       : reasonOf(errno).c_str());
+        close(lock);
+        return 2;
+    }
+    std::vector<std::string> names = list.names;
+    std::string refusal = renameLevel(levelDirectory, names, oldName, newName);
+    int status = 0;
+    if (!refusal.empty()) {
+        reportFailure(oldPath.c_str(),
+                      ("not renamed to \"" + printableName(newName) + "\": " + refusal).c_str());
+        status = 2;
+    } else if (names != list.names && writeFileAtomically(levelDirectory, listPath,
+                                                          listWithLinesChanged(list, names)) != 0) {
+        // The list still names the old file: put it back.
+        status = 2;
+        if (moveLevelFile(levelDirectory, newName, oldName) != 0) {
+            std::string reason = std::string("cannot be renamed back to \"") +
+                                 printableName(oldName) + "\": " + strerror(errno);
+            reportFailure(printableName(levelDirectory + newName).c_str(), reason.c_str());
+        }
+    }
+    close(lock);
     return status;
 }

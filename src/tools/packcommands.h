@@ -27,4 +27,9 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
 int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,
               bool replace);
 
+// Renames level oldName to newName and every list line that reads it,
+// holding the level directory's lock; never replaces a file.
+int runRename(const std::string& workPrefix, const std::string& oldName,
+              const std::string& newName);
+
 #endif

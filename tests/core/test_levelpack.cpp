@@ -73,9 +73,9 @@ TEST(NearestLevelCode, ColoursGoWhereAPersonWouldPutThem) {
 }
 
 TEST(LevelFromImage, TakesEveryWholeMultipleOfTheLevelSize) {
-    const int sizes[][3] = {{40, 30, 1},   {80, 60, 1},   {160, 120, 1}, {320, 240, 1},
-                            {960, 720, 1}, {41, 30, 0},   {40, 31, 0},   {320, 241, 0},
-                            {30, 40, 0},   {0, 0, 0},     {80, 30, 0}};
+    const int sizes[][3] = {{40, 30, 1},   {80, 60, 1}, {160, 120, 1}, {320, 240, 1},
+                            {960, 720, 1}, {41, 30, 0}, {40, 31, 0},   {320, 241, 0},
+                            {30, 40, 0},   {0, 0, 0},   {80, 30, 0}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
         RgbImage image;

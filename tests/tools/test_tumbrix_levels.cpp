@@ -523,7 +523,8 @@ TEST_F(TumbrixLevels, CheckWithoutALevelDirectorySaysWhereItLookedAndSuggestsMin
         std::vector<std::string> lines = linesOf(readFile(errPath));
         ASSERT_EQ(lines.size(), 1u);
         for (const std::string& words : c.words) {
-            EXPECT_NE(lines[0].find(words), std::string::npos) << lines[0] << "\n  lacks: " << words;
+            EXPECT_NE(lines[0].find(words), std::string::npos)
+                << lines[0] << "\n  lacks: " << words;
         }
     }
 }
@@ -736,8 +737,10 @@ TEST_F(TumbrixLevels, ImportWarnsWhereBlocksWereFarFromEveryColour) {
         char code; // what the grey blocks become
     };
     std::vector<Case> cases = {
-        {"one block", {{7, 3}}, "1 block far from every block colour, taken as the nearest, at "
-                                "column,row 8,4",
+        {"one block",
+         {{7, 3}},
+         "1 block far from every block colour, taken as the nearest, at "
+         "column,row 8,4",
          'w'},
         {"six blocks: five named",
          {{0, 0}, {39, 0}, {5, 2}, {0, 29}, {39, 29}, {1, 1}},
@@ -756,9 +759,9 @@ TEST_F(TumbrixLevels, ImportWarnsWhereBlocksWereFarFromEveryColour) {
         Picture picture = blankPicture(320, 240);
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 40; ++x) {
-                bool grey = c.greyBlocks.empty() ||
-                            std::find(c.greyBlocks.begin(), c.greyBlocks.end(),
-                                      std::make_pair(x, y)) != c.greyBlocks.end();
+                bool grey =
+                    c.greyBlocks.empty() || std::find(c.greyBlocks.begin(), c.greyBlocks.end(),
+                                                      std::make_pair(x, y)) != c.greyBlocks.end();
                 if (grey) {
                     setPixel(picture, x * 8 + 4, y * 8 + 4, {128, 128, 128});
                 }
@@ -955,6 +958,128 @@ TEST_F(TumbrixLevels, ImportRefusesALevelDirectoryThatAnotherProgramHasLocked) {
     EXPECT_EQ(run({"import", "good.png", "n"}).status, 0);
 }
 
+// --- rename ---
+
+TEST_F(TumbrixLevels, RenameMovesTheFileAndEveryListLineThatReadsIt) {
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<std::string> files;
+        std::string from, to;
+        std::string listAfter;
+        std::vector<std::string> filesAfter; // the level files, sorted
+    };
+    std::vector<Case> cases = {
+        {"a plain rename", "a\nb\n", {"a", "b"}, "a", "new", "new\nb\n", {"b", "new"}},
+        {"a name listed twice", "a\nb\na\n", {"a", "b"}, "a", "z", "z\nb\nz\n", {"b", "z"}},
+        {"a line ending in CR LF", "a\r\nb\r\n", {"a", "b"}, "a", "z", "z\nb\r\n", {"b", "z"}},
+        {"a change of case only", "lvl\nb\n", {"lvl", "b"}, "lvl", "LVL", "LVL\nb\n", {"LVL", "b"}},
+        {"an unlisted level", "b\n", {"b", "spare"}, "spare", "kept", "b\n", {"b", "kept"}},
+        {"the last line without LF", "b\na", {"a", "b"}, "a", "z", "b\nz", {"b", "z"}},
+        {"another spelling whose file is missing stays",
+         "a\nA\n",
+         {"a"},
+         "a",
+         "z",
+         "z\nA\n",
+         {"z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels);
+        std::map<std::string, std::string> files;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            files[c.files[i]] = patternLevel(static_cast<int>(i));
+        }
+        makePack(c.list, files);
+        Outcome result = run({"rename", c.from, c.to});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out + result.err, "");
+        EXPECT_EQ(readFile(levels / "level-list"), c.listAfter);
+        std::vector<std::string> now;
+        for (const fs::directory_entry& entry : fs::directory_iterator(levels)) {
+            if (entry.path().filename() != "level-list") {
+                now.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(now.begin(), now.end());
+        EXPECT_EQ(now, c.filesAfter);
+        EXPECT_EQ(readFile(levels / c.to), files[c.from]);
+    }
+}
+
+TEST_F(TumbrixLevels, RenameRefusesAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::string reason; // what the failure line says after "not renamed to ...: "
+    };
+    std::vector<Case> cases = {
+        {"an empty name", "a", "", "the name is empty"},
+        {"a slash", "a", "x/y", "\"/\""},
+        {"dot", "a", ".", "\".\" or \"..\""},
+        {"dot-dot", "a", "..", "\".\" or \"..\""},
+        {"the list's name", "a", "level-list", "the level list's own"},
+        {"a temporary's name", "a", ".tumbrix-save-x", "temporary"},
+        {"over 255 bytes", "a", std::string(256, 'n'), "longer than 255 bytes"},
+        {"LF", "a", "x\ny", "control character"},
+        {"TAB", "a", "x\ty", "control character"},
+        {"a colon", "a", "x:y", "a FAT card cannot hold ':'"},
+        {"a question mark", "a", "why?", "a FAT card cannot hold '?'"},
+        {"a trailing dot", "a", "x.", "ending in a dot"},
+        {"a trailing space", "a", "x ", "ending in a space"},
+        {"an existing level", "a", "b", "a file of that name exists"},
+        {"an existing level in another case", "a", "B",
+         "\"b\" exists, the same name on a FAT card"},
+        {"an unlisted file in another case", "a", "SPARE",
+         "\"spare\" exists, the same name on a FAT card"},
+        {"a directory", "a", "sub", "a file of that name exists"},
+        {"a name the list holds for a missing file", "a", "gone", "the list names \"gone\""},
+        {"that name in another case", "a", "GONE", "the list names \"gone\""},
+        {"the same name", "a", "a", "has this name already"},
+        {"no such level", "none", "x", "no level of that name"},
+        {"a directory as the level", "sub", "x", "not a level file"},
+        {"the list itself", "level-list", "x", "no level of that name"},
+    };
+    makePack("a\nb\ngone\n",
+             {{"a", blankLevel()}, {"b", patternLevel(1)}, {"spare", blankLevel()}});
+    fs::create_directory(levels / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before = snapshot(root);
+        Outcome result = run({"rename", c.from, c.to});
+        expectFailedWithNothingChanged(result, "WORK/data/levels/" + c.from, before);
+        EXPECT_NE(result.err.find(": not renamed to \""), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(TumbrixLevels, RenamePutsTheFileBackWhenTheListCannotBeWritten) {
+    std::string list = "a\n";
+    std::map<std::string, std::string> files = {{"a", patternLevel(2)}};
+    for (int i = 0; i < 40; ++i) {
+        list += "a-level-with-a-longer-name-" + std::to_string(i) + "\n";
+    }
+    makePack(list, files);
+    std::map<std::string, std::string> before = snapshot(root);
+    // More than 512 bytes of list cannot be written; the rename itself writes nothing.
+    Outcome result = run({"rename", "a", "z"}, "trap '' XFSZ; ulimit -f 1");
+    expectFailedWithNothingChanged(result, "WORK/data/levels/level-list", before);
+}
+
+TEST_F(TumbrixLevels, RenameWaitsForNoOtherProgramHoldingTheLevelDirectory) {
+    makePack("a\n", {{"a", blankLevel()}});
+    int lock = lockLevelDirectory(levels.string() + "/");
+    ASSERT_GE(lock, 0);
+    std::map<std::string, std::string> before = snapshot(root);
+    Outcome result = run({"rename", "a", "z"});
+    close(lock);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tumbrix-levels: " + levels.string() + "/: " + LOCK_HELD_REASON + "\n");
+    EXPECT_TRUE(snapshot(root) == before);
+}
+
 // --- writing that fails ---
 
 TEST_F(TumbrixLevels, AFailedWriteLeavesNothingHalfWritten) {
@@ -1089,7 +1214,7 @@ TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
         EXPECT_EQ(result.err.rfind("tumbrix-levels: ", 0) == 0 || args.empty(), true) << result.err;
         EXPECT_TRUE(snapshot(root) == before);
     }
-    for (const char* command : {"check", "render", "sheet", "import"}) {
+    for (const char* command : {"check", "render", "sheet", "import", "rename"}) {
         SCOPED_TRACE(command);
         Outcome result = run({command, "--help"});
         EXPECT_EQ(result.status, 0);

@@ -592,7 +592,7 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
 }
 
 ImportPlan planImport(const std::string& levelDirectory, const std::string& name) {
-    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string(), NULL, std::string()};
+    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string(), NULL, std::string(), name};
     plan.nameVerdict = judgeName(levelDirectory, name);
     if (plan.nameVerdict == NAME_KEPT) {
         plan.verdict = IMPORT_REPLACES;
@@ -638,7 +638,18 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
     // Another spelling of a level the list or the directory holds is the
     // same file on a FAT card: a second line for it would lose a level there.
     std::vector<std::string> entries;
-    if (!listedExactly && directoryNames(levelDirectory, entries) &&
+    bool entriesRead = directoryNames(levelDirectory, entries);
+    if (plan.verdict == IMPORT_REPLACES && entriesRead &&
+        !std::binary_search(entries.begin(), entries.end(), name)) {
+        // The name reaches its file by folding case: the file keeps its spelling.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (equalIgnoringAsciiCase(entries[i], name)) {
+                plan.fileName = entries[i];
+                break;
+            }
+        }
+    }
+    if (!listedExactly && entriesRead &&
         !std::binary_search(entries.begin(), entries.end(), name)) {
         plan.spelling = listSpelling;
         for (std::size_t i = 0; i < entries.size() && plan.spelling.empty(); ++i) {

@@ -154,6 +154,8 @@ struct ImportPlan {
     std::string listBytes;   // the list file as it is, to append to when not listed
     const char* unfitReason; // with IMPORT_UNFIT_NAME: why
     std::string spelling;    // with IMPORT_OTHER_SPELLING: the list's spelling, else the file's
+    std::string fileName;    // the file to write: the name, or the spelling of the file it
+                             // reaches on a card that folds case
 };
 
 // The list file is read whole for appending only up to this size; a longer

@@ -201,7 +201,7 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
         levelName = plan.spelling;
         plan = planImport(levelDirectory, levelName);
     }
-    const std::string levelPath = levelDirectory + levelName;
+    const std::string levelPath = levelDirectory + plan.fileName;
     int status = 2;
     if (plan.verdict == IMPORT_BAD_NAME) {
         reportFailure(levelPath.c_str(), (std::string("the editor would drop this name: ") +

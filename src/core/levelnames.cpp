@@ -233,7 +233,8 @@ std::string whyRenameRefused(const std::string& levelDirectory,
     }
     // A card that folds more than ASCII letters.
     struct stat newInfo;
-    if (stat(pathIn(levelDirectory, newName).c_str(), &newInfo) == 0 &&
+    if (!equalIgnoringAsciiCase(newName, oldName) &&
+        stat(pathIn(levelDirectory, newName).c_str(), &newInfo) == 0 &&
         !sameFile(newInfo, oldInfo)) {
         return "a file of that name exists";
     }
@@ -251,8 +252,11 @@ int moveLevelFile(const std::string& levelDirectory, const std::string& oldName,
     const std::string from = pathIn(levelDirectory, oldName);
     const std::string to = pathIn(levelDirectory, newName);
     struct stat fromInfo, toInfo;
+    // The new name reaches the old file, and no entry holds it as it is: the
+    // card folds case (some drivers give each spelling an inode of its own).
     bool caseOnly = stat(from.c_str(), &fromInfo) == 0 && stat(to.c_str(), &toInfo) == 0 &&
-                    sameFile(fromInfo, toInfo) && !contains(entriesOf(levelDirectory), newName);
+                    (sameFile(fromInfo, toInfo) || equalIgnoringAsciiCase(oldName, newName)) &&
+                    !contains(entriesOf(levelDirectory), newName);
     if (!caseOnly) {
         return moveNoReplace(from, to);
     }

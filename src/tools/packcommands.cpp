@@ -280,8 +280,9 @@ int runRename(const std::string& workPrefix, const std::string& oldName,
     std::string refusal = renameLevel(levelDirectory, names, oldName, newName);
     int status = 0;
     if (!refusal.empty()) {
-        reportFailure(oldPath.c_str(),
-                      ("not renamed to \"" + printableName(newName) + "\": " + refusal).c_str());
+        reportFailure(oldPath.c_str(), ("not renamed to \"" + printableName(newName) +
+                                        "\": " + printableName(refusal))
+                                           .c_str());
         status = 2;
     } else if (names != list.names && writeFileAtomically(levelDirectory, listPath,
                                                           listWithLinesChanged(list, names)) != 0) {

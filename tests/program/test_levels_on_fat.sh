@@ -118,7 +118,12 @@ grep -q '"Mixed" exists' "$TMP/err" || fail "rename mid MIXED: $(cat "$TMP/err")
 tl rename copy second; STATUS=$?
 expect_status 0 "rename copy second"
 list_is "$(printf 'Lvl\nmid\nLvl\nmixed\nsecond')" "after rename copy second"
-[ ! -e "$LEVELS/copy" ] && [ -f "$LEVELS/second" ] || fail "copy should now be second: $(ls "$LEVELS")"
+# Named in another spelling than the file's: the card finds it, the list follows.
+tl rename MID middle; STATUS=$?
+expect_status 0 "rename MID middle"
+list_is "$(printf 'Lvl\nmiddle\nLvl\nmixed\nsecond')" "after rename MID middle"
+ls "$LEVELS" | grep -qx second && ls "$LEVELS" | grep -qx middle && ! ls "$LEVELS" | grep -qx copy ||
+    fail "the files should be second and middle: $(ls "$LEVELS")"
 [ -z "$(ls -A "$LEVELS" | grep '^\.tumbrix')" ] || fail "temporaries left: $(ls -A "$LEVELS")"
 
 fusermount -u "$CARD" || fail "cannot unmount the card"

@@ -77,7 +77,7 @@ for level in full empty; do
     frame=$(per_frame "$(total "$out")")
     printf '%s level:\n' "$level"
     printf '  %-20s %9d\n' "frame" "$frame"
-    for f in drawEditorScreen presentScreen updateTitle getInput checkInput; do
+    for f in drawEditorScreen presentScreen updateTitle runInputStep actOnHeldButtons; do
         printf '  %-20s %9d\n' "$f" "$(per_frame "$(inclusive "$out" "$f")")"
     done
     printf '  %-20s %9s\n' "ratio to the floor" "$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }')"

@@ -394,7 +394,9 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
 
     int fd = mkostemp(&tempName[0], O_CLOEXEC);
     if (fd < 0) {
-        reportFailure(path.c_str(), strerror(errno));
+        int savedErrno = errno;
+        reportFailure(path.c_str(), strerror(savedErrno));
+        errno = savedErrno;
         return -1;
     }
     bool failed = writeAll(fd, content) != 0 || fchmod(fd, modeFor(path)) != 0 || fsync(fd) != 0;
@@ -411,6 +413,7 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     if (failed) {
         unlink(&tempName[0]);
         reportFailure(path.c_str(), strerror(savedErrno));
+        errno = savedErrno; // the caller may tell the user why
         return -1;
     }
     // Make the rename itself durable; the data is already on disk.

@@ -160,7 +160,8 @@ std::string freeLevelName(const std::string& levelDirectory, int from);
 // renames it over path, so that path holds the old or the new content
 // whatever happens. The new file keeps only the permission bits of an old
 // regular file (a symlink is replaced, never followed); otherwise 0666 less
-// the umask. Reports a failure on stderr and returns -1; 0 on success.
+// the umask. Reports a failure on stderr and returns -1 with errno telling
+// why; 0 on success.
 int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
                         const std::string& content);
 

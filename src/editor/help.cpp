@@ -18,6 +18,11 @@ namespace {
 
 const char* const GAME = "tumbrix.gpe";
 
+// errno after a failed save; never 0, so that a failure never reads as success.
+int failureReason() {
+    return errno != 0 ? errno : EIO;
+}
+
 void drawHelpScreen() {
     std::ostringstream currentLevel;
     currentLevel << "Current Level: " << g_currentLevel;
@@ -53,15 +58,38 @@ void drawHelpScreen() {
     presentScreen();
 }
 
-// Saves both, even when the first fails, and tells whether both are on disk.
-bool saveLevelAndList() {
-    int levelSaved = saveLevel() == 0;
-    int listSaved = saveLevelList() == 0;
-    return levelSaved && listSaved;
+// Saves both, even when the first fails. Returns 0 when both are on disk,
+// otherwise why the first failed (an errno value).
+int saveLevelAndList() {
+    int error = saveLevel() == 0 ? 0 : failureReason();
+    if (saveLevelList() != 0 && error == 0) {
+        error = failureReason();
+    }
+    return error;
+}
+
+// Saves both before the editor leaves. While a save fails the user is asked
+// to try again or to leave anyway; the old files stay as they were either
+// way. False when the editor must stay (waiting for the answer failed).
+bool saveBeforeLeaving() {
+    for (;;) {
+        int error = saveLevelAndList();
+        if (error == 0) {
+            return true;
+        }
+        switch (askAfterFailedSave(error)) {
+        case SAVE_AGAIN:
+            break;
+        case LEAVE_WITHOUT_SAVING:
+            return true;
+        case BACK_TO_EDITOR:
+            return false;
+        }
+    }
 }
 
 void startGame() {
-    if (!saveLevelAndList()) {
+    if (!saveBeforeLeaving()) {
         return;
     }
     handOffTo(NULL, GAME);
@@ -74,7 +102,7 @@ void startGame() {
 } // namespace
 
 void saveAndQuit() {
-    if (saveLevelAndList()) {
+    if (saveBeforeLeaving()) {
         g_quit = 1;
     }
 }

@@ -5,11 +5,13 @@
 // Shows the controls and waits for START (back to the editor), SELECT (clear
 // the level), A (delete it), L (save level and list, then quit) or R (save,
 // then start the game). Releases and other buttons are ignored. If a save
-// fails, L and R return to the editor instead of leaving, so nothing is lost.
+// fails, L and R ask whether to try again or to leave without saving.
 void showHelpScreen();
 
-// The help screen's L: saves the level and the list, and sets g_quit only
-// when both are on disk; otherwise the editor stays, with the failure lines.
+// The help screen's L: saves the level and the list and sets g_quit. When a
+// save fails it asks "(Y) Try again or [SELECT] Leave without saving" until
+// both are saved or the user leaves; if waiting for the answer fails, the
+// editor stays, the level still marked changed.
 void saveAndQuit();
 
 #endif

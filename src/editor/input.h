@@ -51,7 +51,7 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
 // last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit
 // is a press of A, B or a mouse button until every one of them is released.
-// A press of a command button (START, L, R or a volume button) is only
+// A press of a command button (START, L, R, Y or a volume button) is only
 // returned, for the frame loop to carry out; so is closing the window, as
 // WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
 // pending.

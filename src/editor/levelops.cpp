@@ -20,28 +20,82 @@ namespace {
 
 enum Answer { ANSWER_Y, ANSWER_SELECT };
 
-// Shows a one- or two-line question and waits for a press of Y or SELECT;
-// every other event is consumed. If waiting fails, the caller's answer that
-// loses nothing is taken.
-Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
+// Every question stands on a black screen: one or two lines, the first at
+// y 50 and the second 15 pixels below it, all starting at x.
+void drawQuestion(int x, const char* line1, const char* line2) {
     clearScreen();
     drawText(x, 50, line1);
     if (line2 != NULL) {
         drawText(x, 65, line2);
     }
     presentScreen();
+}
+
+// Waits for a press of Y, or of SELECT where it answers too; every other
+// event, closing the window included, is consumed. BUTTON_NONE when waiting
+// fails.
+int waitForAnswer(bool selectAnswers) {
     for (;;) {
         int button = waitForPress();
-        if (button == BUTTON_NONE) {
-            return ifWaitFails;
-        }
-        if (button == BUTTON_Y) {
-            return ANSWER_Y;
-        }
-        if (button == BUTTON_SELECT) {
-            return ANSWER_SELECT;
+        if (button == BUTTON_NONE || button == BUTTON_Y ||
+            (selectAnswers && button == BUTTON_SELECT)) {
+            return button;
         }
     }
+}
+
+// Shows a one- or two-line question and waits for a press of Y or SELECT.
+// If waiting fails, the caller's answer that loses nothing is taken.
+Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
+    drawQuestion(x, line1, line2);
+    switch (waitForAnswer(true)) {
+    case BUTTON_Y:
+        return ANSWER_Y;
+    case BUTTON_SELECT:
+        return ANSWER_SELECT;
+    default:
+        return ifWaitFails;
+    }
+}
+
+// The failed-save screens stand where the save question stands.
+const int SAVE_FAILED_X = 20;
+
+// The system's reason for a failed save in the few words a user of the
+// handheld understands; NULL where the system's own text says it best.
+const char* shortSaveFailureReason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "card full";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return "card write-protected";
+    case EISDIR:
+    case ENOTDIR:
+    case ELOOP:
+        return "not a file";
+    case ENOENT:
+        return "level folder missing";
+    case EFBIG:
+        return "file too big";
+    case EIO:
+        return "card error";
+    case 0:
+        return "unknown reason"; // not "Success"
+    default:
+        return NULL;
+    }
+}
+
+int textWidth(const std::string& text) {
+    int width = 0;
+    int height = 0;
+    if (TTF_SizeText(font10, text.c_str(), &width, &height) != 0) {
+        return 0;
+    }
+    return width;
 }
 
 // With 254 levels no level can be added: say so instead of asking a question
@@ -74,6 +128,7 @@ void changeLevel(int direction) {
             ask(20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, ANSWER_Y);
         // Moving on after a failed save would throw the edits away.
         if (answer == ANSWER_Y && saveLevel() != 0) {
+            tellSaveFailed(errno);
             return;
         }
     }
@@ -151,4 +206,40 @@ void clearGrid() {
         return;
     }
     clearAllCells();
+}
+
+std::string couldNotSaveLine(int error) {
+    const std::string start = "Could not save: ";
+    const char* known = shortSaveFailureReason(error);
+    std::string reason = known != NULL ? known : strerror(error);
+    const int room = SCREEN_WIDTH - SAVE_FAILED_X;
+    if (textWidth(start + reason) <= room) {
+        return start + reason;
+    }
+    // The system's text can be long: cut it where "..." still fits.
+    while (!reason.empty() && textWidth(start + reason + "...") > room) {
+        reason.erase(reason.size() - 1);
+    }
+    while (!reason.empty() && reason[reason.size() - 1] == ' ') {
+        reason.erase(reason.size() - 1);
+    }
+    return start + reason + "...";
+}
+
+void tellSaveFailed(int error) {
+    drawQuestion(SAVE_FAILED_X, couldNotSaveLine(error).c_str(), "(Y) OK");
+    waitForAnswer(false);
+}
+
+FailedSaveChoice askAfterFailedSave(int error) {
+    drawQuestion(SAVE_FAILED_X, couldNotSaveLine(error).c_str(),
+                 "(Y) Try again or [SELECT] Leave without saving");
+    switch (waitForAnswer(true)) {
+    case BUTTON_Y:
+        return SAVE_AGAIN;
+    case BUTTON_SELECT:
+        return LEAVE_WITHOUT_SAVING;
+    default:
+        return BACK_TO_EDITOR;
+    }
 }

@@ -3,11 +3,14 @@
 #ifndef TUMBRIX_LEVELOPS_H
 #define TUMBRIX_LEVELOPS_H
 
+#include <string>
+
 // Goes to the previous level (4) or the next one (any other value), asking
 // first whether to save unsaved edits. Past the last level it offers to create
 // one; with a full list (254 levels) it shows nothing, changes nothing and
 // says so on standard error. Leaves g_changes at 0, except when the asked-for
-// save failed: then the editor stays on its level with the edits kept.
+// save failed: then it says so on the screen (tellSaveFailed) and the editor
+// stays on its level with the edits kept.
 void changeLevel(int direction);
 
 // Moves the current level one place backwards (4) or forwards (1) in the list;
@@ -26,5 +29,26 @@ void deleteLevel();
 
 // Asks to clear the grid to 'e'; nothing is written until the level is saved.
 void clearGrid();
+
+// The first line of the failed-save screens: "Could not save: " and a short
+// reason for `error` (an errno value), such as "card full", cut to fit the
+// 320-pixel screen.
+std::string couldNotSaveLine(int error);
+
+// After a failed save on the editor screen or at the save question: says so
+// under "(Y) OK" and waits for a press of Y (or for waiting to fail).
+void tellSaveFailed(int error);
+
+// What the user chose when a save failed while leaving the editor.
+enum FailedSaveChoice {
+    SAVE_AGAIN,           // Y: try both saves again
+    LEAVE_WITHOUT_SAVING, // SELECT: leave, the old files as they are
+    BACK_TO_EDITOR        // waiting for a button failed: stay, nothing lost
+};
+
+// Asks what to do about a save that failed (with `error`) while leaving:
+// "(Y) Try again or [SELECT] Leave without saving". Only a press of Y or
+// SELECT answers; closing the window does not.
+FailedSaveChoice askAfterFailedSave(int error);
 
 #endif

@@ -25,9 +25,10 @@ OpenResult openLevel(int number);
 
 // Writes the grid to the current level's file, replacing the old file only
 // once the new one is complete on disk. Returns 0 and clears g_changes on
-// success; on failure the old file is untouched, g_changes stays as it was
-// and one line goes to standard error. With no level open it writes nothing,
-// prints a line, clears g_changes and returns 0.
+// success; on failure the old file is untouched, g_changes stays as it was,
+// one line goes to standard error and it returns -1 with errno telling why.
+// With no level open it writes nothing, prints a line, clears g_changes and
+// returns 0.
 int saveLevel();
 
 // Appends a blank level named customN, with N counting up from the new level
@@ -44,7 +45,7 @@ int appendNewLevel();
 int loadLevelList();
 
 // Writes slots 1..g_noLevels to the list file, safely like saveLevel.
-// Returns 0 on success.
+// Returns 0 on success, -1 with errno telling why on failure.
 int saveLevelList();
 
 #endif

@@ -142,6 +142,11 @@ void runInputStep() {
     case BUTTON_R:
         changeLevel(DIR_RIGHT);
         break;
+    case BUTTON_Y:
+        if (saveLevel() != 0) {
+            tellSaveFailed(errno); // the level stays marked changed
+        }
+        break;
     case BUTTON_VOLUME_UP:
         swapLevel(DIR_RIGHT);
         break;

@@ -25,8 +25,9 @@ void openFirstLevel();
 
 // The frame loop's input step: takes at most one pending event (handleNextEvent)
 // and carries out a command button's press: START the help screen, L and R
-// the previous and next level, the volume buttons moving the level; closing
-// the window saves and quits like L on the help screen.
+// the previous and next level, Y saving the level (a failure is told on the
+// screen), the volume buttons moving the level; closing the window saves and
+// quits like L on the help screen.
 void runInputStep();
 
 // Draws and handles frames until g_quit is set: at most one event a frame;

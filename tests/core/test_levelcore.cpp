@@ -622,8 +622,10 @@ TEST_F(LevelCoreTest, RewrittenFileKeepsOnlyPermissionBitsOfARegularFile) {
 TEST_F(LevelCoreTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
     fs::create_directory(dir + "level");
     write("level/inside", "old");
-    std::string err =
-        stderrOf([&] { EXPECT_EQ(writeFileAtomically(dir, dir + "level", "new"), -1); });
+    std::string err = stderrOf([&] {
+        EXPECT_EQ(writeFileAtomically(dir, dir + "level", "new"), -1);
+        EXPECT_EQ(errno, EISDIR) << "errno tells why, after the failure line";
+    });
     EXPECT_EQ(err, "tumbrix-editor: " + dir + "level: Is a directory\n");
     EXPECT_EQ(read(dir + "level/inside"), "old");
     EXPECT_EQ(entries(), std::set<std::string>{"level"});

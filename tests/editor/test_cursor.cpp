@@ -104,7 +104,7 @@ TEST_F(CursorTest, BottomRightCellReachesTheLastPixel) {
     EXPECT_EQ(drawnOutside(312, 232), 0);
 }
 
-TEST_F(CursorTest, RingSurroundsThePlayerMarker) {
+TEST_F(CursorTest, RingSurroundsTheStartMarker) {
     g_X = 0;
     g_Y = 15;
     memset(g_grid, 'e', sizeof g_grid);
@@ -127,7 +127,7 @@ TEST_F(CursorTest, DrawsInTheColourChosenWithX) {
     drawCursor();
     expectRing(160, 24, BLACK, WHITE);
 
-    pushButton(14, true); // X: white -> green
+    pushButton(BUTTON_X, true); // X: white -> green
     runInputStep();
     ASSERT_EQ(g_currentColorCode, 'f');
 

@@ -20,31 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned char cell(int x, int y) {
-    return g_grid[cellIndex(x, y)];
-}
-
-void pushQuit() {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
-// Events queued: counted one by one, since a count-only peek may stop at one.
-int queued() {
-    SDL_Event events[128];
-    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
-}
-
-// Handles every queued event as the frame loop would, one runInputStep a frame.
-void runFrames() {
-    for (int i = 0; i < 200 && queued() > 0; ++i) {
-        runInputStep();
-        actOnHeldButtons();
-    }
-}
-
 // The grid as 30 rows of 40 codes, '.' for an empty cell.
 std::string picture() {
     std::string text;
@@ -152,18 +127,18 @@ TEST_F(EditorTest, TitleFollowsEditsSavesAndLevelChangesAndIsSetOnlyWhenItChange
     EXPECT_EQ(captionsSet(), 1) << "the same text is not set again";
 
     pushPress(BUTTON_B);
-    runFrames();
+    runQueuedFrames();
     updateTitle();
     EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 1 of 2 (a) *");
     EXPECT_EQ(captionsSet(), 2);
 
     pushPress(BUTTON_Y); // a save changes no pixel, only the title
-    runFrames();
+    runQueuedFrames();
     updateTitle();
     EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 1 of 2 (a)");
 
     pushPress(BUTTON_R);
-    runFrames();
+    runQueuedFrames();
     updateTitle();
     EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 2 of 2 (b)");
     EXPECT_EQ(captionsSet(), 4);
@@ -339,7 +314,7 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
     pushMouseButton(RIGHT, true, 4, 236);
     pushMotion(316, 236, HELD_RIGHT);
     pushMouseButton(RIGHT, false, 316, 236);
-    runFrames();
+    runQueuedFrames();
     for (int x = 0; x < GRID_COLUMNS; ++x) {
         EXPECT_EQ(cell(x, 29), 'e') << "column " << x;
         EXPECT_EQ(cell(x, 28), 'w') << "column " << x;
@@ -353,7 +328,7 @@ TEST_F(EditorTest, FastDragAcrossTheWholeGridLeavesAConnectedPath) {
     pushMouseButton(SDL_BUTTON_LEFT, true, 0, 0);
     pushMotion(319, 239, SDL_BUTTON(SDL_BUTTON_LEFT));
     pushMouseButton(SDL_BUTTON_LEFT, false, 319, 239);
-    runFrames();
+    runQueuedFrames();
     // A path of side and up/down steps only: 39 + 29 steps, 69 cells, each
     // joined to the next across an edge, so a painted wall has no gap.
     int painted = 0;
@@ -384,7 +359,7 @@ TEST_F(EditorTest, WheelChangesTheColourLikeX) {
     pushMouseButton(SDL_BUTTON_WHEELDOWN, false, 100, 100);
     pushMouseButton(SDL_BUTTON_WHEELUP, true, 100, 100);
     pushMouseButton(SDL_BUTTON_WHEELUP, false, 100, 100);
-    runFrames();
+    runQueuedFrames();
     EXPECT_EQ(g_currentColorCode, 'd'); // white, green, red
     EXPECT_EQ(g_changes, 1);
     EXPECT_EQ(g_X, 5);
@@ -403,7 +378,7 @@ TEST_F(EditorTest, ARunOfMotionIsOneStepAndKeysAreNotHeldBack) {
     }
     pushKey(SDLK_x, true);
     runInputStep();
-    EXPECT_EQ(queued(), 1) << "only the key is left";
+    EXPECT_EQ(pendingEvents(), 1) << "only the key is left";
     EXPECT_EQ(g_currentColorCode, 'w');
     runInputStep();
     EXPECT_EQ(g_currentColorCode, 'f');
@@ -422,8 +397,8 @@ TEST_F(EditorTest, MouseMotionJoinedInOneFrameStopsAtAButtonEvent) {
     pushMotion(60, 4, 0);
     runInputStep();
     runInputStep();
-    EXPECT_EQ(queued(), 2) << "the release and what follows it wait for later frames";
-    runFrames();
+    EXPECT_EQ(pendingEvents(), 2) << "the release and what follows it wait for later frames";
+    runQueuedFrames();
     EXPECT_EQ(cell(2, 0), 'w');
     EXPECT_EQ(cell(3, 0), 'e');
 }
@@ -434,10 +409,10 @@ TEST_F(EditorTest, PointerShowsOnFirstUseOnlyWhereAWindowSystemIs) {
         g_windowSystem = windowSystem;
         SDL_ShowCursor(SDL_DISABLE);
         pushKey(SDLK_x, true);
-        runFrames();
+        runQueuedFrames();
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "keys leave it hidden";
         pushMotion(50, 50, 0);
-        runFrames();
+        runQueuedFrames();
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), windowSystem ? SDL_ENABLE : SDL_DISABLE);
     }
 }
@@ -459,7 +434,7 @@ TEST_F(EditorTest, MouseIsIgnoredOnTheHelpScreenAndTheQuestions) {
     pushMouse();
     pushButton(BUTTON_SELECT, true); // the clear question: cancel
     clearGrid();
-    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(pendingEvents(), 0);
     EXPECT_EQ(picture().find_first_not_of(".\n"), std::string::npos);
     EXPECT_EQ(g_changes, 0);
     EXPECT_EQ(g_currentColorCode, 'w');
@@ -497,13 +472,20 @@ TEST_F(EditorTest, ClosingTheWindowSavesAndQuitsLikeLOnTheHelpScreen) {
     }
 }
 
-TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFails) {
+// The failed save asks whether to try again; with no answer coming (the wait
+// fails), the editor stays.
+TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFailsAndNoAnswerComes) {
     makeLevels({"a", "b"});
     openLevel(1);
     g_changes = 1;
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a"); // the level cannot be written
     pushQuit();
+    setWaitHook([this] {
+        if (textAt(20, 65, "(Y) Try again or [SELECT] Leave without saving")) {
+            setWaitFails(true);
+        }
+    });
 
     StderrCapture capture;
     runInputStep();
@@ -513,7 +495,8 @@ TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFails) {
     EXPECT_EQ(g_changes, 1);
     EXPECT_EQ(readFile("data/levels/level-list"), "a\nb\n") << "the list is still saved";
     EXPECT_EQ(err.rfind("tumbrix-editor: ./data/levels/a: ", 0), 0u) << err;
-    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(err.find("tumbrix-editor: SDL_WaitEvent: "), std::string::npos) << err;
+    EXPECT_EQ(lineCount(err), 2) << err;
 }
 
 TEST_F(EditorTest, ClosingTheWindowDuringAQuestionIsIgnored) {
@@ -526,7 +509,7 @@ TEST_F(EditorTest, ClosingTheWindowDuringAQuestionIsIgnored) {
     EXPECT_EQ(g_quit, 0);
     EXPECT_EQ(cell(0, 0), 'e');
     EXPECT_FALSE(exists("data/levels/level-list"));
-    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(pendingEvents(), 0);
 }
 
 // ---- the arrow keys' first repeat ----

@@ -282,12 +282,20 @@ TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
     EXPECT_EQ(g_pressingB, 1);
 }
 
-TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSaved) {
+const char* const TRY_AGAIN = "(Y) Try again or [SELECT] Leave without saving";
+
+// The question after the failed save gets no answer: the editor stays.
+TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSavedAndNoAnswerComes) {
     openTwoLevels();
     g_changes = 1;
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a");
     pushPress(BUTTON_L);
+    setWaitHook([this] {
+        if (textAt(20, 65, TRY_AGAIN)) {
+            setWaitFails(true);
+        }
+    });
 
     StderrCapture capture;
     showHelpScreen();
@@ -389,18 +397,25 @@ TEST_F(HelpScreenTest, FailedGameStartLeavesThroughTheHandOffWithoutReleasingTwi
         << child.err;
 }
 
-TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSaved) {
+TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSavedAndNoAnswerComes) {
     openTwoLevels();
     writeStandInGame();
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a");
 
     ChildResult child = runInChild([this] {
+        bool asked = false;
+        setWaitHook([&] {
+            if (textAt(20, 65, TRY_AGAIN)) {
+                asked = true;
+                setWaitFails(true);
+            }
+        });
         pushPress(BUTTON_R);
         showHelpScreen();
         bool intact = g_quit == 0 && g_resourcesReleased == 0 && font10 != NULL &&
                       SDL_WasInit(SDL_INIT_VIDEO) != 0;
-        return intact ? 0 : 20;
+        return !asked ? 21 : intact ? 0 : 20;
     });
 
     ASSERT_TRUE(child.exited) << "signal " << child.status;

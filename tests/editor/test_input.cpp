@@ -39,16 +39,6 @@ SDL_Event otherEvent(Uint8 type) {
     return e;
 }
 
-// One pass of the frame loop's input half.
-void frame() {
-    runInputStep();
-    actOnHeldButtons();
-}
-
-unsigned char cell(int x, int y) {
-    return g_grid[cellIndex(x, y)];
-}
-
 } // namespace
 
 // ---- translateEvent ----
@@ -117,9 +107,9 @@ TEST_F(EditorTest, TranslateEventGivesTheButtonOfEveryKindOfEvent) {
 
 // ---- runInputStep ----
 
-TEST_F(EditorTest, GetInputWithNoPendingEventChangesNothing) {
+TEST_F(EditorTest, RunInputStepWithNoPendingEventChangesNothing) {
     memset(g_grid, 'e', sizeof g_grid);
-    pushButton(13, true);
+    pushButton(BUTTON_B, true);
     runInputStep(); // B paints the cell; `event` keeps that press afterwards
     ASSERT_EQ(cell(5, 5), 'w');
     ASSERT_EQ(g_pressingB, 1);
@@ -139,7 +129,7 @@ TEST_F(EditorTest, GetInputWithNoPendingEventChangesNothing) {
     EXPECT_EQ(g_Y, 5);
 }
 
-TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
+TEST_F(EditorTest, RunInputStepActsOnPressesAndReleases) {
     enum Source { JOY, KEY };
     struct Case {
         const char* name;
@@ -154,24 +144,24 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
     // Before every case: UP held with the repeat lock set, nothing changed,
     // cell (5, 5) red, current colour white.
     const Case cases[] = {
-        {"UP press", JOY, 0, true, 0, 0, 2, 0, 0, 0, 0, 'd', 'w'},
-        {"LEFT press", JOY, 2, true, 0, 0, 4, 0, 0, 0, 0, 'd', 'w'},
-        {"DOWN press", JOY, 4, true, 0, 0, 3, 0, 0, 0, 0, 'd', 'w'},
-        {"RIGHT press", JOY, 6, true, 0, 0, 1, 0, 0, 0, 0, 'd', 'w'},
+        {"UP press", JOY, BUTTON_UP, true, 0, 0, 2, 0, 0, 0, 0, 'd', 'w'},
+        {"LEFT press", JOY, BUTTON_LEFT, true, 0, 0, 4, 0, 0, 0, 0, 'd', 'w'},
+        {"DOWN press", JOY, BUTTON_DOWN, true, 0, 0, 3, 0, 0, 0, 0, 'd', 'w'},
+        {"RIGHT press", JOY, BUTTON_RIGHT, true, 0, 0, 1, 0, 0, 0, 0, 'd', 'w'},
         {"Right arrow key press", KEY, SDLK_RIGHT, true, 0, 0, 1, 0, 0, 0, 0, 'd', 'w'},
-        {"UP release", JOY, 0, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
-        {"LEFT release while UP held", JOY, 2, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
-        {"DOWN release while UP held", JOY, 4, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
-        {"RIGHT release while UP held", JOY, 6, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
-        {"A press", JOY, 12, true, 0, 0, 2, 1, 1, 0, 1, 'e', 'w'},
+        {"UP release", JOY, BUTTON_UP, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"LEFT release while UP held", JOY, BUTTON_LEFT, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"DOWN release while UP held", JOY, BUTTON_DOWN, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"RIGHT release while UP held", JOY, BUTTON_RIGHT, false, 0, 0, 0, 1, 0, 0, 0, 'd', 'w'},
+        {"A press", JOY, BUTTON_A, true, 0, 0, 2, 1, 1, 0, 1, 'e', 'w'},
         {"s key press", KEY, SDLK_s, true, 0, 0, 2, 1, 1, 0, 1, 'e', 'w'},
-        {"A release", JOY, 12, false, 1, 1, 2, 1, 0, 1, 0, 'd', 'w'},
-        {"B press", JOY, 13, true, 0, 0, 2, 1, 0, 1, 1, 'w', 'w'},
-        {"B release", JOY, 13, false, 1, 1, 2, 1, 1, 0, 0, 'd', 'w'},
-        {"X press", JOY, 14, true, 0, 0, 2, 1, 0, 0, 1, 'd', 'f'},
-        {"X release", JOY, 14, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"SELECT press", JOY, 9, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"SELECT release", JOY, 9, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"A release", JOY, BUTTON_A, false, 1, 1, 2, 1, 0, 1, 0, 'd', 'w'},
+        {"B press", JOY, BUTTON_B, true, 0, 0, 2, 1, 0, 1, 1, 'w', 'w'},
+        {"B release", JOY, BUTTON_B, false, 1, 1, 2, 1, 1, 0, 0, 'd', 'w'},
+        {"X press", JOY, BUTTON_X, true, 0, 0, 2, 1, 0, 0, 1, 'd', 'f'},
+        {"X release", JOY, BUTTON_X, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"SELECT press", JOY, BUTTON_SELECT, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"SELECT release", JOY, BUTTON_SELECT, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 1 press", JOY, 1, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 3 press", JOY, 3, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 5 press", JOY, 5, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
@@ -179,12 +169,12 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
         {"button 18 press", JOY, 18, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 18 release", JOY, 18, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"unknown key press", KEY, SDLK_a, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"START release", JOY, 8, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"L release", JOY, 10, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"R release", JOY, 11, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"Y release", JOY, 15, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"volume 16 release", JOY, 16, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"volume 17 release", JOY, 17, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"START release", JOY, BUTTON_START, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"L release", JOY, BUTTON_L, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"R release", JOY, BUTTON_R, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"Y release", JOY, BUTTON_Y, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"volume up release", JOY, BUTTON_VOLUME_UP, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        {"volume down release", JOY, BUTTON_VOLUME_DOWN, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,10 +213,10 @@ TEST_F(EditorTest, GetInputActsOnPressesAndReleases) {
     EXPECT_EQ(emptyWaits(), 0);
 }
 
-TEST_F(EditorTest, GetInputHandlesOneEventPerCall) {
+TEST_F(EditorTest, RunInputStepHandlesOneEventPerCall) {
     memset(g_grid, 'e', sizeof g_grid);
-    pushButton(6, true);
-    pushButton(13, true);
+    pushButton(BUTTON_RIGHT, true);
+    pushButton(BUTTON_B, true);
 
     runInputStep();
     EXPECT_EQ(g_heldDirection, 1);
@@ -249,7 +239,7 @@ TEST_F(EditorTest, YSavesTheLevelWithoutAsking) {
     g_grid[cellIndex(39, 29)] = 'i';
     g_changes = 1;
 
-    pushPress(15);
+    pushPress(BUTTON_Y);
     runInputStep();
     runInputStep();
 
@@ -273,10 +263,10 @@ TEST_F(EditorTest, LRAndVolumeButtonsMoveBetweenAndReorderLevels) {
         char firstCell; // tells which level's file is in the grid
     };
     const Case cases[] = {
-        {"volume 16 moves the level forwards", 16, {"a", "c", "b"}, 3, 'b'},
-        {"volume 17 moves the level backwards", 17, {"b", "a", "c"}, 1, 'b'},
-        {"L opens the previous level", 10, {"a", "b", "c"}, 1, 'f'},
-        {"R opens the next level", 11, {"a", "b", "c"}, 3, 'i'},
+        {"volume up moves the level forwards", BUTTON_VOLUME_UP, {"a", "c", "b"}, 3, 'b'},
+        {"volume down moves the level backwards", BUTTON_VOLUME_DOWN, {"b", "a", "c"}, 1, 'b'},
+        {"L opens the previous level", BUTTON_L, {"a", "b", "c"}, 1, 'f'},
+        {"R opens the next level", BUTTON_R, {"a", "b", "c"}, 3, 'i'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,14 +296,14 @@ TEST_F(EditorTest, LRAndVolumeButtonsMoveBetweenAndReorderLevels) {
 TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
     memset(g_grid, 'e', sizeof g_grid);
     setTestClock(1000);
-    pushButton(6, true);
-    frame();
+    pushButton(BUTTON_RIGHT, true);
+    runFrame();
     ASSERT_EQ(g_X, 6);
 
     clearScreen();
-    pushButton(8, true);
-    pushButton(6, false); // RIGHT let go while the help screen is up
-    pushButton(8, true);
+    pushButton(BUTTON_START, true);
+    pushButton(BUTTON_RIGHT, false); // RIGHT let go while the help screen is up
+    pushButton(BUTTON_START, true);
     runInputStep();
     EXPECT_TRUE(anyWhite(50, 0, 270, 20)) << "help screen title not drawn";
     EXPECT_EQ(pendingEvents(), 0);
@@ -331,10 +321,10 @@ TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
     EXPECT_EQ(g_X, 8);
 
     // A release that reaches the editor screen ends it.
-    pushButton(2, false);
+    pushButton(BUTTON_LEFT, false);
     advanceTestClock(101);
-    frame();
-    frame();
+    runFrame();
+    runFrame();
     EXPECT_EQ(g_X, 8);
     EXPECT_EQ(g_heldDirection, 0);
 }
@@ -343,21 +333,21 @@ TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
 
 TEST_F(EditorTest, ReleasingTheOtherDirectionStopsTheCursor) {
     setTestClock(500);
-    pushButton(6, true); // hold RIGHT
-    frame();
+    pushButton(BUTTON_RIGHT, true); // hold RIGHT
+    runFrame();
     EXPECT_EQ(g_X, 6);
     EXPECT_EQ(g_Y, 5);
 
-    pushButton(0, true); // UP while RIGHT still held: turns at once
-    frame();
+    pushButton(BUTTON_UP, true); // UP while RIGHT still held: turns at once
+    runFrame();
     EXPECT_EQ(g_X, 6);
     EXPECT_EQ(g_Y, 4);
 
-    pushButton(6, false); // RIGHT let go, UP still down
-    frame();
+    pushButton(BUTTON_RIGHT, false); // RIGHT let go, UP still down
+    runFrame();
     for (int i = 0; i < 4; ++i) {
         advanceTestClock(150);
-        frame();
+        runFrame();
     }
     EXPECT_EQ(g_X, 6);
     EXPECT_EQ(g_Y, 4);
@@ -374,8 +364,8 @@ TEST_F(EditorTest, HeldDirectionRepeatsAfterMoreThan100ms) {
         g_X = 5;
         g_Y = 5;
         setTestClock(start);
-        pushButton(6, true);
-        frame();
+        pushButton(BUTTON_RIGHT, true);
+        runFrame();
         EXPECT_EQ(g_X, 6) << "first step in the frame of the press";
         actOnHeldButtons();
         EXPECT_EQ(g_X, 6) << "never two steps in one frame";
@@ -405,7 +395,7 @@ TEST_F(EditorTest, HeldDirectionRepeatsAfterMoreThan100ms) {
         actOnHeldButtons();
         EXPECT_EQ(g_X, 8);
 
-        pushButton(6, false);
+        pushButton(BUTTON_RIGHT, false);
         runInputStep();
     }
 }
@@ -413,15 +403,15 @@ TEST_F(EditorTest, HeldDirectionRepeatsAfterMoreThan100ms) {
 TEST_F(EditorTest, TappingMovesOneCellPerPress) {
     setTestClock(2000);
     for (int i = 0; i < 3; ++i) {
-        pushPress(4); // DOWN, released at once
-        frame();
-        frame();
+        pushPress(BUTTON_DOWN); // DOWN, released at once
+        runFrame();
+        runFrame();
     }
     EXPECT_EQ(g_Y, 8);
     EXPECT_EQ(g_X, 5);
 }
 
-TEST_F(EditorTest, MovePointerWrapsAtEveryEdge) {
+TEST_F(EditorTest, MoveCursorWrapsAtEveryEdge) {
     struct Case {
         const char* name;
         int x, y, direction;
@@ -451,8 +441,8 @@ TEST_F(EditorTest, AAndBOnOneCellActInTheOrderPressed) {
         char expected;
     };
     const Case cases[] = {
-        {"B then A", 13, 12, 'e'},
-        {"A then B", 12, 13, 'w'},
+        {"B then A", BUTTON_B, BUTTON_A, 'e'},
+        {"A then B", BUTTON_A, BUTTON_B, 'w'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,9 +451,9 @@ TEST_F(EditorTest, AAndBOnOneCellActInTheOrderPressed) {
         g_pressingA = g_pressingB = 0;
         pushButton(c.first, true);
         pushButton(c.second, true);
-        frame();
-        frame();
-        frame();
+        runFrame();
+        runFrame();
+        runFrame();
         EXPECT_EQ(cell(5, 5), c.expected);
         EXPECT_EQ(g_X, 5);
         EXPECT_EQ(g_Y, 5);
@@ -473,16 +463,16 @@ TEST_F(EditorTest, AAndBOnOneCellActInTheOrderPressed) {
 TEST_F(EditorTest, AAndBHeldWhileMovingLeaveEveryCellEmpty) {
     memset(g_grid, 'f', sizeof g_grid);
     setTestClock(100);
-    pushButton(13, true);
-    pushButton(12, true);
-    pushButton(6, true);
-    frame();
-    frame();
-    frame(); // RIGHT: first step to column 6
+    pushButton(BUTTON_B, true);
+    pushButton(BUTTON_A, true);
+    pushButton(BUTTON_RIGHT, true);
+    runFrame();
+    runFrame();
+    runFrame(); // RIGHT: first step to column 6
     for (int step = 0; step < 2; ++step) {
         advanceTestClock(101);
-        frame();
-        frame();
+        runFrame();
+        runFrame();
     }
     ASSERT_EQ(g_X, 8);
     for (int x = 5; x <= 8; ++x) {
@@ -495,16 +485,16 @@ TEST_F(EditorTest, AAndBHeldWhileMovingLeaveEveryCellEmpty) {
 
 TEST_F(EditorTest, BHeldWithoutDirectionPaintsOnlyOnce) {
     memset(g_grid, 'e', sizeof g_grid);
-    pushButton(13, true); // B held, paints white
-    frame();
+    pushButton(BUTTON_B, true); // B held, paints white
+    runFrame();
     ASSERT_EQ(cell(5, 5), 'w');
-    pushPress(14); // X: the next colour is green
-    frame();
-    frame();
+    pushPress(BUTTON_X); // X: the next colour is green
+    runFrame();
+    runFrame();
     g_changes = 0;
     for (int i = 0; i < 5; ++i) {
         advanceTestClock(200);
-        frame();
+        runFrame();
     }
     EXPECT_EQ(cell(5, 5), 'w');
     EXPECT_EQ(g_changes, 0);
@@ -514,29 +504,29 @@ TEST_F(EditorTest, BHeldWithoutDirectionPaintsOnlyOnce) {
 TEST_F(EditorTest, BHeldWhileMovingPaintsEveryCellUntilTheDirectionIsReleased) {
     memset(g_grid, 'e', sizeof g_grid);
     setTestClock(3000);
-    pushButton(13, true); // B held
-    frame();
-    pushButton(4, true); // DOWN held
-    frame();
+    pushButton(BUTTON_B, true); // B held
+    runFrame();
+    pushButton(BUTTON_DOWN, true); // DOWN held
+    runFrame();
     EXPECT_EQ(g_Y, 6);
     advanceTestClock(101);
-    frame();
-    frame();
+    runFrame();
+    runFrame();
     EXPECT_EQ(g_Y, 7);
 
     // Still locked, no step this frame: B keeps acting on the cell it is on,
     // so a colour changed meanwhile shows there at once.
-    pushButton(14, true);
-    frame();
+    pushButton(BUTTON_X, true);
+    runFrame();
     EXPECT_EQ(g_Y, 7);
     EXPECT_EQ(cell(5, 7), 'f');
 
-    pushButton(4, false);
-    frame();
+    pushButton(BUTTON_DOWN, false);
+    runFrame();
     g_changes = 0;
     for (int i = 0; i < 4; ++i) {
         advanceTestClock(150);
-        frame();
+        runFrame();
     }
     EXPECT_EQ(g_Y, 7);
     EXPECT_EQ(g_changes, 0) << "nothing painted once the direction is released";

@@ -317,11 +317,13 @@ TEST_F(LevelOpsTest, FailedSaveAtTheSavePromptKeepsTheLevelAndItsEdits) {
         fs::create_directory("data/levels/b");
         pushButton(button, true);
         pushPress(BUTTON_Y);
+        pushButton(BUTTON_Y, true); // the notice of the failure: OK
 
         StderrCapture capture;
         runInputStep();
         std::string err = capture.finish();
 
+        EXPECT_TRUE(textAt(20, 65, "(Y) OK"));
         EXPECT_EQ(g_currentLevel, 2);
         EXPECT_EQ(g_changes, 1);
         EXPECT_EQ(g_grid[cellIndex(0, 0)], 'f');

@@ -4,6 +4,7 @@
 // that are no regular files, CR LF files, symlinks, the lock, leftovers.
 #include "test_support.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -281,7 +282,9 @@ TEST_P(SaveFailureTest, OldFileStaysWholeAndTheFailureIsReported) {
     ChildResult child = runInChild(
         [&]() {
             int result = c.target == LEVEL_FILE ? saveLevel() : saveLevelList();
-            return (result == -1 ? 1 : 0) | (g_changes == 1 ? 2 : 0) | (g_noLevels == 20 ? 4 : 0);
+            int why = errno == (c.fault == DIRECTORY_AT_TARGET ? EISDIR : EFBIG) ? 8 : 0;
+            return (result == -1 ? 1 : 0) | (g_changes == 1 ? 2 : 0) | (g_noLevels == 20 ? 4 : 0) |
+                   why;
         },
         c.fault == FILE_SIZE_LIMIT ? 100 : RLIM_INFINITY);
 
@@ -289,6 +292,7 @@ TEST_P(SaveFailureTest, OldFileStaysWholeAndTheFailureIsReported) {
     EXPECT_EQ(child.status & 1, 1) << "save did not return -1";
     EXPECT_EQ(child.status & 2, 2) << "g_changes no longer 1";
     EXPECT_EQ(child.status & 4, 4) << "list in memory changed";
+    EXPECT_EQ(child.status & 8, 8) << "errno does not tell why";
     EXPECT_EQ(child.err.rfind("tumbrix-editor: ./" + target + ": ", 0), 0u) << child.err;
     EXPECT_EQ(lineCount(child.err), 1) << child.err;
     EXPECT_TRUE(noTempFiles());

@@ -129,7 +129,7 @@ TEST_F(EditorTest, ExitHandOffReleasesOnlyWhatIsStillHeld) {
     EXPECT_EQ(held.err, "");
 }
 
-TEST_F(EditorTest, GameLoopWithQuitSetRunsOneFrame) {
+TEST_F(EditorTest, FrameLoopWithQuitSetRunsOneFrame) {
     memset(g_grid, 'e', sizeof g_grid);
     g_grid[cellIndex(10, 10)] = 'd';
     g_X = 20;
@@ -158,7 +158,7 @@ TEST_F(EditorTest, GameLoopWithQuitSetRunsOneFrame) {
     EXPECT_EQ(pixel(319, 239), BLACK);
 }
 
-TEST_F(EditorTest, GameLoopStopsWithoutDrawingWhenTheGameFailsToStart) {
+TEST_F(EditorTest, FrameLoopStopsWithoutDrawingWhenTheGameFailsToStart) {
     makeLevels({"a"});
     g_currentLevel = 1;
     memset(g_grid, 'w', sizeof g_grid);

@@ -102,7 +102,7 @@ TEST_F(DrawTest, BytesThatAreNoCodeAreDrawnEmpty) {
     EXPECT_EQ(pixelsElsewhereNot(0, 0, 8, 8, BLACK), 0);
 }
 
-TEST_F(DrawTest, PlayerMarkerSitsInsideCellOfRow15) {
+TEST_F(DrawTest, StartMarkerSitsInsideCellOfRow15) {
     memset(g_grid, 'b', sizeof g_grid);
     g_grid[cellIndex(0, 15)] = 'f';
     drawPicture();

@@ -1,3 +1,5 @@
+// The in-process tests' fixture: a temporary working directory, SDL on its
+// dummy drivers, a clock the tests own, and helpers for events and pixels.
 #include "test_support.h"
 
 #include <csignal>
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "input.h"
+#include "program.h"
 #include "state.h"
 
 namespace {
@@ -21,6 +25,7 @@ bool waitFails = false;
 int emptyWaitCount = 0;
 std::vector<Uint32> delays;
 std::function<void()> delayHook;
+std::function<void()> waitHook;
 int presentCount = 0;
 int captionCount = 0;
 
@@ -59,6 +64,9 @@ extern "C" void __wrap_SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, 
 
 extern "C" int __real_SDL_WaitEvent(SDL_Event* event);
 extern "C" int __wrap_SDL_WaitEvent(SDL_Event* event) {
+    if (waitHook) {
+        waitHook();
+    }
     if (waitFails) {
         SDL_SetError("waiting fails in this test");
         return 0;
@@ -102,6 +110,9 @@ const std::vector<Uint32>& delaysAsked() {
 void setDelayHook(const std::function<void()>& hook) {
     delayHook = hook;
 }
+void setWaitHook(const std::function<void()>& hook) {
+    waitHook = hook;
+}
 int presentations() {
     return presentCount;
 }
@@ -118,7 +129,31 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 int pendingEvents() {
     SDL_PumpEvents();
-    return SDL_PeepEvents(NULL, 0, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    SDL_Event events[128];
+    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+void pushQuit() {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+unsigned char cell(int x, int y) {
+    return g_grid[cellIndex(x, y)];
+}
+
+void runFrame() {
+    runInputStep();
+    actOnHeldButtons();
+}
+
+void runQueuedFrames(Uint32 msPerFrame) {
+    for (int i = 0; i < 400 && pendingEvents() > 0; ++i) {
+        advanceTestClock(msPerFrame);
+        runFrame();
+    }
 }
 
 void discardEvents() {
@@ -233,6 +268,7 @@ void EditorTest::SetUp() {
     emptyWaitCount = 0;
     delays.clear();
     delayHook = nullptr;
+    waitHook = nullptr;
     presentCount = 0;
     captionCount = 0;
     resetGlobals();
@@ -274,6 +310,7 @@ void EditorTest::TearDown() {
     font10 = NULL;
     screen = NULL;
     delayHook = nullptr;
+    waitHook = nullptr;
     if (!oldDir.empty()) {
         EXPECT_EQ(chdir(oldDir.c_str()), 0);
     }

@@ -24,6 +24,11 @@ void setDelayHook(const std::function<void()>& hook);
 // Pictures handed to the display (SDL_Flip and SDL_UpdateRect, wrapped).
 int presentations();
 
+// Called by the editor's SDL_WaitEvent (wrapped) before it looks at the
+// queue, so that a test sees the screen a wait shows and may change files
+// and push the answer from there.
+void setWaitHook(const std::function<void()>& hook);
+
 // While set, the editor's SDL_WaitEvent fails at once (returns 0).
 void setWaitFails(bool fails);
 // How many times the editor called SDL_WaitEvent with nothing queued. Such a
@@ -47,8 +52,19 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c);
 const Rgb BLACK = {0, 0, 0};
 const Rgb WHITE = {255, 255, 255};
 
-// Events queued and not yet taken.
+// Events queued and not yet taken, counted one by one.
 int pendingEvents();
+// A quit request, as closing the window queues it.
+void pushQuit();
+
+// The code of the grid's cell at column x, row y.
+unsigned char cell(int x, int y);
+
+// One pass of the frame loop's input half: one event, then the held buttons.
+void runFrame();
+// Frames until the queue is empty (at most 400), the clock moving
+// msPerFrame before each.
+void runQueuedFrames(Uint32 msPerFrame = 0);
 // Empties the queue, so that the next case of a table starts with none.
 void discardEvents();
 

@@ -22,15 +22,6 @@ std::string grid() {
     return std::string(reinterpret_cast<const char*>(g_grid), GRID_CELLS);
 }
 
-unsigned char cell(int x, int y) {
-    return g_grid[cellIndex(x, y)];
-}
-
-int queued() {
-    SDL_Event events[128];
-    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
-}
-
 class UndoTest : public EditorTest {
   protected:
     void SetUp() override {
@@ -63,11 +54,7 @@ class UndoTest : public EditorTest {
 
     // The frame loop's input half, 20 ms a frame, until the queue is empty.
     void runFrames() {
-        for (int i = 0; i < 400 && queued() > 0; ++i) {
-            advanceTestClock(20);
-            runInputStep();
-            actOnHeldButtons();
-        }
+        runQueuedFrames(20);
     }
     // Frames with nothing queued, for held buttons.
     void idleFrames(int count) {
@@ -312,7 +299,7 @@ TEST_F(UndoTest, UndoKeysDoNothingOnTheHelpScreenAndTheQuestions) {
     redo();
     pushButton(BUTTON_SELECT, true); // cancel
     clearGrid();
-    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(pendingEvents(), 0);
     EXPECT_EQ(cell(3, 3), 'w');
     EXPECT_EQ(emptyWaits(), 0);
     // The paint is still the step to undo on the editor screen.

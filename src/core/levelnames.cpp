@@ -60,16 +60,18 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return false;
 }
 
-// Whether spelling reads the same file as oldName: the same inode, or (some
-// FAT drivers give each spelling an inode of its own) a name that no entry
-// holds as it is and that still reaches a file, by folding case.
+// Whether spelling, equal to oldName but for case, reads the same file: the
+// same inode, or (some FAT drivers give each spelling an inode of its own)
+// one of the two names is held by no entry as it is and still reaches a
+// file, by folding case.
 bool reachesSameFile(const std::string& levelDirectory, const std::vector<std::string>& entries,
-                     const struct stat& oldInfo, const std::string& spelling) {
+                     const std::string& oldName, const struct stat& oldInfo,
+                     const std::string& spelling) {
     struct stat info;
     if (stat(pathIn(levelDirectory, spelling).c_str(), &info) != 0) {
         return false;
     }
-    return sameFile(info, oldInfo) || !contains(entries, spelling);
+    return sameFile(info, oldInfo) || !contains(entries, spelling) || !contains(entries, oldName);
 }
 
 // Moves from to to, never replacing anything at to.
@@ -190,7 +192,7 @@ std::vector<bool> namesOfLevelFile(const std::string& levelDirectory,
                 entries = entriesOf(levelDirectory);
                 entriesRead = true;
             }
-            reads[i] = reachesSameFile(levelDirectory, entries, oldInfo, listNames[i]);
+            reads[i] = reachesSameFile(levelDirectory, entries, oldName, oldInfo, listNames[i]);
         }
     }
     return reads;
@@ -221,10 +223,12 @@ std::string whyRenameRefused(const std::string& levelDirectory,
         if (!equalIgnoringAsciiCase(entries[i], newName)) {
             continue;
         }
-        struct stat info;
         bool isOld = entries[i] == oldName ||
-                     (stat(pathIn(levelDirectory, entries[i]).c_str(), &info) == 0 &&
-                      sameFile(info, oldInfo));
+                     (equalIgnoringAsciiCase(entries[i], oldName) &&
+                      reachesSameFile(levelDirectory, entries, oldName, oldInfo, entries[i]));
+        struct stat info;
+        isOld = isOld || (stat(pathIn(levelDirectory, entries[i]).c_str(), &info) == 0 &&
+                          sameFile(info, oldInfo));
         if (!isOld) {
             return entries[i] == newName
                        ? "a file of that name exists"
@@ -233,7 +237,8 @@ std::string whyRenameRefused(const std::string& levelDirectory,
     }
     // A card that folds more than ASCII letters.
     struct stat newInfo;
-    if (stat(pathIn(levelDirectory, newName).c_str(), &newInfo) == 0 &&
+    if (!equalIgnoringAsciiCase(newName, oldName) &&
+        stat(pathIn(levelDirectory, newName).c_str(), &newInfo) == 0 &&
         !sameFile(newInfo, oldInfo)) {
         return "a file of that name exists";
     }
@@ -251,8 +256,11 @@ int moveLevelFile(const std::string& levelDirectory, const std::string& oldName,
     const std::string from = pathIn(levelDirectory, oldName);
     const std::string to = pathIn(levelDirectory, newName);
     struct stat fromInfo, toInfo;
+    // The new name reaches the old file, and no entry holds it as it is: the
+    // card folds case (some drivers give each spelling an inode of its own).
     bool caseOnly = stat(from.c_str(), &fromInfo) == 0 && stat(to.c_str(), &toInfo) == 0 &&
-                    sameFile(fromInfo, toInfo) && !contains(entriesOf(levelDirectory), newName);
+                    (sameFile(fromInfo, toInfo) || equalIgnoringAsciiCase(oldName, newName)) &&
+                    !contains(entriesOf(levelDirectory), newName);
     if (!caseOnly) {
         return moveNoReplace(from, to);
     }

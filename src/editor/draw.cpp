@@ -73,7 +73,7 @@ const ScreenColours& screenColours() {
     colours.bmask = f->Bmask;
     colours.amask = f->Amask;
     colours.palette = f->palette;
-    colours.code[0] = SDL_MapRGB(screen->format, 0, 0, 0);
+    colours.code[0] = SDL_MapRGB(screen->format, EMPTY_COLOUR.r, EMPTY_COLOUR.g, EMPTY_COLOUR.b);
     for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
         const BlockColour& b = BLOCK_COLOURS[i];
         colours.code[1 + i] = SDL_MapRGB(screen->format, b.r, b.g, b.b);

@@ -139,6 +139,9 @@ void drawOverview(const OverviewLayout& layout, Thumbnails& thumbnails, int chos
 } // namespace
 
 OverviewLayout overviewLayout(int count) {
+    // The steps leave a few pixels between neighbouring cursor rings; the
+    // first row's ring starts below the header, the last one's ends above the
+    // name line.
     OverviewLayout layout;
     const bool large = count <= LARGE_COLUMNS * LARGE_ROWS;
     layout.blockSize = large ? 2 : 1;

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "draw.h"
+#include "fontfile.h"
 #include "input.h"
 #include "levelcore.h"
 #include "levels.h"
@@ -165,8 +166,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The overview writes numbers and names.
-    if (TTF_Init() < 0 || (font10 = TTF_OpenFont(VERA_TTF, 10)) == NULL) {
-        fprintf(stderr, "tumbrix-bench: %s: %s\n", VERA_TTF, TTF_GetError());
+    const std::string fontPath = findFontFile(fontPlaces());
+    if (TTF_Init() < 0 || (font10 = TTF_OpenFont(fontPath.c_str(), 10)) == NULL) {
+        fprintf(stderr, "tumbrix-bench: %s: %s\n", FONT_FILE_NAME, TTF_GetError());
         SDL_Quit();
         return 1;
     }

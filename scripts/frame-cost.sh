@@ -25,10 +25,9 @@ export SDL_VIDEODRIVER=dummy TUMBRIX_BENCH_FRAMES=$frames
 unset SDL_AUDIODRIVER
 
 # A working directory with one level: every cell a block (all six colours),
-# or every cell empty.
+# or every cell empty. The editor finds the installed Vera.ttf itself.
 make_work() { # DIR FILL
     mkdir -p "$1/data/levels"
-    ln -s /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf "$1/Vera.ttf"
     echo level >"$1/data/levels/level-list"
     local y row
     for ((y = 0; y < 30; y++)); do

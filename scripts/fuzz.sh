@@ -10,7 +10,7 @@ dir=$root/build-fuzz
 seconds=${FUZZ_SECONDS:-30}
 
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DTUMBRIX_TESTS=OFF -DTUMBRIX_FUZZ=ON \
+    -DBUILD_TESTING=OFF -DTUMBRIX_BENCH=OFF -DTUMBRIX_FUZZ=ON -DTUMBRIX_WERROR=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
     >/dev/null
 cmake --build "$dir" -j 2 --target fuzz_level_list fuzz_level_file

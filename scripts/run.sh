@@ -15,8 +15,8 @@ if ! { { [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=R
     echo "run: the build failed (log: $log)" >&2
     exit 1
 fi
+# The editor finds Debian's Vera.ttf itself when the working directory has none.
 mkdir -p workdir/data/levels
-[ -e workdir/Vera.ttf ] || ln -s /usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf workdir/Vera.ttf
 cd workdir
 [ $# -gt 0 ] || set -- --scale 3
 exec ../build/tumbrix-editor "$@"

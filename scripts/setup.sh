@@ -11,6 +11,7 @@ packages="
   xvfb xdotool x11-apps imagemagick libx11-dev
   fusefat dosfstools
   clang-format
+  dpkg-dev file groff-base desktop-file-utils
   clang libclang-rt-14-dev
   $*
 "

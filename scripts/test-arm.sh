@@ -22,7 +22,7 @@ printf '%s\n' '#include <SDL.h>' \
     arm-linux-gnueabi-g++ -fsyntax-only -isystem "$sdl_headers" -x c++ -
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/arm920t-linux-gnueabi.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRIX_CORE_ONLY=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRIX_CORE_ONLY=ON -DBUILD_TESTING=ON -DTUMBRIX_WERROR=ON \
     -DTUMBRIX_GTEST_SOURCES=/usr/src/googletest -DTUMBRIX_SDL_HEADERS="$sdl_headers" >/dev/null
 cmake --build "$dir" -j 2
 

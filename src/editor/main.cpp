@@ -2,6 +2,7 @@
 // and hands the handheld back to its menu when it ends.
 #include <cstdio>
 
+#include "buildconfig.h"
 #include "help.h"
 #include "program.h"
 #include "state.h"
@@ -9,7 +10,7 @@
 namespace {
 
 const char* const USAGE = "usage: tumbrix-editor [--scale N] [--help] [--version]";
-const char* const VERSION = "tumbrix-editor 1.0";
+const char* const VERSION = "tumbrix-editor " TUMBRIX_VERSION;
 
 } // namespace
 
@@ -21,8 +22,8 @@ int main(int argc, char** argv) {
     }
     if (arguments.help) {
         printf("%s\n\n"
-               "Edits the levels of Tumbrix in ./data/levels/ (Vera.ttf must be in the\n"
-               "working directory).\n\n"
+               "Edits the levels of Tumbrix in ./data/levels/, with the font Vera.ttf of\n"
+               "the working directory, or else the installed one.\n\n"
                "  --scale N   show the 320x240 screen in a window N times as large (1 to 6)\n"
                "  --help      show this help and end\n"
                "  --version   show the version and end\n",

@@ -1,18 +1,18 @@
 // Start-up, the frame loop and the exit hand-off to the handheld's menu.
 #include "program.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <SDL_syswm.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "draw.h"
 #include "failure.h"
+#include "fontfile.h"
 #include "handoff.h"
 #include "help.h"
 #include "input.h"
@@ -26,17 +26,23 @@ namespace {
 
 const char* const MENU_DIRECTORY = "/usr/gp2x";
 const char* const MENU_PROGRAM = "/usr/gp2x/gp2xmenu";
-const char* const FONT_FILE = "Vera.ttf";
 
-// Says why the font did not open: a missing file, or SDL_ttf's own reason.
-void reportFontFailure() {
-    struct stat info;
-    if (stat(FONT_FILE, &info) != 0 && errno == ENOENT) {
-        reportFailure(FONT_FILE, "cannot open the font; it must be in the working directory");
-    } else {
-        std::string reason = std::string("cannot open as a font: ") + TTF_GetError();
-        reportFailure(FONT_FILE, reason.c_str());
+// Opens the first font file found (the working directory's, else the
+// installed one) at point size 10; reports a failure as one line naming the
+// places looked at or the file that is no font.
+TTF_Font* openFont() {
+    std::vector<std::string> places = fontPlaces();
+    std::string path = findFontFile(places);
+    if (path.empty()) {
+        reportFailure(FONT_FILE_NAME, fontMissingReason(places).c_str());
+        return NULL;
     }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), 10);
+    if (font == NULL) {
+        std::string reason = std::string("cannot open as a font: ") + TTF_GetError();
+        reportFailure(path.c_str(), reason.c_str());
+    }
+    return font;
 }
 
 // Frames follow a 60 Hz tick. Three ticks make exactly 50 ms, so the ticks
@@ -108,9 +114,8 @@ int init() {
         reportFailure("TTF_Init", TTF_GetError());
         return -1;
     }
-    font10 = TTF_OpenFont(FONT_FILE, 10);
+    font10 = openFont();
     if (font10 == NULL) {
-        reportFontFailure();
         return -1;
     }
     joystick = SDL_JoystickOpen(0); // none is no failure: the keys still drive the editor

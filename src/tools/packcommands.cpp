@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "failure.h"
+#include "fontfile.h"
 #include "levelcore.h"
 #include "levelnames.h"
 #include "levelpack.h"
@@ -19,8 +20,6 @@
 #include "sheetlabels.h"
 
 namespace {
-
-const char* const SYSTEM_FONT = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
 
 std::string levelDirectoryOf(const std::string& workPrefix) {
     return workPrefix + "data/levels/";
@@ -158,9 +157,11 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
         label << (i + 1) << "  " << names[i];
         labels.push_back(label.str());
     }
-    std::string font = workPrefix + "Vera.ttf";
-    if (access(font.c_str(), R_OK) != 0) {
-        font = SYSTEM_FONT;
+    std::vector<std::string> fonts = fontPlaces();
+    std::string font = findFontFile(fonts, workPrefix);
+    if (font.empty()) {
+        reportFailure(FONT_FILE_NAME, fontMissingReason(fonts).c_str());
+        return 2;
     }
     if (drawSheetLabels(font, labels, columns, sheet) != 0) {
         return 2;

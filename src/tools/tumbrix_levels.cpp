@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "buildconfig.h"
 #include "failure.h"
 #include "levelcore.h"
 #include "packcommands.h"
@@ -14,6 +15,7 @@ namespace {
 
 const char* const USAGE =
     "usage: tumbrix-levels [-C DIR] COMMAND [ARGS]\n"
+    "       tumbrix-levels --help | --version\n"
     "\n"
     "Checks, draws, imports and renames the levels of a Tumbrix level pack: the\n"
     "data/levels/ directory of the editor's working directory (the current\n"
@@ -54,7 +56,8 @@ const char* const SHEET_HELP =
     "\n"
     "Draws every level of the list, in list order, at half size (160x120) on\n"
     "one picture, C to a row (1 to 16, default 4), each labelled with its number\n"
-    "and name. Labels use Vera.ttf from the working directory, or else Debian's.\n";
+    "and name. Labels use Vera.ttf from the working directory, or else the\n"
+    "installed one.\n";
 
 const char* const IMPORT_HELP =
     "usage: tumbrix-levels [-C DIR] import IMAGE.png NAME [--replace]\n"
@@ -182,6 +185,10 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             fputs(USAGE, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            printf("tumbrix-levels %s\n", TUMBRIX_VERSION);
             return 0;
         }
         if (arg == "-C" && i + 1 < argc) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "fontfile.h"
 #include "input.h"
 #include "program.h"
 #include "state.h"
@@ -58,36 +59,29 @@ TEST_F(EditorTest, InitCreatesTheListAndAFirstLevel) {
     EXPECT_EQ(readFile("data/levels/custom1"), blankLevel());
 }
 
-// Each font failure is one line that says what is wrong: a missing file must
-// be put in the working directory; a file that is there but no font carries
-// SDL_ttf's own reason. Nothing is written in any case.
-TEST_F(EditorTest, InitWithoutAUsableFontFailsAndWritesNothing) {
+// A Vera.ttf in the working directory that is no font is one failure line
+// with SDL_ttf's own reason: the installed font does not hide it. Nothing is
+// written.
+TEST_F(EditorTest, InitWithAWorkingDirectoryFontThatIsNoFontFailsAndWritesNothing) {
     releaseFixtureResources();
     ASSERT_EQ(unlink("Vera.ttf"), 0);
     struct Case {
         const char* name;
         std::function<void()> make; // puts the case's Vera.ttf in place
-        bool missing;
     } cases[] = {
-        {"missing", [] {}, true},
-        {"dangling link", [] { fs::create_symlink("gone.ttf", "Vera.ttf"); }, true},
-        {"empty file", [] { writeFile("Vera.ttf", ""); }, false},
-        {"not a font", [] { writeFile("Vera.ttf", "just some text\n"); }, false},
-        {"a directory", [] { fs::create_directory("Vera.ttf"); }, false},
+        {"empty file", [] { writeFile("Vera.ttf", ""); }},
+        {"not a font", [] { writeFile("Vera.ttf", "just some text\n"); }},
+        {"a directory", [] { fs::create_directory("Vera.ttf"); }},
     };
     std::set<std::string> before = treeOf("data");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("Vera.ttf");
         c.make();
-        std::string expected = "tumbrix-editor: Vera.ttf: ";
-        if (c.missing) {
-            expected += "cannot open the font; it must be in the working directory\n";
-        } else {
-            // SDL_ttf's own words for this file.
-            ASSERT_EQ(TTF_OpenFont("Vera.ttf", 10), nullptr);
-            expected += std::string("cannot open as a font: ") + TTF_GetError() + "\n";
-        }
+        // SDL_ttf's own words for this file.
+        ASSERT_EQ(TTF_OpenFont("Vera.ttf", 10), nullptr);
+        std::string expected = std::string("tumbrix-editor: Vera.ttf: cannot open as a font: ") +
+                               TTF_GetError() + "\n";
 
         StderrCapture capture;
         int result = init();
@@ -99,6 +93,31 @@ TEST_F(EditorTest, InitWithoutAUsableFontFailsAndWritesNothing) {
         EXPECT_EQ(font10, nullptr);
         EXPECT_EQ(treeOf("data"), before);
         EXPECT_EQ(g_noLevels, 0);
+    }
+}
+
+// Without a Vera.ttf in the working directory (a dangling link is none) the
+// editor starts with the installed font, silently. Each case starts a whole
+// editor, so each runs in a child of its own.
+TEST_F(EditorTest, InitWithoutAWorkingDirectoryFontUsesTheInstalledOne) {
+    releaseFixtureResources();
+    ASSERT_EQ(unlink("Vera.ttf"), 0);
+    if (findFontFile(fontPlaces()).empty()) {
+        GTEST_SKIP() << "no installed Vera.ttf here";
+    }
+    for (bool danglingLink : {false, true}) {
+        SCOPED_TRACE(danglingLink ? "dangling link" : "missing");
+        fs::remove_all("Vera.ttf");
+        if (danglingLink) {
+            fs::create_symlink("gone.ttf", "Vera.ttf");
+        }
+        ChildResult started = runInChild([]() {
+            int result = init();
+            return (result == 0 ? 1 : 0) | (font10 != NULL ? 2 : 0) | (g_noLevels == 1 ? 4 : 0);
+        });
+        ASSERT_TRUE(started.exited) << "signal " << started.status;
+        EXPECT_EQ(started.status, 7);
+        EXPECT_EQ(started.err, "");
     }
 }
 

@@ -14,7 +14,15 @@ set -o pipefail
 # Byte-wise string handling: the screenshot rows are long ASCII strings.
 export LC_ALL=C
 
+# Debian's Vera.ttf (package ttf-bitstream-vera): the font of every test's
+# working directory.
 VERA_TTF=/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf
+# Where the programs look for their font, colon-separated, as the build
+# passes it (relative: the working directory).
+FONT_PLACES=${TUMBRIX_FONT_PLACES:-Vera.ttf:$VERA_TTF}
+# The project's version, from its one place: project() in CMakeLists.txt.
+SOURCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+PROJECT_VERSION=$(sed -n 's/^project(tumbrix-editor VERSION \([0-9.]*\) .*/\1/p' "$SOURCE_ROOT/CMakeLists.txt")
 # The real ImageMagick; elsewhere on the PATH there may be a wrapper.
 if [ -x /usr/bin/convert ]; then CONVERT=/usr/bin/convert; else CONVERT=convert; fi
 
@@ -94,6 +102,25 @@ on_exit() {
 }
 trap on_exit EXIT
 trap 'exit 130' INT TERM
+
+# Runs COMMAND... in a private mount namespace where the build directory
+# BUILD lies under a scratch layer in $TMP: what the command writes there
+# (cmake --install and cpack write install_manifest.txt into it) goes to the
+# scratch layer, and the build directory stays as it was. Status 77 when the
+# machine refuses the namespace or the overlay.
+in_build_overlay() { # BUILD COMMAND...
+    local build=$1
+    shift
+    mkdir -p "$TMP/overlay"
+    unshare --mount --propagation private bash -c '
+        build=$1 scratch=$2
+        shift 2
+        { mount -t tmpfs tmpfs "$scratch" && mkdir "$scratch/upper" "$scratch/work" &&
+            mount -t overlay overlay \
+                -o "lowerdir=$build,upperdir=$scratch/upper,workdir=$scratch/work" "$build"; } ||
+            { echo "SKIP: cannot overlay the build directory $build" >&2; exit 77; }
+        exec "$@"' in_build_overlay "$build" "$TMP/overlay" "$@"
+}
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY.
 start_x() {

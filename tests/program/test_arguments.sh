@@ -27,6 +27,8 @@ grep -q -- '--scale N' "$TMP/out" || fail "--help should explain --scale"
 
 run_with --version
 [ "$STATUS" -eq 0 ] || fail "--version should end with status 0, not $STATUS"
-grep -qx 'tumbrix-editor [0-9.]*' "$TMP/out" || fail "--version printed: $(cat "$TMP/out")"
+[ -n "$PROJECT_VERSION" ] || fail "no version found in CMakeLists.txt's project()"
+[ "$(cat "$TMP/out")" = "tumbrix-editor $PROJECT_VERSION" ] ||
+    fail "--version should print 'tumbrix-editor $PROJECT_VERSION', not: $(cat "$TMP/out")"
 [ "$(ls -A "$WORK")" = "Vera.ttf" ] || fail "--help or --version touched the working directory"
 echo "PASS $TEST_NAME"

@@ -1,5 +1,6 @@
-# Without a usable Vera.ttf the editor cannot start: one clear line on
-# standard error, a non-zero exit status, and nothing written.
+# A Vera.ttf in the working directory that is no font stops the editor, even
+# where the font is installed: one clear line on standard error, a non-zero
+# exit status, and nothing written. (No font anywhere: test_font_missing.)
 . "$(dirname "$0")/lib.sh"
 
 start_x
@@ -20,13 +21,13 @@ check_case() { # NAME LISTING
     [ "$listing" = "$2" ] || fail "$1: the working directory should stay '$2', not '$listing'"
 }
 
-# No font file; the level directory is there but stays empty.
-rm "$WORK/Vera.ttf"
-check_case "no Vera.ttf" "./data ./data/levels "
-
 # A Vera.ttf that is no font, and no level directory: none is created.
-rm -r "$WORK/data"
+rm -r "$WORK/data" "$WORK/Vera.ttf"
 : >"$WORK/Vera.ttf"
 check_case "Vera.ttf not a font" "./Vera.ttf "
+
+# The same with the level directory there: it stays empty.
+mkdir -p "$LEVELS"
+check_case "Vera.ttf not a font, levels there" "./Vera.ttf ./data ./data/levels "
 
 echo "PASS $TEST_NAME"

@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "buildconfig.h"
+#include "fontfile.h"
 #include "levelcore.h"
 
 namespace fs = std::filesystem;
@@ -1221,6 +1223,36 @@ TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
         EXPECT_EQ(result.out.rfind(std::string("usage: tumbrix-levels [-C DIR] ") + command, 0),
                   0u);
     }
+}
+
+TEST_F(TumbrixLevels, VersionIsTheBuildsAndTheHelpNamesIt) {
+    Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tumbrix-levels ") + TUMBRIX_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+}
+
+// The sheet's labels take the working directory's Vera.ttf first: one that
+// is no font fails, naming it; without one (a dangling link is none) the
+// installed font draws them.
+TEST_F(TumbrixLevels, SheetTakesTheWorkingDirectorysFontFirst) {
+    makePack("a\n", {{"a", blankLevel()}});
+    writeFile(work / "Vera.ttf", "no font\n");
+    std::map<std::string, std::string> before = snapshot(root);
+    expectFailedWithNothingChanged(run({"sheet", "-o", "x.png"}), "WORK/Vera.ttf", before);
+
+    fs::remove(work / "Vera.ttf");
+    fs::create_symlink("gone.ttf", work / "Vera.ttf");
+    if (findFontFile(fontPlaces(), (work / "").string()).empty()) {
+        GTEST_SKIP() << "no installed Vera.ttf here";
+    }
+    Outcome result = run({"sheet", "-o", "x.png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(fs::is_regular_file(root / "x.png"));
 }
 
 } // namespace

@@ -138,7 +138,7 @@ const ScreenColours& screenColours() {
     colours.bmask = f->Bmask;
     colours.amask = f->Amask;
     colours.palette = f->palette;
-    colours.code[0] = SDL_MapRGB(screen->format, 0, 0, 0);
+    colours.code[0] = SDL_MapRGB(screen->format, EMPTY_COLOUR.r, EMPTY_COLOUR.g, EMPTY_COLOUR.b);
     for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
         const BlockColour& b = BLOCK_COLOURS[i];
         colours.code[1 + i] = SDL_MapRGB(screen->format, b.r, b.g, b.b);
@@ -585,4 +585,61 @@ void updateTitle() {
         snprintf(title, sizeof title, "Tumbrix level editor - no level");
     }
     SDL_WM_SetCaption(title, title);
+}
+
+// --- Pictures of other screens (the overview) ---
+
+namespace {
+
+// Writes a level's blocks, each a size-pixel square, into the locked screen.
+template <typename Pixel>
+void writeLevelPicture(int x0, int y0, int size, const unsigned char* cells,
+                       const ScreenColours& c) {
+    Uint8* base = static_cast<Uint8*>(screen->pixels);
+    for (int y = 0; y < GRID_ROWS; ++y) {
+        for (int r = 0; r < size; ++r) {
+            Pixel* out = reinterpret_cast<Pixel*>(base + (y0 + y * size + r) * screen->pitch) + x0;
+            for (int x = 0; x < GRID_COLUMNS; ++x) {
+                Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[cells[cellIndex(x, y)]]]);
+                for (int k = 0; k < size; ++k) {
+                    *out++ = colour;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void fillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    screenOverwritten();
+    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                     static_cast<Uint16>(h)};
+    SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, r, g, b));
+}
+
+void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
+    const ScreenColours& c = screenColours();
+    screenOverwritten();
+    int bytesPerPixel = screen->format->BytesPerPixel;
+    if (bytesPerPixel != 2 && bytesPerPixel != 4) {
+        for (int cy = 0; cy < GRID_ROWS; ++cy) {
+            for (int cx = 0; cx < GRID_COLUMNS; ++cx) {
+                fillRect(x + cx * blockSize, y + cy * blockSize, blockSize, blockSize,
+                         c.code[codeIndex.of[cells[cellIndex(cx, cy)]]]);
+            }
+        }
+        return;
+    }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) {
+        return;
+    }
+    if (bytesPerPixel == 2) {
+        writeLevelPicture<Uint16>(x, y, blockSize, cells, c);
+    } else {
+        writeLevelPicture<Uint32>(x, y, blockSize, cells, c);
+    }
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
+    }
 }

@@ -85,4 +85,14 @@ void presentWindowRect(const SDL_Rect& rect);
 // differs from the last title set.
 void updateTitle();
 
+// --- Pictures of other screens (the overview) ---
+
+// Fills a rectangle of `screen` with an RGB colour; parts off the screen are left out.
+void fillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b);
+
+// Draws a level's 40x30 cells (column-major, as g_grid) with its top-left
+// corner at (x, y), each block a blockSize-pixel square in its screen colour;
+// 'e' and bytes that are no code are black. The picture must lie on the screen.
+void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells);
+
 #endif

@@ -66,6 +66,8 @@ const KeyButton keyTable[] = {
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
     {SDLK_s, CTRL, KEY_SAVE},
+    {SDLK_TAB, PLAIN, KEY_OVERVIEW},
+    {SDLK_F2, PLAIN, KEY_RENAME},
 };
 
 bool modifiersMatch(Modifiers wanted, SDLMod held) {
@@ -231,13 +233,19 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
     }
 }
 
+// Shows the mouse pointer, hidden at start-up, once the mouse is used on a
+// desktop.
+void showPointerOnUse() {
+    if (g_windowSystem && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+}
+
 // Mouse and touch on the editor screen. A run of motion events at the head
 // of the queue is taken at once, so that a moving mouse can never fill the
 // queue (SDL drops events once it is full) or hold back the keys behind it.
 void onMouse() {
-    if (g_windowSystem && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
-        SDL_ShowCursor(SDL_ENABLE); // hidden until the mouse is first used
-    }
+    showPointerOnUse();
     if (event.type != SDL_MOUSEMOTION) {
         onMouseButton(event.button);
         return;
@@ -251,10 +259,10 @@ void onMouse() {
     }
 }
 
-// Acts on a press as the editor screen does. The command buttons (START, L,
-// R, Y, volume) open screens, save or change levels, which is the frame
-// loop's work one floor up (a failed save is told on the screen): they are
-// returned, everything else gives BUTTON_NONE.
+// Acts on a press as the editor screen does. The command buttons (START,
+// SELECT, L, R, Y, volume, Tab, F2) open screens, save or change levels,
+// which is the frame loop's work one floor up (a failed save is told on the
+// screen): they are returned, everything else gives BUTTON_NONE.
 int onPress(int button, bool fromKeyboard) {
     switch (button) {
     case BUTTON_UP:
@@ -270,6 +278,9 @@ int onPress(int button, bool fromKeyboard) {
         holdDirection(DIR_RIGHT, fromKeyboard);
         break;
     case BUTTON_START:
+    case BUTTON_SELECT:
+    case KEY_OVERVIEW:
+    case KEY_RENAME:
     case BUTTON_L:
     case BUTTON_R:
     case BUTTON_Y:
@@ -493,9 +504,11 @@ Uint32 msUntilHeldStep() {
     return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
 }
 
+namespace {
+
 // Takes the next event into `event`, waiting as long as it takes: 0 when
 // waiting fails.
-static int takeNextEvent() {
+int takeNextEvent() {
     if (canWaitForEvents()) {
         while (!SDL_PollEvent(&event)) {
             waitForEvents(WAIT_FOREVER);
@@ -505,7 +518,10 @@ static int takeNextEvent() {
     return SDL_WaitEvent(&event); // wakes every 10 ms to look
 }
 
-int waitForPress() {
+// The modal screens' wait. Where clicks are wanted (the overview) a left
+// click ends it with its place; elsewhere any button's click ends it as
+// KEY_CLICK, which only the keys screen takes as an answer.
+int waitForModalPress(bool clicks, int* x, int* y) {
     for (;;) {
         if (!takeNextEvent()) {
             reportFailure("SDL_WaitEvent", SDL_GetError());
@@ -513,6 +529,15 @@ int waitForPress() {
         }
         if (event.type == SDL_QUIT) {
             return WINDOW_CLOSED;
+        }
+        if (clicks && (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN)) {
+            showPointerOnUse();
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+                *x = event.button.x / g_scale;
+                *y = event.button.y / g_scale;
+                return LEFT_CLICK;
+            }
+            continue;
         }
         if (event.type == SDL_MOUSEBUTTONDOWN &&
             (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_MIDDLE ||
@@ -524,4 +549,68 @@ int waitForPress() {
             return taken.button;
         }
     }
+}
+
+// A typed character from a key event: SDL's translation when it made one,
+// otherwise (a key queued before translation was on) the key itself, for
+// the keys that are plain ASCII.
+char typedCharacter(const SDL_keysym& key) {
+    Uint16 typed = key.unicode;
+    if (typed == 0 && key.sym >= SDLK_SPACE && key.sym <= SDLK_z) {
+        typed = static_cast<Uint16>(key.sym);
+        if ((key.mod & KMOD_SHIFT) && typed >= 'a' && typed <= 'z') {
+            typed = static_cast<Uint16>(typed - 'a' + 'A');
+        }
+    }
+    return typed >= 0x20 && typed < 0x7F ? static_cast<char>(typed) : '\0';
+}
+
+} // namespace
+
+int waitForPress() {
+    return waitForModalPress(false, NULL, NULL);
+}
+
+int waitForPressOrClick(int& x, int& y) {
+    return waitForModalPress(true, &x, &y);
+}
+
+TextKey waitForTextKey() {
+    const int translating = SDL_EnableUNICODE(-1);
+    SDL_EnableUNICODE(1);
+    TextKey result = {TEXT_CANCEL, '\0'};
+    for (;;) {
+        if (!takeNextEvent()) {
+            reportFailure("SDL_WaitEvent", SDL_GetError());
+            break;
+        }
+        if (event.type == SDL_QUIT) {
+            result.kind = TEXT_WINDOW_CLOSED;
+            break;
+        }
+        if (event.type != SDL_KEYDOWN) {
+            continue;
+        }
+        const SDL_keysym& key = event.key.keysym;
+        if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) {
+            result.kind = TEXT_CONFIRM;
+            break;
+        }
+        if (key.sym == SDLK_ESCAPE) {
+            break;
+        }
+        if (key.sym == SDLK_BACKSPACE) {
+            result.kind = TEXT_ERASE;
+            break;
+        }
+        if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) == 0) {
+            result.character = typedCharacter(key);
+            if (result.character != '\0') {
+                result.kind = TEXT_CHARACTER;
+                break;
+            }
+        }
+    }
+    SDL_EnableUNICODE(translating);
+    return result;
 }

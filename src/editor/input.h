@@ -43,8 +43,10 @@ enum Button {
     KEY_SHIFT_LEFT,
     KEY_SHIFT_DOWN,
     KEY_SHIFT_RIGHT,
-    KEY_HELP,  // F1: the desktop's keys screen
-    KEY_CLICK, // a press of a mouse button, as waitForPress reports it
+    KEY_OVERVIEW, // Tab: opens and leaves the overview, as SELECT does
+    KEY_RENAME,   // F2: renames the open level, or the overview's chosen one
+    KEY_HELP,     // F1: the desktop's keys screen
+    KEY_CLICK,    // a press of a mouse button, as waitForPress reports it
 };
 
 // What waitForPress returns when the window system asks to close the window.
@@ -105,5 +107,29 @@ void moveCursor(int direction);
 // consumed and never reaches the editor screen. Returns BUTTON_NONE when waiting
 // fails and WINDOW_CLOSED when the window system asks to close the window.
 int waitForPress();
+
+// What waitForPressOrClick returns for a press of the left mouse button.
+const int LEFT_CLICK = -3;
+
+// Like waitForPress, but a press of the left mouse button ends the wait too:
+// it returns LEFT_CLICK with (x, y) the screen pixel under the pointer (the
+// window's scale taken out). Using the mouse shows its pointer on a desktop.
+int waitForPressOrClick(int& x, int& y);
+
+// What a key pressed in a text field means.
+enum TextKeyKind { TEXT_CHARACTER, TEXT_ERASE, TEXT_CONFIRM, TEXT_CANCEL, TEXT_WINDOW_CLOSED };
+
+struct TextKey {
+    TextKeyKind kind;
+    char character; // the typed character, for TEXT_CHARACTER
+};
+
+// The wait of a text field: blocks until a printable ASCII character is typed
+// (as the keyboard's layout and Shift make it), or Backspace (TEXT_ERASE),
+// Return (TEXT_CONFIRM) or Escape (TEXT_CANCEL) is pressed; every other event
+// is consumed. A failed wait reports the failure and gives TEXT_CANCEL;
+// closing the window gives TEXT_WINDOW_CLOSED. Keys are translated into
+// characters only while the wait runs.
+TextKey waitForTextKey();
 
 #endif

@@ -21,6 +21,8 @@
 #include "keysscreen.h"
 #include "levelops.h"
 #include "levels.h"
+#include "overview.h"
+#include "rename.h"
 #include "state.h"
 #include "statusbar.h"
 
@@ -198,6 +200,18 @@ void runInputStep() {
         break;
     case KEY_HELP:
         showKeysScreen();
+        break;
+    // The overview and renaming; closing the window there saves and quits too.
+    case BUTTON_SELECT:
+    case KEY_OVERVIEW:
+        if (showOverview() == WINDOW_CLOSED) {
+            saveAndQuit();
+        }
+        break;
+    case KEY_RENAME:
+        if (askToRenameLevel(g_currentLevel) == WINDOW_CLOSED) {
+            saveAndQuit();
+        }
         break;
     case WINDOW_CLOSED:
         saveAndQuit(); // closing the window is the help screen's L

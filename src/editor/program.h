@@ -30,8 +30,9 @@ void openFirstLevel();
 // The frame loop's input step: takes at most one pending event (handleNextEvent)
 // and carries out a command button's press: START the help screen, L and R
 // the previous and next level, Y and Ctrl+S saving the level (a failure is
-// told on the screen), the volume buttons moving the level, F1 the desktop's
-// keys screen; closing the window saves and quits like L on the help screen.
+// told on the screen), the volume buttons moving the level, SELECT and Tab
+// the overview, F2 renaming the level, F1 the desktop's keys screen; closing
+// the window saves and quits like L on the help screen.
 void runInputStep();
 
 // Draws and handles frames until g_quit is set: at most one event a frame;

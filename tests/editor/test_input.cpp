@@ -175,7 +175,7 @@ TEST_F(EditorTest, RunInputStepActsOnPressesAndReleases) {
         {"B release", JOY, BUTTON_B, false, 1, 1, 2, 1, 1, 0, 0, 'd', 'w'},
         {"X press", JOY, BUTTON_X, true, 0, 0, 2, 1, 0, 0, 1, 'd', 'f'},
         {"X release", JOY, BUTTON_X, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
-        {"SELECT press", JOY, BUTTON_SELECT, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
+        // A SELECT press opens the overview (test_overview).
         {"SELECT release", JOY, BUTTON_SELECT, false, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 1 press", JOY, 1, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},
         {"button 3 press", JOY, 3, true, 1, 1, 2, 1, 1, 1, 0, 'd', 'w'},

@@ -203,7 +203,10 @@ int main(int argc, char** argv) {
         }
     }
     if (i >= argc) {
-        fputs(USAGE, stderr);
+        // A usage mistake like any other: one line, the whole text is --help's.
+        fputs("usage: tumbrix-levels [-C DIR] COMMAND [ARGS] (no command given; see "
+              "tumbrix-levels --help)\n",
+              stderr);
         return 2;
     }
     std::string command = argv[i];

@@ -1213,7 +1213,10 @@ TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
         Outcome result = run(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind("tumbrix-levels: ", 0) == 0 || args.empty(), true) << result.err;
+        EXPECT_EQ(result.err.rfind(args.empty() ? "usage: tumbrix-levels " : "tumbrix-levels: ", 0),
+                  0u)
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_TRUE(snapshot(root) == before);
     }
     for (const char* command : {"check", "render", "sheet", "import", "rename"}) {

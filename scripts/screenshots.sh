@@ -85,6 +85,7 @@ save_shot_png "$out/editor.png"
 # The whole window with the status bar: red chosen by its key, the
 # rectangle tool, a rectangle dragged from (17,4) to (24,8) and not yet let go.
 press 3 r
+placed=("${scene[@]}") # what the level holds: Escape drops the rectangle below
 for ((x = 17; x <= 24; x++)); do for ((y = 4; y <= 8; y++)); do scene+=("$x,$y,d"); done; done
 mouse_to_cell 17 4
 xdotool mousedown 1
@@ -96,6 +97,7 @@ wait_screen "the rectangle being dragged" dragged
 "$CONVERT" "xwd:$TMP/shot.xwd" -strip -define png:exclude-chunks=date,time "png:$out/desktop.png"
 press Escape
 xdotool mouseup 1
+scene=("${placed[@]}")
 
 # The overview (SELECT): the open level with its new blocks, the cursor on
 # level 4 and, on a desktop, its name at the bottom.

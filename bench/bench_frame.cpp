@@ -1,6 +1,6 @@
 // Benchmarks on SDL's dummy video driver: drawing the editor's frame for an
-// empty, a mixed and a full level on the 320x240 16-bit screen, and the
-// reading that start-up does with 254 levels.
+// empty, a mixed and a full level on the 320x240 16-bit screen, the reading
+// that start-up does with 254 levels, and opening the overview with 254.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include "draw.h"
+#include "fontfile.h"
+#include "input.h"
+#include "levelcore.h"
 #include "levels.h"
+#include "overview.h"
 #include "state.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +104,53 @@ void BM_StartUpReading(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpReading)->Unit(benchmark::kMicrosecond);
 
+void pushKeyPress(SDLKey key) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.type = e.type;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+// Opening the overview with 254 levels, level 1 open: it reads the levels of
+// the first page, draws and presents it, and takes the q (SELECT) queued to
+// leave. With pages > 0, R turns that many pages first, each read and drawn.
+void BM_Overview(benchmark::State& state) {
+    StartUpDirectory directory;
+    fs::path before = fs::current_path();
+    fs::current_path(directory.path);
+    g_noLevels = 0;
+    if (loadLevelList() != 0 || g_noLevels != MAX_LEVELS) {
+        state.SkipWithError("the level list was not read");
+    }
+    openLevel(1);
+    for (auto _ : state) {
+        for (int page = 0; page < state.range(0); ++page) {
+            pushKeyPress(SDLK_RIGHTBRACKET);
+        }
+        pushKeyPress(SDLK_q);
+        benchmark::DoNotOptimize(showOverview());
+    }
+    fs::current_path(before);
+}
+BENCHMARK(BM_Overview)->ArgName("pages")->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Reading every level file of a 254-level list through the level core.
+void BM_ReadingEveryLevel(benchmark::State& state) {
+    StartUpDirectory directory;
+    LevelReading reading;
+    for (auto _ : state) {
+        for (int k = 1; k <= MAX_LEVELS; ++k) {
+            readLevelFile((directory.path / "data/levels" / ("level" + std::to_string(k))).string(),
+                          reading);
+            benchmark::DoNotOptimize(reading.cells[0]);
+        }
+    }
+}
+BENCHMARK(BM_ReadingEveryLevel)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,9 +165,18 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    // The overview writes numbers and names.
+    const std::string fontPath = findFontFile(fontPlaces());
+    if (TTF_Init() < 0 || (font10 = TTF_OpenFont(fontPath.c_str(), 10)) == NULL) {
+        fprintf(stderr, "tumbrix-bench: %s: %s\n", FONT_FILE_NAME, TTF_GetError());
+        SDL_Quit();
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TTF_CloseFont(font10);
+    TTF_Quit();
     SDL_Quit();
     return 0;
 }

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Instructions per frame, counted by callgrind on SDL's dummy video driver:
 # the real editor drawing a full level (and an empty one) for a fixed number
-# of frames, each with a new cursor colour to draw, and, as the floor, a plain
+# of frames, each with a new cursor colour to draw; the full level again in
+# a window with the status bar (--scale 1), whose swatch mark then changes
+# every frame, so the bar is drawn every frame; and, as the floor, a plain
 # SDL program that only clears and presents the screen. Then, in an X server
 # of its own at 24 bits (Xvfb), the editor's drawing and presenting of a full
 # level in a real window at --scale 1 and 3: a frame that changes one cell,
@@ -52,8 +54,9 @@ make_work() { # DIR FILL
 # Runs a program under callgrind; the counted frames are in OUT.1.
 count() { # OUT DIR PROGRAM [PRELOAD [ARGUMENTS...]]
     local out=$1 dir=$2 program=$3 preload=${4:-}
+    shift $(($# < 4 ? $# : 4))
     (cd "$dir" && LD_PRELOAD=$preload valgrind --tool=callgrind --callgrind-out-file="$out" \
-        "$program" "${@:5}" >"$out.log" 2>&1) || { cat "$out.log" >&2; exit 1; }
+        "$program" "$@" >"$out.log" 2>&1) || { cat "$out.log" >&2; exit 1; }
     [ -s "$out.1" ] || { echo "frame-cost: no frames counted for $program" >&2; cat "$out.log" >&2; exit 1; }
 }
 
@@ -75,16 +78,20 @@ make_work "$tmp/full" full
 make_work "$tmp/empty" empty
 count "$tmp/full.out" "$tmp/full" "$editor" "$driver"
 count "$tmp/empty.out" "$tmp/empty" "$editor" "$driver"
+count "$tmp/bar.out" "$tmp/full" "$editor" "$driver" --scale 1
 count "$tmp/floor.out" "$tmp" "$floor"
 
 floor_frame=$(per_frame "$(total "$tmp/floor.out.1")")
 printf 'Instructions per frame (callgrind, dummy video driver, %d frames each)\n\n' "$frames"
-for level in full empty; do
+for level in full empty bar; do
     out=$tmp/$level.out.1
     frame=$(per_frame "$(total "$out")")
-    printf '%s level:\n' "$level"
+    case $level in
+    bar) printf 'full level, in a window with the status bar (--scale 1):\n' ;;
+    *) printf '%s level:\n' "$level" ;;
+    esac
     printf '  %-20s %9d\n' "frame" "$frame"
-    for f in drawEditorScreen presentScreen updateTitle runInputStep actOnHeldButtons; do
+    for f in drawEditorScreen presentScreen drawStatusBar updateTitle runInputStep actOnHeldButtons; do
         printf '  %-20s %9d\n' "$f" "$(per_frame "$(inclusive "$out" "$f")")"
     done
     printf '  %-20s %9s\n' "ratio to the floor" "$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }')"

@@ -7,7 +7,7 @@ set -eu
 packages="
   g++ make cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera
-  libgtest-dev libbenchmark-dev valgrind libpng-dev
+  libgtest-dev libbenchmark-dev valgrind time libpng-dev
   xvfb xdotool x11-apps imagemagick libx11-dev
   fusefat dosfstools
   clang-format

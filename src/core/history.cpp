@@ -1,7 +1,8 @@
 // The undo history of the open level.
 #include "history.h"
 
-EditHistory::EditHistory() : done(0), doneChanges(0), open(false), openHasStep(false) {
+EditHistory::EditHistory()
+    : baseId(0), nextId(1), done(0), doneChanges(0), open(false), openHasStep(false) {
     for (int i = 0; i < HISTORY_CELLS; ++i) {
         slotOf[i] = -1;
     }
@@ -11,6 +12,8 @@ void clearHistory(EditHistory& history) {
     closeStep(history);
     history.changes.clear();
     history.sizes.clear();
+    history.ids.clear();
+    history.baseId = history.nextId++;
     history.done = 0;
     history.doneChanges = 0;
 }
@@ -38,15 +41,20 @@ namespace {
 void startStep(EditHistory& history) {
     history.changes.resize(history.doneChanges);
     history.sizes.resize(history.done);
+    history.ids.resize(history.done);
     if (history.sizes.size() >= HISTORY_STEPS) {
         std::size_t oldest = history.sizes.front();
         history.sizes.pop_front();
+        // The grid the oldest step made is where undoing stops now.
+        history.baseId = history.ids.front();
+        history.ids.pop_front();
         history.changes.erase(history.changes.begin(),
                               history.changes.begin() + static_cast<std::ptrdiff_t>(oldest));
         --history.done;
         history.doneChanges -= oldest;
     }
     history.sizes.push_back(0);
+    history.ids.push_back(history.nextId++);
     ++history.done;
 }
 
@@ -108,6 +116,10 @@ bool redoStep(EditHistory& history, unsigned char* grid) {
     ++history.done;
     history.doneChanges += size;
     return true;
+}
+
+unsigned long historyPosition(const EditHistory& history) {
+    return history.done == 0 ? history.baseId : history.ids[history.done - 1];
 }
 
 std::size_t keptChanges(const EditHistory& history) {

@@ -23,6 +23,9 @@ struct CellChange {
 struct EditHistory {
     std::deque<CellChange> changes; // every kept step's changes, oldest step first
     std::deque<std::size_t> sizes;  // changes of each kept step, oldest first
+    std::deque<unsigned long> ids;  // a number of each kept step, never given twice
+    unsigned long baseId;           // the grid before the oldest kept step
+    unsigned long nextId;           // the number the next step gets
     std::size_t done;               // steps [0, done) can be undone, the rest redone
     std::size_t doneChanges;        // changes held by the steps that can be undone
     bool open;                      // an edit is being recorded
@@ -56,6 +59,11 @@ bool undoStep(EditHistory& history, unsigned char* grid);
 // Does the step after the last undone one again. Returns false when there is
 // nothing to redo.
 bool redoStep(EditHistory& history, unsigned char* grid);
+
+// Where the history stands: a number that names the grid as the steps done
+// so far made it. Undoing and redoing back to a place gives its number
+// again; a new step, or a cleared history, never gives an earlier number.
+unsigned long historyPosition(const EditHistory& history);
 
 // Cell changes the history holds, for the bound on its memory.
 std::size_t keptChanges(const EditHistory& history);

@@ -18,8 +18,8 @@
 
 // The block colours as the game shows them; X cycles in this order.
 const BlockColour BLOCK_COLOURS[BLOCK_COLOUR_COUNT] = {
-    {'w', 255, 255, 255}, {'f', 0, 255, 0},    {'d', 255, 0, 0},
-    {'b', 0, 0, 255},     {'s', 255, 75, 255}, {'i', 255, 255, 0},
+    {'w', 255, 255, 255, "white"}, {'f', 0, 255, 0, "green"},   {'d', 255, 0, 0, "red"},
+    {'b', 0, 0, 255, "blue"},      {'s', 255, 75, 255, "pink"}, {'i', 255, 255, 0, "yellow"},
 };
 
 const BlockColour* blockColourOf(int code) {
@@ -255,10 +255,6 @@ const char* nameVerdictText(NameVerdict verdict) {
     return "unknown";
 }
 
-namespace {
-
-// The verdict of the rules on the name alone, without looking for its file:
-// NAME_KEPT when they allow it.
 NameVerdict judgeNameRules(const std::string& name) {
     if (name.empty()) {
         return NAME_EMPTY;
@@ -283,8 +279,6 @@ NameVerdict judgeNameRules(const std::string& name) {
     }
     return NAME_KEPT;
 }
-
-} // namespace
 
 NameVerdict judgeName(const std::string& levelDirectory, const std::string& name) {
     NameVerdict verdict = judgeNameRules(name);

@@ -28,15 +28,19 @@ inline int levelCellIndex(int x, int y) {
     return x * LEVEL_ROWS + y;
 }
 
-// A block code and its screen colour.
+// A block code, its screen colour and the colour's name.
 struct BlockColour {
     char code;
     unsigned char r, g, b;
+    const char* name;
 };
 
 // The six block codes with their colours, in the order X cycles through them.
 const int BLOCK_COLOUR_COUNT = 6;
 extern const BlockColour BLOCK_COLOURS[BLOCK_COLOUR_COUNT];
+
+// The empty cell's colour, black; with BLOCK_COLOURS the seven colours of a level.
+const BlockColour EMPTY_COLOUR = {'e', 0, 0, 0, "black"};
 
 // The colour of a block code, or NULL for 'e' and for bytes that are no code.
 const BlockColour* blockColourOf(int code);
@@ -105,6 +109,10 @@ enum NameVerdict {
 
 // A plain description of a verdict, for stderr lines and findings.
 const char* nameVerdictText(NameVerdict verdict);
+
+// The verdict of the rules on a name alone, without looking for its file:
+// NAME_KEPT when they allow it.
+NameVerdict judgeNameRules(const std::string& name);
 
 // The verdict on one name (without its line end) for a level directory
 // ("./data/levels/" in the editor), apart from the count limit.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "levelnames.h"
 
 namespace {
 
@@ -30,6 +33,14 @@ std::string printable(const std::string& name) {
     }
     return out;
 }
+
+} // namespace
+
+std::string printableName(const std::string& name) {
+    return printable(name);
+}
+
+namespace {
 
 std::string quoted(const std::string& name) {
     return "\"" + printable(name) + "\"";
@@ -145,11 +156,27 @@ int checkLevelFile(const std::string& path,
     return found;
 }
 
-void setPixel(RgbImage& image, int x, int y, const unsigned char rgb[3]) {
-    unsigned char* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
-    pixel[0] = rgb[0];
-    pixel[1] = rgb[1];
-    pixel[2] = rgb[2];
+// Whether a kept list name in another case reaches the directory entry
+// `name` (a card that folds case): the same inode, or a spelling that no
+// entry holds as it is and still reaches a file.
+bool readByOtherSpelling(const std::string& levelDirectory, const std::vector<std::string>& entries,
+                         const std::vector<std::string>& kept, const std::string& name) {
+    struct stat entryInfo;
+    if (stat((levelDirectory + name).c_str(), &entryInfo) != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == name || !equalIgnoringAsciiCase(kept[i], name)) {
+            continue;
+        }
+        struct stat info;
+        if (stat((levelDirectory + kept[i]).c_str(), &info) == 0 &&
+            ((info.st_dev == entryInfo.st_dev && info.st_ino == entryInfo.st_ino) ||
+             !std::binary_search(entries.begin(), entries.end(), kept[i]))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Reads the list file's bytes for appending to it; -1 with errno set (0 when
@@ -217,23 +244,58 @@ void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned
 
 void cellColour(unsigned char code, unsigned char rgb[3]) {
     const BlockColour* colour = blockColourOf(code);
-    rgb[0] = colour != NULL ? colour->r : 0;
-    rgb[1] = colour != NULL ? colour->g : 0;
-    rgb[2] = colour != NULL ? colour->b : 0;
+    if (colour == NULL) {
+        colour = &EMPTY_COLOUR;
+    }
+    rgb[0] = colour->r;
+    rgb[1] = colour->g;
+    rgb[2] = colour->b;
+}
+
+void pictureColour(int index, unsigned char rgb[3]) {
+    const BlockColour* colour = &EMPTY_COLOUR;
+    if (index > PICTURE_EMPTY && index <= BLOCK_COLOUR_COUNT) {
+        colour = &BLOCK_COLOURS[index - 1];
+    } else if (index == PICTURE_BACKGROUND) {
+        memcpy(rgb, SHEET_BACKGROUND, 3);
+        return;
+    } else if (index == PICTURE_LABEL) {
+        rgb[0] = rgb[1] = rgb[2] = 255;
+        return;
+    }
+    rgb[0] = colour->r;
+    rgb[1] = colour->g;
+    rgb[2] = colour->b;
+}
+
+void fillPicture(LevelPicture& picture, int width, int height, unsigned char index) {
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, index);
 }
 
 void drawLevel(const unsigned char cells[LEVEL_CELLS], int block, int left, int top,
-               RgbImage& image) {
+               LevelPicture& picture) {
+    // The palette index of every byte a cell may hold.
+    unsigned char indexOf[256];
+    memset(indexOf, PICTURE_EMPTY, sizeof indexOf);
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        indexOf[static_cast<unsigned char>(BLOCK_COLOURS[i].code)] =
+            static_cast<unsigned char>(1 + i);
+    }
     for (int cy = 0; cy < LEVEL_ROWS; ++cy) {
+        int y0 = std::max(top + cy * block, 0);
+        int y1 = std::min(top + (cy + 1) * block, picture.height);
         for (int cx = 0; cx < LEVEL_COLUMNS; ++cx) {
-            unsigned char rgb[3];
-            cellColour(cells[levelCellIndex(cx, cy)], rgb);
-            for (int y = top + cy * block; y < top + (cy + 1) * block; ++y) {
-                for (int x = left + cx * block; x < left + (cx + 1) * block; ++x) {
-                    if (x >= 0 && y >= 0 && x < image.width && y < image.height) {
-                        setPixel(image, x, y, rgb);
-                    }
-                }
+            int x0 = std::max(left + cx * block, 0);
+            int x1 = std::min(left + (cx + 1) * block, picture.width);
+            if (x0 >= x1) {
+                continue;
+            }
+            unsigned char index = indexOf[cells[levelCellIndex(cx, cy)]];
+            for (int y = y0; y < y1; ++y) {
+                memset(&picture.pixels[static_cast<std::size_t>(y) * picture.width + x0], index,
+                       static_cast<std::size_t>(x1 - x0));
             }
         }
     }
@@ -251,46 +313,149 @@ void sheetThumbnailPlace(int index, int columns, int& left, int& top) {
     top = SHEET_GAP + (index / columns) * (SHEET_THUMB_HEIGHT + SHEET_LABEL_HEIGHT + SHEET_GAP);
 }
 
-char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, int* distance2) {
-    char best = 'e';
-    int bestDistance = r * r + g * g + b * b;
-    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
-        int dr = r - BLOCK_COLOURS[i].r;
-        int dg = g - BLOCK_COLOURS[i].g;
-        int db = b - BLOCK_COLOURS[i].b;
-        int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = BLOCK_COLOURS[i].code;
-        }
-    }
-    if (distance2 != NULL) {
-        *distance2 = bestDistance;
-    }
-    return best;
+namespace {
+
+struct Lab {
+    double l, a, b;
+};
+
+double linearLight(unsigned char channel) {
+    double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS], int& farPixels) {
-    int block;
-    if (image.width == LEVEL_COLUMNS && image.height == LEVEL_ROWS) {
-        block = 1;
-    } else if (image.width == LEVEL_COLUMNS * 8 && image.height == LEVEL_ROWS * 8) {
-        block = 8;
+double labCurve(double t) {
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+}
+
+// sRGB to CIE Lab under daylight (D65).
+Lab labOf(unsigned char r, unsigned char g, unsigned char b) {
+    double lr = linearLight(r), lg = linearLight(g), lb = linearLight(b);
+    double x = (0.4124564 * lr + 0.3575761 * lg + 0.1804375 * lb) / 0.95047;
+    double y = 0.2126729 * lr + 0.7151522 * lg + 0.0721750 * lb;
+    double z = (0.0193339 * lr + 0.1191920 * lg + 0.9503041 * lb) / 1.08883;
+    double fx = labCurve(x), fy = labCurve(y), fz = labCurve(z);
+    Lab lab = {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+    return lab;
+}
+
+const double PI = 3.14159265358979323846;
+
+double degrees(double radians) {
+    return radians * 180.0 / PI;
+}
+
+double radians(double degrees) {
+    return degrees * PI / 180.0;
+}
+
+// The CIEDE2000 colour difference, with lightness weighted by 1 / kL.
+double colourDifference(const Lab& one, const Lab& two, double kL) {
+    const double pow25to7 = 6103515625.0;
+    double c1 = std::hypot(one.a, one.b), c2 = std::hypot(two.a, two.b);
+    double cMean = (c1 + c2) / 2.0;
+    double g = 0.5 * (1.0 - std::sqrt(std::pow(cMean, 7) / (std::pow(cMean, 7) + pow25to7)));
+    double a1 = (1.0 + g) * one.a, a2 = (1.0 + g) * two.a;
+    double c1p = std::hypot(a1, one.b), c2p = std::hypot(a2, two.b);
+    double h1 = c1p == 0.0 ? 0.0 : std::fmod(degrees(std::atan2(one.b, a1)) + 360.0, 360.0);
+    double h2 = c2p == 0.0 ? 0.0 : std::fmod(degrees(std::atan2(two.b, a2)) + 360.0, 360.0);
+    double dL = two.l - one.l;
+    double dC = c2p - c1p;
+    double dh = 0.0;
+    double hMean = h1 + h2;
+    if (c1p * c2p != 0.0) {
+        dh = h2 - h1;
+        if (dh > 180.0) {
+            dh -= 360.0;
+        } else if (dh < -180.0) {
+            dh += 360.0;
+        }
+        if (std::fabs(h1 - h2) <= 180.0) {
+            hMean = (h1 + h2) / 2.0;
+        } else {
+            hMean = h1 + h2 < 360.0 ? (h1 + h2 + 360.0) / 2.0 : (h1 + h2 - 360.0) / 2.0;
+        }
+    }
+    double dH = 2.0 * std::sqrt(c1p * c2p) * std::sin(radians(dh / 2.0));
+    double lMean = (one.l + two.l) / 2.0;
+    double cpMean = (c1p + c2p) / 2.0;
+    double t = 1.0 - 0.17 * std::cos(radians(hMean - 30.0)) +
+               0.24 * std::cos(radians(2.0 * hMean)) + 0.32 * std::cos(radians(3.0 * hMean + 6.0)) -
+               0.20 * std::cos(radians(4.0 * hMean - 63.0));
+    double dTheta = 30.0 * std::exp(-std::pow((hMean - 275.0) / 25.0, 2));
+    double rC = 2.0 * std::sqrt(std::pow(cpMean, 7) / (std::pow(cpMean, 7) + pow25to7));
+    double sL = 1.0 + 0.015 * (lMean - 50.0) * (lMean - 50.0) /
+                          std::sqrt(20.0 + (lMean - 50.0) * (lMean - 50.0));
+    double sC = 1.0 + 0.045 * cpMean;
+    double sH = 1.0 + 0.015 * cpMean * t;
+    double rT = -std::sin(radians(2.0 * dTheta)) * rC;
+    double termL = dL / (kL * sL), termC = dC / sC, termH = dH / sH;
+    return std::sqrt(termL * termL + termC * termC + termH * termH + rT * termC * termH);
+}
+
+// Below this chroma a colour is a grey, whatever its faint tint.
+const double GREY_CHROMA = 15.0;
+// Shades of a colour differ mostly in lightness: it counts half.
+const double LIGHTNESS_WEIGHT = 2.0;
+
+} // namespace
+
+char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, double* difference) {
+    Lab colour = labOf(r, g, b);
+    const BlockColour* best = &EMPTY_COLOUR;
+    if (std::hypot(colour.a, colour.b) < GREY_CHROMA) {
+        if (colour.l >= 50.0) {
+            best = blockColourOf('w');
+        }
     } else {
+        double bestDifference = 0.0;
+        best = NULL;
+        for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+            const BlockColour& block = BLOCK_COLOURS[i];
+            Lab blockLab = labOf(block.r, block.g, block.b);
+            if (std::hypot(blockLab.a, blockLab.b) < GREY_CHROMA) {
+                continue;
+            }
+            double d = colourDifference(colour, blockLab, LIGHTNESS_WEIGHT);
+            if (best == NULL || d < bestDifference) {
+                best = &block;
+                bestDifference = d;
+            }
+        }
+    }
+    if (difference != NULL) {
+        *difference = colourDifference(colour, labOf(best->r, best->g, best->b), LIGHTNESS_WEIGHT);
+    }
+    return best->code;
+}
+
+int importBlockSize(int width, int height) {
+    if (width <= 0 || width % LEVEL_COLUMNS != 0) {
+        return 0;
+    }
+    int block = width / LEVEL_COLUMNS;
+    return block <= MAX_IMPORT_BLOCK && height == block * LEVEL_ROWS ? block : 0;
+}
+
+bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS],
+                    std::vector<FarBlock>& far) {
+    int block = importBlockSize(image.width, image.height);
+    if (block == 0) {
         return false;
     }
     int offset = block / 2;
-    farPixels = 0;
+    far.clear();
     for (int y = 0; y < LEVEL_ROWS; ++y) {
         for (int x = 0; x < LEVEL_COLUMNS; ++x) {
             std::size_t at =
                 (static_cast<std::size_t>(y * block + offset) * image.width + x * block + offset) *
                 3;
-            int distance2;
+            double difference;
             cells[levelCellIndex(x, y)] = static_cast<unsigned char>(nearestLevelCode(
-                image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], &distance2));
-            if (distance2 > FAR_COLOUR_DISTANCE2) {
-                ++farPixels;
+                image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], &difference));
+            if (difference > FAR_COLOUR_DIFFERENCE) {
+                FarBlock where = {x, y};
+                far.push_back(where);
             }
         }
     }
@@ -336,10 +501,27 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
             }
             report(PackFinding{listShown, line.number, what});
         }
+        if (line.verdict == NAME_KEPT || line.verdict == NAME_MISSING) {
+            const char* unfit = whyFatCannotHold(line.name);
+            if (unfit != NULL) {
+                report(PackFinding{listShown, line.number,
+                                   quoted(line.name) + ": " + unfit +
+                                       ": the level cannot go onto the handheld's card"});
+            }
+        }
         if (line.verdict != NAME_KEPT) {
-            report(PackFinding{listShown, line.number,
-                               std::string("the editor drops this line: ") +
-                                   nameVerdictText(line.verdict)});
+            std::string what =
+                std::string("the editor drops this line: ") + nameVerdictText(line.verdict);
+            if (line.verdict == NAME_MISSING) {
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    if (equalIgnoringAsciiCase(entries[i], line.name)) {
+                        what += " (" + quoted(entries[i]) +
+                                " differs only in case: on a FAT card this line reads it)";
+                        break;
+                    }
+                }
+            }
+            report(PackFinding{listShown, line.number, what});
             return;
         }
         std::map<std::string, int>::iterator first = firstLine.find(line.name);
@@ -349,6 +531,17 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
                  << "): both levels share one file";
             report(PackFinding{listShown, line.number, what.str()});
             return;
+        }
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (equalIgnoringAsciiCase(kept[i], line.name)) {
+                std::ostringstream what;
+                what << quoted(line.name) << " and " << quoted(kept[i]) << " (line "
+                     << firstLine[kept[i]]
+                     << ") differ only in case: on a FAT card they are one file, and deleting "
+                        "one level loses the other";
+                report(PackFinding{listShown, line.number, what.str()});
+                break;
+            }
         }
         firstLine[line.name] = line.number;
         kept.push_back(line.name);
@@ -387,7 +580,8 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
             }
             continue;
         }
-        if (name == LIST_FILE_NAME || named[name] || !isRegularFile(path, true)) {
+        if (name == LIST_FILE_NAME || named[name] || !isRegularFile(path, true) ||
+            readByOtherSpelling(levelDirectory, entries, kept, name)) {
             continue;
         }
         report(PackFinding{printable(path), 1,
@@ -398,7 +592,7 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
 }
 
 ImportPlan planImport(const std::string& levelDirectory, const std::string& name) {
-    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string()};
+    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string(), NULL, std::string(), name};
     plan.nameVerdict = judgeName(levelDirectory, name);
     if (plan.nameVerdict == NAME_KEPT) {
         plan.verdict = IMPORT_REPLACES;
@@ -406,10 +600,17 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
         plan.verdict = IMPORT_BAD_NAME;
         return plan;
     }
+    plan.unfitReason = whyLevelNameUnfit(name);
+    if (plan.unfitReason != NULL) {
+        plan.verdict = IMPORT_UNFIT_NAME;
+        return plan;
+    }
 
     const std::string listPath = levelDirectory + LIST_FILE_NAME;
     int keptBefore = 0;
     bool listed = false;
+    bool listedExactly = false;
+    std::string listSpelling; // the first list name that differs from name only in case
     ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
         // A line naming a level whose file is missing shows the level once
         // import has written it, unless the list is full by then.
@@ -417,6 +618,12 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
         if (sameName && (line.verdict == NAME_KEPT ||
                          (line.verdict == NAME_MISSING && keptBefore < MAX_LEVELS_IN_LIST))) {
             listed = true;
+        }
+        listedExactly = listedExactly || sameName;
+        if (!sameName && listSpelling.empty() &&
+            (line.verdict == NAME_KEPT || line.verdict == NAME_MISSING) &&
+            equalIgnoringAsciiCase(line.name, name)) {
+            listSpelling = line.name;
         }
         if (line.verdict == NAME_KEPT) {
             ++keptBefore;
@@ -427,6 +634,35 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
         plan.verdict = IMPORT_LIST_UNREAD;
         plan.error = summary.notRegular ? 0 : summary.error;
         return plan;
+    }
+    // Another spelling of a level the list or the directory holds is the
+    // same file on a FAT card: a second line for it would lose a level there.
+    std::vector<std::string> entries;
+    bool entriesRead = directoryNames(levelDirectory, entries);
+    if (plan.verdict == IMPORT_REPLACES && entriesRead &&
+        !std::binary_search(entries.begin(), entries.end(), name)) {
+        // The name reaches its file by folding case: the file keeps its spelling.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (equalIgnoringAsciiCase(entries[i], name)) {
+                plan.fileName = entries[i];
+                break;
+            }
+        }
+    }
+    if (!listedExactly && entriesRead &&
+        !std::binary_search(entries.begin(), entries.end(), name)) {
+        plan.spelling = listSpelling;
+        for (std::size_t i = 0; i < entries.size() && plan.spelling.empty(); ++i) {
+            if (equalIgnoringAsciiCase(entries[i], name) &&
+                isRegularFile(levelDirectory + entries[i], true) &&
+                judgeNameRules(entries[i]) == NAME_KEPT) {
+                plan.spelling = entries[i];
+            }
+        }
+        if (!plan.spelling.empty()) {
+            plan.verdict = IMPORT_OTHER_SPELLING;
+            return plan;
+        }
     }
     // A list without any LF is read as empty, so nothing in it shows a level.
     plan.listed = listed && !summary.noLineEnd;
@@ -451,4 +687,46 @@ std::string listWithName(const std::string& listBytes, const std::string& name) 
         bytes += '\n';
     }
     return bytes + name + '\n';
+}
+
+int readListFile(const std::string& levelDirectory, ListFile& list) {
+    list.bytes.clear();
+    list.names.clear();
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    if (readListBytes(listPath, list.bytes) != 0) {
+        if (errno == ENOENT) {
+            list.bytes.clear();
+            return 0;
+        }
+        return -1;
+    }
+    ListSummary summary = readLevelList(
+        levelDirectory, [&](const ListLine& line) { list.names.push_back(line.name); });
+    if (summary.error != 0 || summary.notRegular) {
+        errno = summary.notRegular ? 0 : summary.error;
+        return -1;
+    }
+    return 0;
+}
+
+std::string listWithLinesChanged(const ListFile& list, const std::vector<std::string>& names) {
+    std::string bytes;
+    std::string::size_type start = 0;
+    for (std::size_t line = 0; start < list.bytes.size(); ++line) {
+        std::string::size_type end = list.bytes.find('\n', start);
+        bool hasLineEnd = end != std::string::npos;
+        if (!hasLineEnd) {
+            end = list.bytes.size();
+        }
+        if (line < names.size() && line < list.names.size() && names[line] != list.names[line]) {
+            bytes += names[line];
+        } else {
+            bytes.append(list.bytes, start, end - start);
+        }
+        if (hasLineEnd) {
+            bytes += '\n';
+        }
+        start = end + 1;
+    }
+    return bytes;
 }

@@ -10,6 +10,9 @@
 
 #include "levelcore.h"
 
+// A name as a terminal can show it: control bytes become \xNN.
+std::string printableName(const std::string& name);
+
 // --- Pictures ---
 
 // An 8-bit RGB picture, row by row from the top, 3 bytes a pixel.
@@ -26,11 +29,31 @@ void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned
 // for 'e' and for any byte that is no block code.
 void cellColour(unsigned char code, unsigned char rgb[3]);
 
+// Pictures of levels use a palette of nine colours: black for empty cells,
+// the six block colours in cycle order, the contact sheet's background and
+// its labels' white.
+const int PICTURE_EMPTY = 0; // block colour i is 1 + i
+const int PICTURE_BACKGROUND = 1 + BLOCK_COLOUR_COUNT;
+const int PICTURE_LABEL = PICTURE_BACKGROUND + 1;
+const int PICTURE_COLOURS = PICTURE_LABEL + 1;
+
+// The colour of a palette index.
+void pictureColour(int index, unsigned char rgb[3]);
+
+// A picture of levels: a palette index a pixel, row by row from the top.
+struct LevelPicture {
+    int width, height;
+    std::vector<unsigned char> pixels;
+};
+
+// Makes picture width x height, every pixel the palette index.
+void fillPicture(LevelPicture& picture, int width, int height, unsigned char index);
+
 // Draws the level with every cell a block x block square, the top-left cell
-// at (left, top) of image, as the editor's screen shows it without cursor
-// and marker. Parts outside the image are left out.
+// at (left, top) of picture, as the editor's screen shows it without cursor
+// and marker. Parts outside the picture are left out.
 void drawLevel(const unsigned char cells[LEVEL_CELLS], int block, int left, int top,
-               RgbImage& image);
+               LevelPicture& picture);
 
 // --- The contact sheet ---
 
@@ -51,21 +74,36 @@ void sheetThumbnailPlace(int index, int columns, int& left, int& top);
 
 // --- From a picture to a level ---
 
-// A pixel counts as far from every block colour (and is named in import's
-// warning) when its squared distance to the nearest one is over this: about
-// 48 steps in each of the three channels.
-const int FAR_COLOUR_DISTANCE2 = 3 * 48 * 48;
+// Colours are compared as a person sees them: in CIE Lab, by the CIEDE2000
+// difference with lightness weighted half (a darker or lighter shade of a
+// block colour stays that colour). A colour of little chroma is a grey: it
+// becomes black or white by its lightness. A block counts as far from every
+// block colour (and import warns about it) when its difference from the
+// chosen one is over this; 1 is about the smallest difference a person sees.
+const double FAR_COLOUR_DIFFERENCE = 12.0;
 
-// The code whose screen colour is nearest to (r, g, b): black is 'e'. Ties
-// go to the earlier of 'e' and the six codes in cycle order. distance2, when
-// given, receives the squared distance.
-char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, int* distance2);
+// The code whose screen colour a person would call (r, g, b): 'e' for black.
+// difference, when given, receives the difference from that colour.
+char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, double* difference);
 
-// Turns a 40x30 picture (one pixel a cell) or a 320x240 one (an 8x8 block a
-// cell, read at the block's pixel (4, 4)) into cells. Returns false, with
-// nothing changed, for any other size; farPixels counts the cells whose
-// pixel was far from every block colour.
-bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS], int& farPixels);
+// The largest block import reads: 128 pixels, what render --scale 16 draws.
+const int MAX_IMPORT_BLOCK = 128;
+
+// The pixels a block has in a picture of 40k x 30k pixels (k from 1 to
+// MAX_IMPORT_BLOCK): k, or 0 for any other size.
+int importBlockSize(int width, int height);
+
+// A block of the picture that was far from every block colour.
+struct FarBlock {
+    int column, row; // from 0
+};
+
+// Turns a picture of 40k x 30k pixels into cells, reading each block at its
+// centre pixel (k/2, k/2). Returns false, with nothing changed, for any
+// other size; far receives the blocks far from every block colour, row by
+// row from the top left.
+bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS],
+                    std::vector<FarBlock>& far);
 
 // --- Checking a pack ---
 
@@ -97,20 +135,27 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
 
 // Why import may or may not write a level under a name.
 enum ImportVerdict {
-    IMPORT_NEW,         // no file of that name yet
-    IMPORT_REPLACES,    // a level file stands there: allowed with --replace only
-    IMPORT_BAD_NAME,    // the editor would drop the name (nameVerdict says why)
-    IMPORT_LIST_FULL,   // the list is not naming it and already shows 254 levels
-    IMPORT_LIST_UNREAD, // the list file cannot be read (error)
+    IMPORT_NEW,            // no file of that name yet
+    IMPORT_REPLACES,       // a level file stands there: allowed with --replace only
+    IMPORT_BAD_NAME,       // the editor would drop the name (nameVerdict says why)
+    IMPORT_LIST_FULL,      // the list is not naming it and already shows 254 levels
+    IMPORT_LIST_UNREAD,    // the list file cannot be read (error)
+    IMPORT_UNFIT_NAME,     // a control character, or a name a FAT card cannot hold (unfitReason)
+    IMPORT_OTHER_SPELLING, // an existing level differs only in case (spelling): with
+                           // --replace that level is replaced under its spelling
 };
 
 // What import found out before writing anything.
 struct ImportPlan {
     ImportVerdict verdict;
     NameVerdict nameVerdict;
-    bool listed;           // a list line will show the level once its file exists
-    int error;             // with IMPORT_LIST_UNREAD: errno, or 0 for "not a regular file"
-    std::string listBytes; // the list file as it is, to append to when not listed
+    bool listed;             // a list line will show the level once its file exists
+    int error;               // with IMPORT_LIST_UNREAD: errno, or 0 for "not a regular file"
+    std::string listBytes;   // the list file as it is, to append to when not listed
+    const char* unfitReason; // with IMPORT_UNFIT_NAME: why
+    std::string spelling;    // with IMPORT_OTHER_SPELLING: the list's spelling, else the file's
+    std::string fileName;    // the file to write: the name, or the spelling of the file it
+                             // reaches on a card that folds case
 };
 
 // The list file is read whole for appending only up to this size; a longer
@@ -119,6 +164,23 @@ const long MAX_LIST_FILE_BYTES = 1L << 20;
 
 // Decides whether level `name` can be imported into the level directory.
 ImportPlan planImport(const std::string& levelDirectory, const std::string& name);
+
+// --- Renaming a level in a pack ---
+
+// The list file read for rewriting some of its lines.
+struct ListFile {
+    std::string bytes;              // the file as it is ("" when there is none)
+    std::vector<std::string> names; // each line's name as the editor reads it
+};
+
+// Reads the list file of a level directory; a missing one reads as empty.
+// Returns 0, or -1 with errno set (0 for not a regular file, EFBIG for one
+// over MAX_LIST_FILE_BYTES).
+int readListFile(const std::string& levelDirectory, ListFile& list);
+
+// The list file's bytes with line i holding names[i] wherever it differs
+// from list.names[i]; every other line as it was.
+std::string listWithLinesChanged(const ListFile& list, const std::vector<std::string>& names);
 
 // The list file's bytes with name appended on a line of its own.
 std::string listWithName(const std::string& listBytes, const std::string& name);

@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "levelcore.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ const ScreenColours& screenColours() {
     colours.bmask = f->Bmask;
     colours.amask = f->Amask;
     colours.palette = f->palette;
-    colours.code[0] = SDL_MapRGB(screen->format, 0, 0, 0);
+    colours.code[0] = SDL_MapRGB(screen->format, EMPTY_COLOUR.r, EMPTY_COLOUR.g, EMPTY_COLOUR.b);
     for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
         const BlockColour& b = BLOCK_COLOURS[i];
         colours.code[1 + i] = SDL_MapRGB(screen->format, b.r, b.g, b.b);
@@ -293,6 +294,10 @@ int drawEditorScreen() {
     const ScreenColours& c = screenColours();
     EditorPicture now;
     memcpy(now.grid, g_grid, sizeof now.grid);
+    if (g_shape.active) { // shown as it would be placed, not yet in the grid
+        drawShape(now.grid, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
+                  g_shape.code);
+    }
     now.x = g_X;
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
@@ -362,6 +367,7 @@ void drawText(int x, int y, const char* text) {
 }
 
 void closeScreen() {
+    forgetStatusBar();
     // SDL_Quit frees the window's surface but not a surface of our own.
     if (screen != NULL && screen != SDL_GetVideoSurface()) {
         SDL_FreeSurface(screen);
@@ -400,15 +406,17 @@ int openScreen(int scale) {
 int openScreenAtDepth(int scale, int depth) {
     closeScreen();
     const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
-    SDL_Surface* window =
-        SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, depth, flags);
+    g_scale = scale;
+    // The status bar's rows, if any, come under the picture's.
+    SDL_Surface* window = SDL_SetVideoMode(
+        SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale + statusBarWindowRows(), depth, flags);
     if (window == NULL) {
         reportFailure("SDL_SetVideoMode", SDL_GetError());
         return -1;
     }
-    g_scale = scale;
     forgetScreen();
-    if (scale == 1) {
+    forgetStatusBar();
+    if (scale == 1 && !g_statusBar) {
         screen = window;
         return 0;
     }
@@ -432,18 +440,23 @@ struct Pixel24 {
     Uint8 bytes[3];
 };
 
-// Enlarges one rectangle of `screen` into the window: each source row is
-// widened once into the first of its window rows, which is then copied into
-// the other N-1.
-template <typename Pixel> void scaleRect(SDL_Surface* window, const SDL_Rect& r) {
+// Enlarges one rectangle of `from` into the window, `top` window rows down:
+// each source row is widened once into the first of its window rows, which
+// is then copied into the other N-1.
+template <typename Pixel>
+void scaleRect(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect& r, int top) {
     const int n = g_scale;
     const size_t rowBytes = static_cast<size_t>(r.w * n) * sizeof(Pixel);
-    const Uint8* source = static_cast<const Uint8*>(screen->pixels);
-    Uint8* target = static_cast<Uint8*>(window->pixels);
+    const Uint8* source = static_cast<const Uint8*>(from->pixels);
+    Uint8* target = static_cast<Uint8*>(window->pixels) + static_cast<size_t>(top) * window->pitch;
     for (int y = r.y; y < r.y + r.h; ++y) {
-        const Pixel* in = reinterpret_cast<const Pixel*>(source + y * screen->pitch) + r.x;
+        const Pixel* in = reinterpret_cast<const Pixel*>(source + y * from->pitch) + r.x;
         Uint8* firstRow = target + static_cast<size_t>(y * n) * window->pitch +
                           static_cast<size_t>(r.x * n) * sizeof(Pixel);
+        if (n == 1) { // a window with the status bar at scale 1: a plain copy
+            memcpy(firstRow, in, rowBytes);
+            continue;
+        }
         Pixel* out = reinterpret_cast<Pixel*>(firstRow);
         for (int x = 0; x < r.w; ++x) {
             const Pixel value = in[x];
@@ -457,29 +470,34 @@ template <typename Pixel> void scaleRect(SDL_Surface* window, const SDL_Rect& r)
     }
 }
 
-void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count) {
+void scaleRects(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect* rects, int count,
+                int top) {
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) {
         return;
     }
     for (int i = 0; i < count; ++i) {
-        switch (screen->format->BytesPerPixel) {
+        switch (from->format->BytesPerPixel) {
         case 1:
-            scaleRect<Uint8>(window, rects[i]);
+            scaleRect<Uint8>(window, from, rects[i], top);
             break;
         case 2:
-            scaleRect<Uint16>(window, rects[i]);
+            scaleRect<Uint16>(window, from, rects[i], top);
             break;
         case 3:
-            scaleRect<Pixel24>(window, rects[i]);
+            scaleRect<Pixel24>(window, from, rects[i], top);
             break;
         default:
-            scaleRect<Uint32>(window, rects[i]);
+            scaleRect<Uint32>(window, from, rects[i], top);
             break;
         }
     }
     if (SDL_MUSTLOCK(window)) {
         SDL_UnlockSurface(window);
     }
+}
+
+void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count) {
+    scaleRects(window, screen, rects, count, 0);
 }
 
 // Shows the whole window, or the changed rectangles of a window that is
@@ -518,10 +536,21 @@ void presentUpdates(SDL_Surface* window) {
 
 } // namespace
 
+void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top) {
+    const SDL_Rect all = {0, 0, static_cast<Uint16>(from->w), static_cast<Uint16>(from->h)};
+    scaleRects(window, from, &all, 1, top);
+}
+
 void presentScreen() {
     updateTitle();
     SDL_Surface* window = SDL_GetVideoSurface();
     if (window != NULL && screen != NULL) {
+        if (window != screen && drawStatusBar(window)) { // only when what it shows changed
+            const SDL_Rect bar = {0, static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
+                                  static_cast<Uint16>(window->w),
+                                  static_cast<Uint16>(statusBarWindowRows())};
+            presentWindowRect(bar);
+        }
         presentUpdates(window);
     }
     screenUpdateCount = 0;
@@ -556,4 +585,61 @@ void updateTitle() {
         snprintf(title, sizeof title, "Tumbrix level editor - no level");
     }
     SDL_WM_SetCaption(title, title);
+}
+
+// --- Pictures of other screens (the overview) ---
+
+namespace {
+
+// Writes a level's blocks, each a size-pixel square, into the locked screen.
+template <typename Pixel>
+void writeLevelPicture(int x0, int y0, int size, const unsigned char* cells,
+                       const ScreenColours& c) {
+    Uint8* base = static_cast<Uint8*>(screen->pixels);
+    for (int y = 0; y < GRID_ROWS; ++y) {
+        for (int r = 0; r < size; ++r) {
+            Pixel* out = reinterpret_cast<Pixel*>(base + (y0 + y * size + r) * screen->pitch) + x0;
+            for (int x = 0; x < GRID_COLUMNS; ++x) {
+                Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[cells[cellIndex(x, y)]]]);
+                for (int k = 0; k < size; ++k) {
+                    *out++ = colour;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void fillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    screenOverwritten();
+    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                     static_cast<Uint16>(h)};
+    SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, r, g, b));
+}
+
+void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
+    const ScreenColours& c = screenColours();
+    screenOverwritten();
+    int bytesPerPixel = screen->format->BytesPerPixel;
+    if (bytesPerPixel != 2 && bytesPerPixel != 4) {
+        for (int cy = 0; cy < GRID_ROWS; ++cy) {
+            for (int cx = 0; cx < GRID_COLUMNS; ++cx) {
+                fillRect(x + cx * blockSize, y + cy * blockSize, blockSize, blockSize,
+                         c.code[codeIndex.of[cells[cellIndex(cx, cy)]]]);
+            }
+        }
+        return;
+    }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) {
+        return;
+    }
+    if (bytesPerPixel == 2) {
+        writeLevelPicture<Uint16>(x, y, blockSize, cells, c);
+    } else {
+        writeLevelPicture<Uint32>(x, y, blockSize, cells, c);
+    }
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
+    }
 }

@@ -49,9 +49,11 @@ void drawText(int x, int y, const char* text);
 int displayDepth();
 
 // Sets the video mode at displayDepth(): a 320x240 window with `screen` the
-// video surface itself (scale 1, as on the handheld), or a window `scale`
-// times as wide and high with `screen` a 320x240 surface of the same pixel
-// format that presenting enlarges. Returns 0, or -1 after reporting the failure.
+// video surface itself (scale 1 without the status bar, as on the handheld),
+// or a window `scale` times as wide and high, with the status bar's rows
+// under the picture when g_statusBar is set, and `screen` a 320x240 surface
+// of the window's pixel format that presenting enlarges. Returns 0, or -1
+// after reporting the failure.
 int openScreen(int scale);
 
 // The same at another depth, as a display of that depth would give.
@@ -62,10 +64,16 @@ int openScreenAtDepth(int scale, int depth);
 void closeScreen();
 
 // Shows what has been drawn into `screen`, each pixel as a g_scale-sized
-// square, and brings the window title up to date: the one way a picture
-// reaches the display. Only the cells the editor screen changed are
-// presented, the whole window after anything else (text, a new mode).
+// square, and the status bar under it where the window has one (drawn anew
+// only when what it shows changed), and brings the window title up to date:
+// the one way a picture reaches the display. Only the cells the editor
+// screen changed are presented, the whole window after anything else (text,
+// a new mode).
 void presentScreen();
+
+// Copies all of `from` (in the window's pixel format) into the window, each
+// pixel as a g_scale square, starting `top` window rows down.
+void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top);
 
 // Adds a rectangle of the window, in window pixels, to what the next
 // presentScreen shows: for drawing outside the scaled picture.
@@ -76,5 +84,15 @@ void presentWindowRect(const SDL_Rect& rect);
 // Formats the text and asks the window system only when one of those parts
 // differs from the last title set.
 void updateTitle();
+
+// --- Pictures of other screens (the overview) ---
+
+// Fills a rectangle of `screen` with an RGB colour; parts off the screen are left out.
+void fillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b);
+
+// Draws a level's 40x30 cells (column-major, as g_grid) with its top-left
+// corner at (x, y), each block a blockSize-pixel square in its screen colour;
+// 'e' and bytes that are no code are black. The picture must lie on the screen.
+void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells);
 
 #endif

@@ -119,6 +119,7 @@ void showHelpScreen() {
         switch (waitForPress()) {
         case BUTTON_NONE: // waiting failed: back to the editor, as START would
         case BUTTON_START:
+        case KEY_ESCAPE:
             return;
         case BUTTON_SELECT:
             clearGrid();

@@ -2,18 +2,25 @@
 // buttons and the cursor's movement, the mouse, and the modal screens' wait.
 #include "input.h"
 
+#include <vector>
+
 #include "edits.h"
 #include "eventwait.h"
 #include "failure.h"
+#include "levelcore.h"
+#include "shapes.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
-// Which modifiers a key needs. The handheld's keys take none and ignore any.
-enum Modifiers { ANY_MODIFIERS, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
+// Which modifiers a key needs. A handheld button's key acts only without
+// Ctrl and Alt, so that a desktop shortcut never paints, erases or moves;
+// Shift changes nothing for it.
+enum Modifiers { PLAIN, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
 
 // The keys that stand for the handheld's buttons where SDL has a keyboard,
-// and the desktop's own undo and redo keys.
+// and the desktop's own keys.
 struct KeyButton {
     SDLKey key;
     Modifiers modifiers;
@@ -21,44 +28,74 @@ struct KeyButton {
 };
 
 const KeyButton keyTable[] = {
-    {SDLK_UP, ANY_MODIFIERS, BUTTON_UP},
-    {SDLK_LEFT, ANY_MODIFIERS, BUTTON_LEFT},
-    {SDLK_DOWN, ANY_MODIFIERS, BUTTON_DOWN},
-    {SDLK_RIGHT, ANY_MODIFIERS, BUTTON_RIGHT},
-    {SDLK_RETURN, ANY_MODIFIERS, BUTTON_START},
-    {SDLK_q, ANY_MODIFIERS, BUTTON_SELECT},
-    {SDLK_LEFTBRACKET, ANY_MODIFIERS, BUTTON_L},
-    {SDLK_RIGHTBRACKET, ANY_MODIFIERS, BUTTON_R},
-    {SDLK_s, ANY_MODIFIERS, BUTTON_A},
-    {SDLK_d, ANY_MODIFIERS, BUTTON_B},
-    {SDLK_x, ANY_MODIFIERS, BUTTON_X},
-    {SDLK_e, ANY_MODIFIERS, BUTTON_Y},
-    {SDLK_p, ANY_MODIFIERS, BUTTON_VOLUME_UP},
-    {SDLK_o, ANY_MODIFIERS, BUTTON_VOLUME_DOWN},
+    {SDLK_UP, PLAIN, BUTTON_UP},
+    {SDLK_LEFT, PLAIN, BUTTON_LEFT},
+    {SDLK_DOWN, PLAIN, BUTTON_DOWN},
+    {SDLK_RIGHT, PLAIN, BUTTON_RIGHT},
+    {SDLK_RETURN, PLAIN, BUTTON_START},
+    {SDLK_q, PLAIN, BUTTON_SELECT},
+    {SDLK_LEFTBRACKET, PLAIN, BUTTON_L},
+    {SDLK_RIGHTBRACKET, PLAIN, BUTTON_R},
+    {SDLK_s, PLAIN, BUTTON_A},
+    {SDLK_d, PLAIN, BUTTON_B},
+    {SDLK_x, PLAIN, BUTTON_X},
+    {SDLK_e, PLAIN, BUTTON_Y},
+    {SDLK_p, PLAIN, BUTTON_VOLUME_UP},
+    {SDLK_o, PLAIN, BUTTON_VOLUME_DOWN},
+    {SDLK_ESCAPE, PLAIN, KEY_ESCAPE},
+    {SDLK_1, PLAIN, KEY_COLOUR_1},
+    {SDLK_2, PLAIN, KEY_COLOUR_1 + 1},
+    {SDLK_3, PLAIN, KEY_COLOUR_1 + 2},
+    {SDLK_4, PLAIN, KEY_COLOUR_1 + 3},
+    {SDLK_5, PLAIN, KEY_COLOUR_1 + 4},
+    {SDLK_6, PLAIN, KEY_COLOUR_6},
+    {SDLK_b, PLAIN, KEY_TOOL_PENCIL},
+    {SDLK_f, PLAIN, KEY_TOOL_FILL},
+    {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE},
+    {SDLK_l, PLAIN, KEY_TOOL_LINE},
+    {SDLK_h, PLAIN, KEY_MIRROR_LEFT_RIGHT},
+    {SDLK_v, PLAIN, KEY_MIRROR_TOP_BOTTOM},
+    {SDLK_c, CTRL, KEY_COPY},
+    {SDLK_v, CTRL, KEY_PASTE},
+    {SDLK_UP, CTRL, KEY_SHIFT_UP},
+    {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
+    {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN},
+    {SDLK_RIGHT, CTRL, KEY_SHIFT_RIGHT},
+    {SDLK_F1, PLAIN, KEY_HELP},
     {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
     {SDLK_z, CTRL_SHIFT, KEY_REDO},
     {SDLK_y, CTRL, KEY_REDO},
+    {SDLK_s, CTRL, KEY_SAVE},
+    {SDLK_TAB, PLAIN, KEY_OVERVIEW},
+    {SDLK_F2, PLAIN, KEY_RENAME},
 };
 
 bool modifiersMatch(Modifiers wanted, SDLMod held) {
     const bool ctrl = (held & KMOD_CTRL) != 0;
     const bool shift = (held & KMOD_SHIFT) != 0;
+    const bool alt = (held & KMOD_ALT) != 0;
     switch (wanted) {
     case CTRL:
-        return ctrl;
+        return ctrl && !alt;
     case CTRL_NO_SHIFT:
-        return ctrl && !shift;
+        return ctrl && !alt && !shift;
     case CTRL_SHIFT:
-        return ctrl && shift;
+        return ctrl && !alt && shift;
     default:
-        return true;
+        return !ctrl && !alt;
     }
 }
 
-int buttonForKey(SDLKey key, SDLMod modifiers) {
+// A release ends a handheld button whatever modifiers are held by then: d
+// pressed alone and let go after Ctrl went down must not leave B held.
+int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
     for (size_t i = 0; i < sizeof keyTable / sizeof keyTable[0]; ++i) {
-        if (keyTable[i].key == key && modifiersMatch(keyTable[i].modifiers, modifiers)) {
-            return keyTable[i].button;
+        const KeyButton& k = keyTable[i];
+        if (k.key != key) {
+            continue;
+        }
+        if (released ? k.button < KEY_FIRST_DESKTOP : modifiersMatch(k.modifiers, modifiers)) {
+            return k.button;
         }
     }
     return BUTTON_NONE;
@@ -99,23 +136,14 @@ void strokeCell() {
 // each step sideways or up/down only, acting on every cell it enters: a fast
 // drag leaves no gaps, not even at corners, where a wall must stay closed.
 void strokeTo(int x, int y) {
-    int dx = x > g_mouseX ? x - g_mouseX : g_mouseX - x;
-    int dy = y > g_mouseY ? y - g_mouseY : g_mouseY - y;
-    int stepX = x > g_mouseX ? 1 : -1;
-    int stepY = y > g_mouseY ? 1 : -1;
-    g_X = g_mouseX;
-    g_Y = g_mouseY;
-    for (int ix = 0, iy = 0; ix < dx || iy < dy;) {
-        // Along x while the line crosses the next column edge before the next row edge.
-        if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
-            g_X += stepX;
-            ++ix;
-        } else {
-            g_Y += stepY;
-            ++iy;
-        }
+    const std::vector<CellPoint> path = lineCells(g_mouseX, g_mouseY, x, y);
+    for (size_t i = 1; i < path.size(); ++i) {
+        g_X = path[i].x;
+        g_Y = path[i].y;
         strokeCell();
     }
+    g_X = x;
+    g_Y = y;
     g_mouseX = x;
     g_mouseY = y;
 }
@@ -125,15 +153,49 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
               : button.button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
                                                   : 0;
     if (button.type == SDL_MOUSEBUTTONUP) {
+        if (g_shape.active && g_shape.mouseButton == button.button) {
+            g_X = cellAt(button.x, GRID_COLUMNS);
+            g_Y = cellAt(button.y, GRID_ROWS);
+            moveShapeEnd(g_X, g_Y);
+            finishShape();
+        }
         g_mouseStroke &= ~bit;
         endStrokeIfReleased();
         return;
     }
-    if (button.button == SDL_BUTTON_WHEELUP || button.button == SDL_BUTTON_WHEELDOWN) {
-        selectNextColour();
+    if (button.button == SDL_BUTTON_WHEELDOWN) {
+        stepColour(1);
+        return;
+    }
+    if (button.button == SDL_BUTTON_WHEELUP) {
+        stepColour(-1);
+        return;
+    }
+    if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
+        // The status bar: a swatch chooses its colour; nothing there paints.
+        if (button.button == SDL_BUTTON_LEFT) {
+            chooseColour(statusBarColourAt(button.x, button.y));
+        }
+        return;
+    }
+    if (button.button == SDL_BUTTON_MIDDLE) {
+        // The picker: an empty block leaves the colour as it is.
+        chooseColour(
+            g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
         return;
     }
     if (bit == 0) {
+        return;
+    }
+    if (g_tool != TOOL_PENCIL) {
+        if (g_shape.active && g_shape.mouseButton != 0) {
+            return; // one drag at a time: the other button waits for its release
+        }
+        cancelShape(); // a shape the keys started gives way to the mouse
+        g_X = cellAt(button.x, GRID_COLUMNS);
+        g_Y = cellAt(button.y, GRID_ROWS);
+        const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
+        useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
         return;
     }
     beginStroke();
@@ -160,15 +222,30 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (g_mouseStroke != 0) {
         strokeTo(cellAt(motion.x, GRID_COLUMNS), cellAt(motion.y, GRID_ROWS));
     }
+    if (g_shape.active && g_shape.mouseButton != 0) {
+        if (!(motion.state & SDL_BUTTON(g_shape.mouseButton))) {
+            cancelShape(); // released where the editor never saw it: nothing is placed
+        } else {
+            g_X = cellAt(motion.x, GRID_COLUMNS);
+            g_Y = cellAt(motion.y, GRID_ROWS);
+            moveShapeEnd(g_X, g_Y);
+        }
+    }
+}
+
+// Shows the mouse pointer, hidden at start-up, once the mouse is used on a
+// desktop.
+void showPointerOnUse() {
+    if (g_windowSystem && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
+        SDL_ShowCursor(SDL_ENABLE);
+    }
 }
 
 // Mouse and touch on the editor screen. A run of motion events at the head
 // of the queue is taken at once, so that a moving mouse can never fill the
 // queue (SDL drops events once it is full) or hold back the keys behind it.
 void onMouse() {
-    if (g_windowSystem && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
-        SDL_ShowCursor(SDL_ENABLE); // hidden until the mouse is first used
-    }
+    showPointerOnUse();
     if (event.type != SDL_MOUSEMOTION) {
         onMouseButton(event.button);
         return;
@@ -182,10 +259,10 @@ void onMouse() {
     }
 }
 
-// Acts on a press as the editor screen does. The command buttons (START, L,
-// R, Y, volume) open screens, save or change levels, which is the frame
-// loop's work one floor up (a failed save is told on the screen): they are
-// returned, everything else gives BUTTON_NONE.
+// Acts on a press as the editor screen does. The command buttons (START,
+// SELECT, L, R, Y, volume, Tab, F2) open screens, save or change levels,
+// which is the frame loop's work one floor up (a failed save is told on the
+// screen): they are returned, everything else gives BUTTON_NONE.
 int onPress(int button, bool fromKeyboard) {
     switch (button) {
     case BUTTON_UP:
@@ -201,18 +278,31 @@ int onPress(int button, bool fromKeyboard) {
         holdDirection(DIR_RIGHT, fromKeyboard);
         break;
     case BUTTON_START:
+    case BUTTON_SELECT:
+    case KEY_OVERVIEW:
+    case KEY_RENAME:
     case BUTTON_L:
     case BUTTON_R:
     case BUTTON_Y:
     case BUTTON_VOLUME_UP:
     case BUTTON_VOLUME_DOWN:
+    case KEY_SAVE:
+    case KEY_HELP:
         return button;
     case BUTTON_A:
+        if (g_tool != TOOL_PENCIL) {
+            useToolAt(g_X, g_Y, 'e', 0);
+            break;
+        }
         beginStroke();
         eraseCursorCell();
         g_pressingA = 1;
         break;
     case BUTTON_B:
+        if (g_tool != TOOL_PENCIL) {
+            useToolAt(g_X, g_Y, static_cast<unsigned char>(g_currentColorCode), 0);
+            break;
+        }
         beginStroke();
         paintCursorCell();
         g_pressingB = 1;
@@ -222,6 +312,53 @@ int onPress(int button, bool fromKeyboard) {
         break;
     case KEY_UNDO:
         undoEdit();
+        break;
+    case KEY_COLOUR_1:
+    case KEY_COLOUR_1 + 1:
+    case KEY_COLOUR_1 + 2:
+    case KEY_COLOUR_1 + 3:
+    case KEY_COLOUR_1 + 4:
+    case KEY_COLOUR_6:
+        chooseColour(BLOCK_COLOURS[button - KEY_COLOUR_1].code);
+        break;
+    case KEY_TOOL_PENCIL:
+        selectTool(TOOL_PENCIL);
+        break;
+    case KEY_TOOL_FILL:
+        selectTool(TOOL_FILL);
+        break;
+    case KEY_TOOL_RECTANGLE:
+        selectTool(TOOL_RECTANGLE);
+        break;
+    case KEY_TOOL_LINE:
+        selectTool(TOOL_LINE);
+        break;
+    case KEY_ESCAPE:
+        cancelShape();
+        break;
+    case KEY_COPY:
+        copyGrid();
+        break;
+    case KEY_PASTE:
+        pasteGrid();
+        break;
+    case KEY_MIRROR_LEFT_RIGHT:
+        mirrorGrid(true);
+        break;
+    case KEY_MIRROR_TOP_BOTTOM:
+        mirrorGrid(false);
+        break;
+    case KEY_SHIFT_UP:
+        shiftGrid(0, -1);
+        break;
+    case KEY_SHIFT_LEFT:
+        shiftGrid(-1, 0);
+        break;
+    case KEY_SHIFT_DOWN:
+        shiftGrid(0, 1);
+        break;
+    case KEY_SHIFT_RIGHT:
+        shiftGrid(1, 0);
         break;
     case KEY_REDO:
         redoEdit();
@@ -261,8 +398,9 @@ ButtonEvent translateEvent(const SDL_Event& from) {
     switch (from.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        result.button = buttonForKey(from.key.keysym.sym, from.key.keysym.mod);
         result.pressed = from.type == SDL_KEYDOWN ? PRESSED : RELEASED;
+        result.button =
+            buttonForKey(from.key.keysym.sym, from.key.keysym.mod, result.pressed == RELEASED);
         break;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
@@ -323,7 +461,9 @@ void moveCursor(int direction) {
 // When the held direction last moved the cursor.
 static Uint32 repeatTimer = 0;
 
-void actOnHeldButtons() {
+namespace {
+
+void moveHeldCursor() {
     if (g_heldDirection == DIR_NONE) {
         return;
     }
@@ -344,6 +484,15 @@ void actOnHeldButtons() {
     }
 }
 
+} // namespace
+
+void actOnHeldButtons() {
+    moveHeldCursor();
+    if (g_shape.active && g_shape.mouseButton == 0) {
+        moveShapeEnd(g_X, g_Y); // a shape the keys started follows the cursor
+    }
+}
+
 Uint32 msUntilHeldStep() {
     if (g_heldDirection == DIR_NONE) {
         return NO_HELD_STEP;
@@ -355,9 +504,11 @@ Uint32 msUntilHeldStep() {
     return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
 }
 
+namespace {
+
 // Takes the next event into `event`, waiting as long as it takes: 1 with an
 // event, 0 when waiting fails, -1 without one once a stop signal is pending.
-static int takeNextEvent() {
+int takeNextEvent() {
     if (canWaitForEvents()) {
         while (!SDL_PollEvent(&event)) {
             if (stopSignalPending()) {
@@ -371,7 +522,10 @@ static int takeNextEvent() {
     return SDL_WaitEvent(&event);
 }
 
-int waitForPress() {
+// The modal screens' wait. Where clicks are wanted (the overview) a left
+// click ends it with its place; elsewhere any button's click ends it as
+// KEY_CLICK, which only the keys screen takes as an answer.
+int waitForModalPress(bool clicks, int* x, int* y) {
     for (;;) {
         // The signal's wake-up (or any event) ends the wait; the signal
         // itself is only read here, never inside its handler.
@@ -389,9 +543,96 @@ int waitForPress() {
         if (event.type == SDL_QUIT) {
             return WINDOW_CLOSED;
         }
+        if (clicks && (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN)) {
+            showPointerOnUse();
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+                *x = event.button.x / g_scale;
+                *y = event.button.y / g_scale;
+                return LEFT_CLICK;
+            }
+            continue;
+        }
+        if (event.type == SDL_MOUSEBUTTONDOWN &&
+            (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_MIDDLE ||
+             event.button.button == SDL_BUTTON_RIGHT)) {
+            return KEY_CLICK;
+        }
         const ButtonEvent taken = translateEvent(event);
         if (taken.pressed == PRESSED && taken.button != BUTTON_NONE) {
             return taken.button;
         }
     }
+}
+
+// A typed character from a key event: SDL's translation when it made one,
+// otherwise (a key queued before translation was on) the key itself, for
+// the keys that are plain ASCII.
+char typedCharacter(const SDL_keysym& key) {
+    Uint16 typed = key.unicode;
+    if (typed == 0 && key.sym >= SDLK_SPACE && key.sym <= SDLK_z) {
+        typed = static_cast<Uint16>(key.sym);
+        if ((key.mod & KMOD_SHIFT) && typed >= 'a' && typed <= 'z') {
+            typed = static_cast<Uint16>(typed - 'a' + 'A');
+        }
+    }
+    return typed >= 0x20 && typed < 0x7F ? static_cast<char>(typed) : '\0';
+}
+
+} // namespace
+
+int waitForPress() {
+    return waitForModalPress(false, NULL, NULL);
+}
+
+int waitForPressOrClick(int& x, int& y) {
+    return waitForModalPress(true, &x, &y);
+}
+
+TextKey waitForTextKey() {
+    const int translating = SDL_EnableUNICODE(-1);
+    SDL_EnableUNICODE(1);
+    TextKey result = {TEXT_CANCEL, '\0'};
+    for (;;) {
+        // A stop signal ends the field as closing the window does.
+        if (stopSignalPending()) {
+            result.kind = TEXT_WINDOW_CLOSED;
+            break;
+        }
+        const int waited = takeNextEvent();
+        if (waited < 0) {
+            continue;
+        }
+        if (waited == 0) {
+            reportFailure("SDL_WaitEvent", SDL_GetError());
+            break;
+        }
+        if (event.type == SDL_QUIT) {
+            result.kind = TEXT_WINDOW_CLOSED;
+            break;
+        }
+        if (event.type != SDL_KEYDOWN) {
+            continue;
+        }
+        const SDL_keysym& key = event.key.keysym;
+        if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) {
+            result.kind = TEXT_CONFIRM;
+            break;
+        }
+        if (key.sym == SDLK_ESCAPE) {
+            break;
+        }
+        if (key.sym == SDLK_BACKSPACE) {
+            result.kind = TEXT_ERASE;
+            break;
+        }
+        if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) == 0) {
+            result.character = typedCharacter(key);
+            if (result.character != '\0') {
+                result.kind = TEXT_CHARACTER;
+                break;
+            }
+        }
+    }
+    SDL_EnableUNICODE(translating);
+    return result;
 }

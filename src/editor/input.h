@@ -23,8 +23,30 @@ enum Button {
     BUTTON_VOLUME_UP = 16,   // p on a keyboard: moves the level forwards
     BUTTON_VOLUME_DOWN = 17, // o on a keyboard: moves the level backwards
     // Desktop keys only, past every joystick button number (0..255).
-    KEY_UNDO = 256, // Ctrl+Z
-    KEY_REDO = 257  // Ctrl+Y, Ctrl+Shift+Z
+    KEY_FIRST_DESKTOP = 256,
+    KEY_UNDO = KEY_FIRST_DESKTOP, // Ctrl+Z
+    KEY_REDO,                     // Ctrl+Y, Ctrl+Shift+Z
+    KEY_SAVE,                     // Ctrl+S: saves like Y, on the editor screen only
+    KEY_ESCAPE,                   // Escape: leaves the help screen, answers a question
+                                  // with what loses nothing, cancels a shape
+    KEY_COLOUR_1,                 // 1 to 6: the block colours in X's order
+    KEY_COLOUR_6 = KEY_COLOUR_1 + 5,
+    KEY_TOOL_PENCIL,       // b
+    KEY_TOOL_FILL,         // f
+    KEY_TOOL_RECTANGLE,    // r
+    KEY_TOOL_LINE,         // l
+    KEY_COPY,              // Ctrl+C: copy the grid
+    KEY_PASTE,             // Ctrl+V: paste it into the open level
+    KEY_MIRROR_LEFT_RIGHT, // h
+    KEY_MIRROR_TOP_BOTTOM, // v
+    KEY_SHIFT_UP,          // Ctrl+arrows: the whole grid one cell, wrapping round
+    KEY_SHIFT_LEFT,
+    KEY_SHIFT_DOWN,
+    KEY_SHIFT_RIGHT,
+    KEY_OVERVIEW, // Tab: opens and leaves the overview, as SELECT does
+    KEY_RENAME,   // F2: renames the open level, or the overview's chosen one
+    KEY_HELP,     // F1: the desktop's keys screen
+    KEY_CLICK,    // a press of a mouse button, as waitForPress reports it
 };
 
 // What waitForPress returns when the window system asks to close the window.
@@ -41,17 +63,24 @@ struct ButtonEvent {
 };
 
 // Translates an event into a button. Keys stand for buttons through one fixed
-// table, where only the undo and redo keys look at Ctrl and Shift; the
-// joystick number is ignored.
+// table: a handheld button's key is pressed only without Ctrl and Alt (Shift
+// is ignored) and released whatever is held; the desktop shortcuts need
+// their modifiers. The joystick number is ignored.
 ButtonEvent translateEvent(const SDL_Event& event);
 
 // Takes at most one pending event and acts on it as the editor screen does
 // (a run of mouse motion counts as one). The left mouse button paints like B
 // and the right one erases like A, on the cell under the pointer and every
-// cell a drag crosses; the wheel changes the colour like X. Ctrl+Z undoes the
-// last edit of the open level and Ctrl+Y or Ctrl+Shift+Z redoes it; an edit
-// is a press of A, B or a mouse button until every one of them is released.
-// A press of a command button (START, L, R, Y or a volume button) is only
+// cell a drag crosses (with the pencil; other tools act through the edits'
+// useToolAt, a shape until its button's release); the wheel goes forwards
+// (down) or back (up) through the colours, the middle button takes a
+// block's colour and the keys 1 to 6 choose one, none of them marking the
+// level changed; a click on a swatch of the status bar chooses its colour.
+// Ctrl+Z undoes the last edit of the open level and Ctrl+Y or Ctrl+Shift+Z
+// redoes it; an edit is a press of A, B or a mouse
+// button until every one of them is released.
+// A press of a command button (START, L, R, Y, Ctrl+S, a volume button or
+// F1) is only
 // returned, for the frame loop to carry out; so is closing the window, as
 // WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
 // pending.
@@ -73,11 +102,36 @@ Uint32 msUntilHeldStep();
 void moveCursor(int direction);
 
 // The wait of the modal screens: blocks until a button is pressed and returns
-// its identifier. Every event on the way, releases and the mouse included, is
+// its identifier; a press of the left, middle or right mouse button gives
+// KEY_CLICK. Every event on the way, releases and the mouse included, is
 // consumed and never reaches the editor screen. Returns BUTTON_NONE when
 // waiting fails, and WINDOW_CLOSED when the window system asks to close the
 // window or while a stop signal is pending (stopSignalPending: the signal
-// wakes the wait through an event the program pushes for it).
+// ends the wait's sleep).
 int waitForPress();
+
+// What waitForPressOrClick returns for a press of the left mouse button.
+const int LEFT_CLICK = -3;
+
+// Like waitForPress, but a press of the left mouse button ends the wait too:
+// it returns LEFT_CLICK with (x, y) the screen pixel under the pointer (the
+// window's scale taken out). Using the mouse shows its pointer on a desktop.
+int waitForPressOrClick(int& x, int& y);
+
+// What a key pressed in a text field means.
+enum TextKeyKind { TEXT_CHARACTER, TEXT_ERASE, TEXT_CONFIRM, TEXT_CANCEL, TEXT_WINDOW_CLOSED };
+
+struct TextKey {
+    TextKeyKind kind;
+    char character; // the typed character, for TEXT_CHARACTER
+};
+
+// The wait of a text field: blocks until a printable ASCII character is typed
+// (as the keyboard's layout and Shift make it), or Backspace (TEXT_ERASE),
+// Return (TEXT_CONFIRM) or Escape (TEXT_CANCEL) is pressed; every other event
+// is consumed. A failed wait reports the failure and gives TEXT_CANCEL;
+// closing the window, or a pending stop signal, gives TEXT_WINDOW_CLOSED. Keys are translated into
+// characters only while the wait runs.
+TextKey waitForTextKey();
 
 #endif

@@ -35,7 +35,7 @@ void drawQuestion(int x, const char* line1, const char* line2) {
 
 // Waits for a press of Y, or of SELECT where it answers too; every other
 // event, closing the window included, is consumed. BUTTON_NONE when waiting
-// fails or a stop signal is pending.
+// fails, Escape is pressed or a stop signal is pending.
 int waitForAnswer(bool selectAnswers) {
     for (;;) {
         int button = waitForPress();
@@ -43,6 +43,9 @@ int waitForAnswer(bool selectAnswers) {
         // takes the answer that loses nothing, the frame loop the signal.
         if (stopSignalPending()) {
             return BUTTON_NONE;
+        }
+        if (button == KEY_ESCAPE) {
+            return BUTTON_NONE; // Escape answers as a failed wait: nothing is lost
         }
         if (button == BUTTON_NONE || button == BUTTON_Y ||
             (selectAnswers && button == BUTTON_SELECT)) {
@@ -52,8 +55,8 @@ int waitForAnswer(bool selectAnswers) {
 }
 
 // Shows a one- or two-line question and waits for a press of Y or SELECT.
-// If waiting fails, or a stop signal comes, the caller's answer that loses
-// nothing is taken; the frame loop then acts on the signal.
+// If waiting fails, Escape is pressed or a stop signal comes, the caller's
+// answer that loses nothing is taken; the frame loop then acts on a signal.
 Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
     drawQuestion(x, line1, line2);
     switch (waitForAnswer(true)) {
@@ -144,42 +147,64 @@ bool anotherEntryReads(int entry) {
     return false;
 }
 
+// The save question when the open level has unsaved edits. Returns false when
+// the user asked for the save and it failed (said on the screen): moving on
+// would throw the edits away.
+bool settleUnsavedEdits() {
+    if (g_changes == 1) {
+        Answer answer =
+            ask(20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, ANSWER_Y);
+        if (answer == ANSWER_Y && saveLevel() != 0) {
+            tellSaveFailed(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool goToLevel(int number) {
+    if (!settleUnsavedEdits()) {
+        return false;
+    }
+    if (openLevel(number) == LEVEL_PAST_END) {
+        addLevel();
+    }
+    g_changes = 0;
+    return true;
+}
 
 void changeLevel(int direction) {
     if (direction != DIR_LEFT && g_currentLevel >= g_noLevels && refusedAsFull()) {
         return; // nowhere to go: no question, the edits stay unsaved and marked
     }
-    if (g_changes == 1) {
-        Answer answer =
-            ask(20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, ANSWER_Y);
-        // Moving on after a failed save would throw the edits away.
-        if (answer == ANSWER_Y && saveLevel() != 0) {
-            tellSaveFailed(errno);
-            return;
-        }
+    if (direction != DIR_LEFT) {
+        goToLevel(g_currentLevel + 1);
+    } else if (g_currentLevel > 1) {
+        goToLevel(g_currentLevel - 1);
+    } else if (settleUnsavedEdits()) {
+        g_changes = 0; // L on the first level: the question, and no level to go to
     }
-    if (direction == DIR_LEFT) {
-        if (g_currentLevel > 1) {
-            openLevel(g_currentLevel - 1);
-        }
-    } else if (openLevel(g_currentLevel + 1) == LEVEL_PAST_END) {
-        addLevel();
-    }
-    g_changes = 0;
 }
 
 void swapLevel(int direction) {
-    if (g_currentLevel > 1 && direction == DIR_LEFT) {
-        std::swap(g_levelList[g_currentLevel], g_levelList[g_currentLevel - 1]);
-        --g_currentLevel;
-    } else if (g_currentLevel < g_noLevels && direction == DIR_RIGHT) {
-        std::swap(g_levelList[g_currentLevel], g_levelList[g_currentLevel + 1]);
-        ++g_currentLevel;
-    } else {
-        return;
+    moveLevel(g_currentLevel, direction);
+}
+
+int moveLevel(int number, int direction) {
+    int other = direction == DIR_LEFT ? number - 1 : direction == DIR_RIGHT ? number + 1 : number;
+    if (number < 1 || number > g_noLevels || other < 1 || other > g_noLevels || other == number) {
+        return number;
+    }
+    std::swap(g_levelList[number], g_levelList[other]);
+    if (g_currentLevel == number) {
+        g_currentLevel = other;
+    } else if (g_currentLevel == other) {
+        g_currentLevel = number;
     }
     listChanged();
+    return other;
 }
 
 void addLevel() {

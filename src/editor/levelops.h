@@ -13,9 +13,20 @@
 // stays on its level with the edits kept.
 void changeLevel(int direction);
 
+// Opens level `number` (1..g_noLevels), asking first whether to save unsaved
+// edits, as changeLevel does; past the end of the list it offers to create a
+// level. Returns false, changing nothing, when the asked-for save failed.
+bool goToLevel(int number);
+
 // Moves the current level one place backwards (4) or forwards (1) in the list
 // and saves the list; the level stays open and g_currentLevel follows it.
 void swapLevel(int direction);
+
+// Moves level `number` one place backwards (4) or forwards (1) in the list,
+// as swapLevel does for the current level; g_currentLevel follows the open
+// level, and the list is saved. Returns the moved level's new number
+// (`number` when it cannot move).
+int moveLevel(int number, int direction);
 
 // Asks to create a new blank level at the end of the list, saves the list
 // and opens the level.

@@ -1,10 +1,12 @@
 // Level storage glue: the level core applied to the editor's globals.
 #include "levels.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 
 #include "failure.h"
 #include "levelcore.h"
+#include "levelnames.h"
 #include "state.h"
 
 namespace {
@@ -117,6 +120,8 @@ OpenResult openLevel(int number) {
     }
     g_currentLevel = number;
     clearHistory(g_history); // undo belongs to the level it was made on
+    g_savedPosition = historyPosition(g_history);
+    g_shape.active = 0; // a shape placed on another level is dropped
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);
@@ -138,6 +143,7 @@ int saveLevel() {
         // no failure, so the help screen's quit still works.
         reportFailure(LEVEL_DIR, "no level is open, nothing saved");
         g_changes = 0;
+        g_savedPosition = historyPosition(g_history);
         return 0;
     }
     if (writeFileAtomically(LEVEL_DIR, levelPath(g_levelList[g_currentLevel]),
@@ -145,6 +151,7 @@ int saveLevel() {
         return -1;
     }
     g_changes = 0;
+    g_savedPosition = historyPosition(g_history);
     return 0;
 }
 
@@ -234,4 +241,32 @@ int saveLevelList() {
 void listChanged() {
     g_listChanges = 1;
     saveLevelList();
+}
+
+std::string renameListedLevel(const std::string& oldName, const std::string& newName) {
+    std::vector<std::string> names(&g_levelList[1], &g_levelList[1] + g_noLevels);
+    const std::string refusal = whyRenameRefused(LEVEL_DIR, names, oldName, newName);
+    if (!refusal.empty()) {
+        return refusal;
+    }
+    const std::string failure = renameLevel(LEVEL_DIR, names, oldName, newName);
+    if (!failure.empty()) {
+        reportFailure(levelPath(oldName).c_str(), ("cannot rename: " + failure).c_str());
+        return "could not rename it";
+    }
+    std::vector<std::string> before(&g_levelList[1], &g_levelList[1] + g_noLevels);
+    std::copy(names.begin(), names.end(), &g_levelList[1]);
+    if (saveLevelList() == 0) {
+        return "";
+    }
+    // The list file still names the old file: put the name back, or the
+    // level would be missing at the next start. Where even that fails, the
+    // list in memory keeps naming the file where it is, for the next save.
+    if (moveLevelFile(LEVEL_DIR, newName, oldName) == 0) {
+        std::copy(before.begin(), before.end(), &g_levelList[1]);
+    } else {
+        reportFailure(levelPath(newName).c_str(),
+                      (std::string("cannot rename back: ") + strerror(errno)).c_str());
+    }
+    return "the list could not be saved";
 }

@@ -56,4 +56,13 @@ int saveLevelList();
 // save leaves the mark (g_listChanges) for leaving to try again.
 void listChanged();
 
+// Renames level file oldName to newName, never replacing another file, makes
+// every list entry that reads the old file name the new one and saves the
+// list. Returns "" when done, or else a few words saying why nothing changed:
+// the name is refused (the list's rules, a FAT card, an existing file or list
+// entry in any spelling) or, after a line on standard error, the rename or
+// the list's save failed (the file then gets its old name back; should even
+// that fail, the list in memory names the file where it is).
+std::string renameListedLevel(const std::string& oldName, const std::string& newName);
+
 #endif

@@ -17,14 +17,15 @@ const char* const VERSION = "tumbrix-editor " TUMBRIX_VERSION;
 int main(int argc, char** argv) {
     Arguments arguments;
     if (parseArguments(argc, argv, arguments) != 0) {
-        fprintf(stderr, "%s\n", USAGE);
+        fprintf(stderr, "%s (%s)\n", USAGE, arguments.problem.c_str());
         return 2; // before anything started: no hand-off to the menu
     }
     if (arguments.help) {
         printf("%s\n\n"
                "Edits the levels of Tumbrix in ./data/levels/, with the font Vera.ttf of\n"
                "the working directory, or else the installed one.\n\n"
-               "  --scale N   show the 320x240 screen in a window N times as large (1 to 6)\n"
+               "  --scale N   show the 320x240 screen in a window N times as large (1 to 6),\n"
+               "              with a status bar under it; F1 there lists the desktop keys\n"
                "  --help      show this help and end\n"
                "  --version   show the version and end\n",
                USAGE);
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     g_scale = arguments.scale;
+    g_statusBar = arguments.scaleGiven;
     int started = init();
     if (started == 0) {
         openFirstLevel();

@@ -21,9 +21,13 @@
 #include "handoff.h"
 #include "help.h"
 #include "input.h"
+#include "keysscreen.h"
 #include "levelops.h"
 #include "levels.h"
+#include "overview.h"
+#include "rename.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -182,24 +186,36 @@ int startSdl(Uint32 subsystems) {
 
 int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
     parsed.scale = 1;
+    parsed.scaleGiven = false;
+    parsed.problem.clear();
     parsed.help = false;
     parsed.version = false;
-    bool scaleGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (strcmp(arg, "--help") == 0) {
             parsed.help = true;
         } else if (strcmp(arg, "--version") == 0) {
             parsed.version = true;
-        } else if (strcmp(arg, "--scale") == 0 && !scaleGiven && i + 1 < argc) {
+        } else if (strcmp(arg, "--scale") == 0) {
+            if (parsed.scaleGiven) {
+                parsed.problem = "--scale given twice";
+                return -1;
+            }
+            if (i + 1 >= argc) {
+                parsed.problem = "--scale needs a number from 1 to 6";
+                return -1;
+            }
             const char* value = argv[++i];
             // One digit, 1 to 6: 6 already gives a 1920x1440 window.
             if (value[0] < '1' || value[0] > '6' || value[1] != '\0') {
+                parsed.problem =
+                    std::string("--scale takes a number from 1 to 6, not \"") + value + "\"";
                 return -1;
             }
             parsed.scale = value[0] - '0';
-            scaleGiven = true;
+            parsed.scaleGiven = true;
         } else {
+            parsed.problem = std::string("unknown argument \"") + arg + "\"";
             return -1;
         }
     }
@@ -260,6 +276,7 @@ void runInputStep() {
         changeLevel(DIR_RIGHT);
         break;
     case BUTTON_Y:
+    case KEY_SAVE:
         if (saveLevel() != 0) {
             tellSaveFailed(errno); // the level stays marked changed
         }
@@ -269,6 +286,21 @@ void runInputStep() {
         break;
     case BUTTON_VOLUME_DOWN:
         swapLevel(DIR_LEFT);
+        break;
+    case KEY_HELP:
+        showKeysScreen();
+        break;
+    // The overview and renaming; closing the window there saves and quits too.
+    case BUTTON_SELECT:
+    case KEY_OVERVIEW:
+        if (showOverview() == WINDOW_CLOSED) {
+            saveAndQuit();
+        }
+        break;
+    case KEY_RENAME:
+        if (askToRenameLevel(g_currentLevel) == WINDOW_CLOSED) {
+            saveAndQuit();
+        }
         break;
     case WINDOW_CLOSED:
         saveAndQuit(); // closing the window is the help screen's L
@@ -289,7 +321,7 @@ void runFrameLoop() {
         }
         actOnHeldButtons();
         updateTitle(); // also for a save, which changes the title but no pixel
-        if (drawn) {
+        if (drawn || statusBarOutdated()) {
             presentScreen();
         }
         if (!eventWaiting && !g_quit) {

@@ -2,16 +2,20 @@
 #ifndef TUMBRIX_MAIN_H
 #define TUMBRIX_MAIN_H
 
+#include <string>
+
 // What the command line asks for.
 struct Arguments {
-    int scale;    // window pixels per screen pixel, 1 to 6
-    bool help;    // --help: print the usage and options, then end
-    bool version; // --version: print the version, then end
+    int scale;           // window pixels per screen pixel, 1 to 6
+    bool scaleGiven;     // --scale was on the line: a desktop window, with the status bar
+    std::string problem; // what was wrong when parsing refused the line
+    bool help;           // --help: print the usage and options, then end
+    bool version;        // --version: print the version, then end
 };
 
 // Reads `tumbrix-editor [--scale N] [--help] [--version]` (N from 1 to 6, at
-// most one --scale). Returns 0, or -1 for anything else on the line. Touches
-// nothing but `parsed`.
+// most one --scale). Returns 0, or -1 for anything else on the line, with
+// `problem` saying what was wrong in a few words. Touches nothing but `parsed`.
 int parseArguments(int argc, const char* const* argv, Arguments& parsed);
 
 // Starts SDL and SDL_ttf, puts the handlers of SIGINT, SIGTERM and SIGHUP in
@@ -27,10 +31,11 @@ void openFirstLevel();
 
 // The frame loop's input step: takes at most one pending event (handleNextEvent)
 // and carries out a command button's press: START the help screen, L and R
-// the previous and next level, Y saving the level (a failure is told on the
-// screen), the volume buttons moving the level; closing the window, and a
-// pending SIGINT, SIGTERM or SIGHUP (taken before any event), save and quit
-// like L on the help screen.
+// the previous and next level, Y and Ctrl+S saving the level (a failure is
+// told on the screen), the volume buttons moving the level, SELECT and Tab
+// the overview, F2 renaming the level, F1 the desktop's keys screen; closing
+// the window, and a pending SIGINT, SIGTERM or SIGHUP (taken before any
+// event), save and quit like L on the help screen.
 void runInputStep();
 
 // Draws and handles frames until g_quit is set: at most one event a frame;

@@ -12,6 +12,7 @@
 
 #include "history.h"
 #include "levelcore.h"
+#include "shapes.h"
 
 // Grid geometry: the level's 40 columns by 30 rows (the level core's rule),
 // each an 8x8 pixel cell, fill the screen.
@@ -39,6 +40,24 @@ enum Direction {
     DIR_LEFT = 4 // also: previous level, backwards in the list
 };
 
+// The desktop's tools: what B, A and the mouse buttons do to the grid.
+enum Tool {
+    TOOL_PENCIL,    // the cell itself (the handheld's painting)
+    TOOL_FILL,      // the region of the cell
+    TOOL_RECTANGLE, // a filled rectangle from corner to corner
+    TOOL_LINE       // a line from end to end
+};
+
+// A rectangle or line being placed: shown on screen, not yet in the grid.
+struct ShapeInProgress {
+    int active;         // 1 while placed
+    ShapeKind kind;     // rectangle or line
+    int fromX, fromY;   // the first corner or end
+    int toX, toY;       // the other one: the cursor, or the cell under the pointer
+    unsigned char code; // what it sets: the colour, or 'e' for erasing
+    int mouseButton;    // the mouse button dragging it (SDL_BUTTON_LEFT, _RIGHT); 0: the keys
+};
+
 // The cell of column x, row y: the grid is stored column by column.
 inline int cellIndex(int x, int y) {
     return levelCellIndex(x, y);
@@ -48,6 +67,7 @@ inline int cellIndex(int x, int y) {
 extern unsigned char g_grid[GRID_CELLS]; // colour codes, column-major (cellIndex)
 extern int g_changes;                    // 1 while the grid holds unsaved edits
 extern EditHistory g_history;            // undo and redo steps of the open level
+extern unsigned long g_savedPosition;    // historyPosition of the grid as last opened or saved
 
 // --- The level list ---
 extern std::string g_levelList[LEVEL_SLOTS]; // names of level files, slots 1..g_noLevels
@@ -57,9 +77,13 @@ extern int g_listChanges; // 1 while the list in memory differs from the list fi
                           // create, delete or move whose save of the list failed
 
 // --- Cursor and colour ---
-extern int g_X;                // cursor column, 0..39
-extern int g_Y;                // cursor row, 0..29
-extern int g_currentColorCode; // block code that B paints, never 'e'
+extern int g_X;                 // cursor column, 0..39
+extern int g_Y;                 // cursor row, 0..29
+extern int g_currentColorCode;  // block code that B paints, never 'e'
+extern int g_tool;              // the desktop's tool (Tool); the handheld always has the pencil
+extern ShapeInProgress g_shape; // the rectangle or line being placed, if active
+extern unsigned char g_copiedGrid[GRID_CELLS]; // the grid Ctrl+C copied last
+extern int g_gridCopied;                       // 1 once Ctrl+C has copied a grid
 
 // --- Input ---
 extern int g_heldDirection;  // direction held on the editor screen, DIR_NONE for none
@@ -84,6 +108,8 @@ extern SDL_Surface* screen;     // the 320x240 surface every screen is drawn int
                                 // the handheld, the display's depth on a desktop); the
                                 // video surface itself unless the window is scaled
 extern int g_scale;             // window pixels per screen pixel, 1 (the handheld) to 6
+extern int g_statusBar;         // 1 when the window has the status bar under the picture
+                                // (started with --scale): then `screen` is never the window
 extern int g_windowSystem;      // 1 when a window system shows the editor: the pointer may show
 extern TTF_Font* font10;        // Vera.ttf at point size 10
 extern SDL_Joystick* joystick;  // joystick 0, kept open so SDL reports its buttons

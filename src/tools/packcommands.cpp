@@ -14,6 +14,7 @@
 #include "failure.h"
 #include "fontfile.h"
 #include "levelcore.h"
+#include "levelnames.h"
 #include "levelpack.h"
 #include "pngfile.h"
 #include "sheetlabels.h"
@@ -29,8 +30,23 @@ std::string reasonOf(int error) {
 }
 
 bool importableSize(int width, int height) {
-    return (width == LEVEL_COLUMNS && height == LEVEL_ROWS) ||
-           (width == LEVEL_COLUMNS * 8 && height == LEVEL_ROWS * 8);
+    return importBlockSize(width, height) != 0;
+}
+
+// The warning for blocks far from every block colour: how many, and where
+// the first few are (column,row from 1,1 at the top left).
+std::string farBlocksWarning(const std::vector<FarBlock>& far) {
+    const std::size_t shown = 5;
+    std::ostringstream warning;
+    warning << "warning: " << far.size() << (far.size() == 1 ? " block" : " blocks")
+            << " far from every block colour, taken as the nearest, at column,row";
+    for (std::size_t i = 0; i < far.size() && i < shown; ++i) {
+        warning << " " << far[i].column + 1 << "," << far[i].row + 1;
+    }
+    if (far.size() > shown) {
+        warning << " and " << far.size() - shown << " more";
+    }
+    return warning.str();
 }
 
 // Reads a level file for drawing; reports and returns -1 when it cannot be read.
@@ -41,6 +57,23 @@ int readLevelForPicture(const std::string& path, LevelReading& reading) {
         return -1;
     }
     return 0;
+}
+
+// Why the level directory cannot be used; for one that is not there, where
+// it was looked for and how to name another.
+std::string levelDirectoryReason(const std::string& workPrefix, int error) {
+    std::string reason = strerror(error);
+    if (error != ENOENT && error != ENOTDIR) {
+        return reason;
+    }
+    if (workPrefix.empty()) {
+        char here[4096];
+        std::string where = getcwd(here, sizeof here) != NULL ? here : ".";
+        return reason + ": tumbrix-levels looks for data/levels/ in the current directory (" +
+               where + "); run it in the editor's working directory or name that with -C DIR";
+    }
+    return reason + ": the directory given with -C must be the editor's working directory, "
+                    "the one that holds data/levels/";
 }
 
 } // namespace
@@ -58,7 +91,10 @@ int runCheck(const std::string& workPrefix) {
     });
     if (check.status == 2) {
         fflush(stdout);
-        reportFailure(check.failedPath.c_str(), reasonOf(check.error).c_str());
+        std::string reason = check.failedPath == levelDirectoryOf(workPrefix) && check.error != 0
+                                 ? levelDirectoryReason(workPrefix, check.error)
+                                 : reasonOf(check.error);
+        reportFailure(check.failedPath.c_str(), reason.c_str());
         return 2;
     }
     printf("%d level%s in the list, %d finding%s\n", check.levels, check.levels == 1 ? "" : "s",
@@ -82,10 +118,10 @@ int runRender(const std::string& workPrefix, const std::string& level, const std
     if (readLevelForPicture(path, reading) != 0) {
         return 2;
     }
-    RgbImage image;
-    fillImage(image, LEVEL_COLUMNS * 8 * scale, LEVEL_ROWS * 8 * scale, 0, 0, 0);
-    drawLevel(reading.cells, 8 * scale, 0, 0, image);
-    return writePng(out, image) == 0 ? 0 : 2;
+    LevelPicture picture;
+    fillPicture(picture, LEVEL_COLUMNS * 8 * scale, LEVEL_ROWS * 8 * scale, PICTURE_EMPTY);
+    drawLevel(reading.cells, 8 * scale, 0, 0, picture);
+    return writeLevelPicture(out, picture) == 0 ? 0 : 2;
 }
 
 int runSheet(const std::string& workPrefix, const std::string& out, int columns) {
@@ -105,10 +141,10 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
         reportFailure(listPath.c_str(), "the list shows no level: nothing to draw");
         return 2;
     }
-    RgbImage sheet;
+    LevelPicture sheet;
     int width, height;
     sheetSize(static_cast<int>(names.size()), columns, width, height);
-    fillImage(sheet, width, height, SHEET_BACKGROUND[0], SHEET_BACKGROUND[1], SHEET_BACKGROUND[2]);
+    fillPicture(sheet, width, height, PICTURE_BACKGROUND);
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < names.size(); ++i) {
         // A level the editor cannot read shows empty there, and here too.
@@ -130,7 +166,7 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
     if (drawSheetLabels(font, labels, columns, sheet) != 0) {
         return 2;
     }
-    return writePng(out, sheet) == 0 ? 0 : 2;
+    return writeLevelPicture(out, sheet) == 0 ? 0 : 2;
 }
 
 int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,
@@ -139,30 +175,47 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
     std::string reason;
     if (readPng(image, importableSize, picture, reason) != 0) {
         if (reason.compare(0, 12, "the picture ") == 0) {
-            reason += "; import takes 40x30 (a pixel a block) or 320x240 (8x8 a block)";
+            reason += "; import takes 40x30 pixels (a pixel a block) or a whole multiple of "
+                      "it such as 320x240 (8x8 a block)";
         }
         reportFailure(image.c_str(), reason.c_str());
         return 2;
     }
     unsigned char cells[LEVEL_CELLS];
-    int farPixels = 0;
-    levelFromImage(picture, cells, farPixels);
+    std::vector<FarBlock> far;
+    levelFromImage(picture, cells, far);
 
     const std::string levelDirectory = levelDirectoryOf(workPrefix);
-    const std::string levelPath = levelDirectory + name;
     const std::string listPath = levelDirectory + LIST_FILE_NAME;
     int lock = lockLevelDirectory(levelDirectory);
     if (lock < 0) {
         reportFailure(levelDirectory.c_str(),
-                      errno == EWOULDBLOCK ? LOCK_HELD_REASON : strerror(errno));
+                      errno == EWOULDBLOCK ? LOCK_HELD_REASON
+                                           : levelDirectoryReason(workPrefix, errno).c_str());
         return 2;
     }
-    ImportPlan plan = planImport(levelDirectory, name);
+    std::string levelName = name;
+    const bool listExisted = access(listPath.c_str(), F_OK) == 0;
+    ImportPlan plan = planImport(levelDirectory, levelName);
+    if (plan.verdict == IMPORT_OTHER_SPELLING && replace) {
+        // The level keeps the spelling the list (or its file) has.
+        levelName = plan.spelling;
+        plan = planImport(levelDirectory, levelName);
+    }
+    const std::string levelPath = levelDirectory + plan.fileName;
     int status = 2;
     if (plan.verdict == IMPORT_BAD_NAME) {
         reportFailure(levelPath.c_str(), (std::string("the editor would drop this name: ") +
                                           nameVerdictText(plan.nameVerdict))
                                              .c_str());
+    } else if (plan.verdict == IMPORT_UNFIT_NAME) {
+        reportFailure(printableName(levelPath).c_str(), plan.unfitReason);
+    } else if (plan.verdict == IMPORT_OTHER_SPELLING) {
+        reportFailure(levelPath.c_str(),
+                      ("\"" + plan.spelling +
+                       "\" is this level in another spelling, one file on a FAT card "
+                       "(--replace replaces it under that name)")
+                          .c_str());
     } else if (plan.verdict == IMPORT_LIST_FULL) {
         reportFailure(listPath.c_str(), LIST_FULL_REASON);
     } else if (plan.verdict == IMPORT_LIST_UNREAD) {
@@ -170,23 +223,78 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
                                                             : reasonOf(plan.error).c_str());
     } else if (plan.verdict == IMPORT_REPLACES && !replace) {
         reportFailure(levelPath.c_str(), "a level of this name exists (--replace overwrites it)");
-    } else if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0) {
-        status = 0;
-        if (!plan.listed && writeFileAtomically(levelDirectory, listPath,
-                                                listWithName(plan.listBytes, name)) != 0) {
-            // Leave no new level behind that the list does not show.
-            if (plan.verdict == IMPORT_NEW) {
+    } else if (plan.listed) {
+        status = writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0 ? 0 : 2;
+    } else if (plan.verdict == IMPORT_NEW) {
+        // A new level first, so that the list never names a file that is not there.
+        if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0) {
+            status = 0;
+            if (writeFileAtomically(levelDirectory, listPath,
+                                    listWithName(plan.listBytes, levelName)) != 0) {
                 removeLevelFile(levelPath);
+                status = 2;
             }
-            status = 2;
+        }
+    } else {
+        // An unlisted level is replaced only once the list shows it, and the
+        // list is put back when the level cannot be written: all or nothing.
+        if (writeFileAtomically(levelDirectory, listPath,
+                                listWithName(plan.listBytes, levelName)) == 0) {
+            status = 0;
+            if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) != 0) {
+                status = 2;
+                if (!listExisted) {
+                    unlink(listPath.c_str());
+                } else {
+                    writeFileAtomically(levelDirectory, listPath, plan.listBytes);
+                }
+            }
         }
     }
     close(lock);
-    if (status == 0 && farPixels > 0) {
-        std::ostringstream warning;
-        warning << "warning: " << farPixels << (farPixels == 1 ? " pixel" : " pixels")
-                << " far from every block colour, taken as the nearest";
-        reportFailure(image.c_str(), warning.str().c_str());
+    if (status == 0 && !far.empty()) {
+        reportFailure(image.c_str(), farBlocksWarning(far).c_str());
     }
+    return status;
+}
+
+int runRename(const std::string& workPrefix, const std::string& oldName,
+              const std::string& newName) {
+    const std::string levelDirectory = levelDirectoryOf(workPrefix);
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    const std::string oldPath = printableName(levelDirectory + oldName);
+    int lock = lockLevelDirectory(levelDirectory);
+    if (lock < 0) {
+        reportFailure(levelDirectory.c_str(),
+                      errno == EWOULDBLOCK ? LOCK_HELD_REASON
+                                           : levelDirectoryReason(workPrefix, errno).c_str());
+        return 2;
+    }
+    ListFile list;
+    if (readListFile(levelDirectory, list) != 0) {
+        reportFailure(listPath.c_str(), errno == EFBIG ? "the list file is too large to rewrite"
+                                                       : reasonOf(errno).c_str());
+        close(lock);
+        return 2;
+    }
+    std::vector<std::string> names = list.names;
+    std::string refusal = renameLevel(levelDirectory, names, oldName, newName);
+    int status = 0;
+    if (!refusal.empty()) {
+        reportFailure(oldPath.c_str(), ("not renamed to \"" + printableName(newName) +
+                                        "\": " + printableName(refusal))
+                                           .c_str());
+        status = 2;
+    } else if (names != list.names && writeFileAtomically(levelDirectory, listPath,
+                                                          listWithLinesChanged(list, names)) != 0) {
+        // The list still names the old file: put it back.
+        status = 2;
+        if (moveLevelFile(levelDirectory, newName, oldName) != 0) {
+            std::string reason = std::string("cannot be renamed back to \"") +
+                                 printableName(oldName) + "\": " + strerror(errno);
+            reportFailure(printableName(levelDirectory + newName).c_str(), reason.c_str());
+        }
+    }
+    close(lock);
     return status;
 }

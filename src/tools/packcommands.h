@@ -1,4 +1,4 @@
-// The four commands of tumbrix-levels, each on a working directory's level
+// The five commands of tumbrix-levels, each on a working directory's level
 // pack. Each returns the program's exit status: 0 done (check: nothing
 // found), 1 check found something, 2 could not do it (one failure line
 // already on stderr, nothing written).
@@ -26,5 +26,10 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
 // level directory's lock while it writes.
 int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,
               bool replace);
+
+// Renames level oldName to newName and every list line that reads it,
+// holding the level directory's lock; never replaces a file.
+int runRename(const std::string& workPrefix, const std::string& oldName,
+              const std::string& newName);
 
 #endif

@@ -13,9 +13,14 @@
 int readPng(const std::string& path, bool (*acceptSize)(int width, int height), RgbImage& image,
             std::string& reason);
 
-// Writes image as a PNG file at path: encoded in memory, then put in place
-// atomically (a temporary beside it, renamed over it). Reports a failure on
-// stderr and returns -1; 0 on success.
-int writePng(const std::string& path, const RgbImage& image);
+// Writes picture as an indexed-colour PNG to out (see writeOutput). Reports
+// a failure on stderr and returns -1; 0 on success.
+int writeLevelPicture(const std::string& out, const LevelPicture& picture);
+
+// Writes bytes to out: standard output for "-"; else a file put in place
+// atomically. An existing out that is not a regular file once symlinks are
+// followed is refused and left as it is; through a symlink the file it leads
+// to is replaced. Reports a failure on stderr and returns -1; 0 on success.
+int writeOutput(const std::string& out, const std::string& bytes);
 
 #endif

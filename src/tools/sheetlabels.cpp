@@ -9,8 +9,9 @@
 namespace {
 
 // Lays the glyph pixels of a solid-rendered (8-bit, colour key 0) text in
-// white onto the sheet, inside the box at (left, top).
-void copyText(SDL_Surface* text, int left, int top, int boxWidth, int boxHeight, RgbImage& sheet) {
+// the labels' white onto the sheet, inside the box at (left, top).
+void copyText(SDL_Surface* text, int left, int top, int boxWidth, int boxHeight,
+              LevelPicture& sheet) {
     if (SDL_MUSTLOCK(text)) {
         SDL_LockSurface(text);
     }
@@ -23,9 +24,7 @@ void copyText(SDL_Surface* text, int left, int top, int boxWidth, int boxHeight,
             int sx = left + x;
             int sy = top + y;
             if (sx < sheet.width && sy < sheet.height) {
-                unsigned char* pixel =
-                    &sheet.pixels[(static_cast<std::size_t>(sy) * sheet.width + sx) * 3];
-                pixel[0] = pixel[1] = pixel[2] = 255;
+                sheet.pixels[static_cast<std::size_t>(sy) * sheet.width + sx] = PICTURE_LABEL;
             }
         }
     }
@@ -37,7 +36,7 @@ void copyText(SDL_Surface* text, int left, int top, int boxWidth, int boxHeight,
 } // namespace
 
 int drawSheetLabels(const std::string& fontPath, const std::vector<std::string>& labels,
-                    int columns, RgbImage& sheet) {
+                    int columns, LevelPicture& sheet) {
     if (TTF_Init() != 0) {
         reportFailure("TTF_Init", TTF_GetError());
         return -1;

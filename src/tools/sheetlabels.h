@@ -7,10 +7,10 @@
 
 #include "levelpack.h"
 
-// Writes labels[i] in white into the label strip under thumbnail i of the
+// Writes labels[i] in the labels' white into the label strip under thumbnail i of the
 // sheet, cut off at the thumbnail's width. Reports a failure on stderr (the
 // font cannot be opened, text cannot be drawn) and returns -1; 0 on success.
 int drawSheetLabels(const std::string& fontPath, const std::vector<std::string>& labels,
-                    int columns, RgbImage& sheet);
+                    int columns, LevelPicture& sheet);
 
 #endif

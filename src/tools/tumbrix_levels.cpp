@@ -8,6 +8,7 @@
 
 #include "buildconfig.h"
 #include "failure.h"
+#include "levelcore.h"
 #include "packcommands.h"
 
 namespace {
@@ -16,7 +17,7 @@ const char* const USAGE =
     "usage: tumbrix-levels [-C DIR] COMMAND [ARGS]\n"
     "       tumbrix-levels --help | --version\n"
     "\n"
-    "Checks, draws and imports the levels of a Tumbrix level pack: the\n"
+    "Checks, draws, imports and renames the levels of a Tumbrix level pack: the\n"
     "data/levels/ directory of the editor's working directory (the current\n"
     "directory, or DIR).\n"
     "\n"
@@ -25,6 +26,7 @@ const char* const USAGE =
     "  render LEVEL -o OUT.png [--scale N]  draw one level as the editor shows it\n"
     "  sheet -o OUT.png [--columns C]       draw every level of the list on one picture\n"
     "  import IMAGE.png NAME [--replace]    make level NAME from a picture\n"
+    "  rename OLD NEW                       rename a level and its list lines\n"
     "\n"
     "Run tumbrix-levels COMMAND --help for each command's details.\n"
     "Exit status: 0 done, 1 check found something, 2 could not do it.\n";
@@ -60,15 +62,46 @@ const char* const SHEET_HELP =
 const char* const IMPORT_HELP =
     "usage: tumbrix-levels [-C DIR] import IMAGE.png NAME [--replace]\n"
     "\n"
-    "Makes level NAME from a 40x30 picture (a pixel a block) or a 320x240 one\n"
-    "(8x8 pixels a block, read at each block's centre): every pixel becomes\n"
-    "the nearest block colour, black empty. Pixels far from every block colour\n"
-    "are counted in one warning line. NAME is added to the end of the list\n"
-    "unless the list shows it already.\n"
+    "Makes level NAME from a picture of 40x30 pixels (a pixel a block) or a\n"
+    "whole multiple of it, such as 320x240 or what render --scale N writes\n"
+    "(each block read at its centre). Every block becomes the colour a person\n"
+    "would call it: greys black or white by their lightness, other colours the\n"
+    "block colour of the nearest hue and shade. One warning line counts the\n"
+    "blocks far from every block colour and names the first (column,row). NAME\n"
+    "is added to the end of the list unless the list shows it already.\n"
     "\n"
     "Refused, with nothing written: another picture size, a name the editor\n"
-    "would drop, an existing level without --replace, a full list (254\n"
-    "levels), and a level directory that an editor or tool has open.\n";
+    "would drop, a name with a control character or one a FAT card cannot hold\n"
+    "(\"*:<>?\\| or a trailing dot or space), an existing level without\n"
+    "--replace, also in another spelling (--replace keeps that spelling), a\n"
+    "full list (254 levels), and a level directory that an editor or tool has\n"
+    "open.\n"
+    "\n"
+    "The seven colours (the editor's X cycles through the six block colours in\n"
+    "this order):\n";
+
+const char* const RENAME_HELP =
+    "usage: tumbrix-levels [-C DIR] rename OLD NEW\n"
+    "\n"
+    "Renames level OLD to NEW: the level file, and every list line that reads\n"
+    "it. No file is ever replaced. Refused, with nothing changed: a NEW the\n"
+    "editor would drop, one with a control character or one a FAT card cannot\n"
+    "hold, one that names an existing file or list line in any spelling of\n"
+    "upper and lower case (changing only the case of OLD itself is allowed),\n"
+    "and a level directory that an editor or tool has open.\n";
+
+// The import help's table of the seven colours, from the core's table.
+void printPalette() {
+    const BlockColour* colours[1 + BLOCK_COLOUR_COUNT] = {&EMPTY_COLOUR};
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        colours[1 + i] = &BLOCK_COLOURS[i];
+    }
+    for (int i = 0; i <= BLOCK_COLOUR_COUNT; ++i) {
+        const BlockColour& c = *colours[i];
+        printf("  %c  %-7s #%02X%02X%02X  %3d,%3d,%3d%s\n", c.code, c.name, c.r, c.g, c.b, c.r, c.g,
+               c.b, i == 0 ? "  (empty)" : "");
+    }
+}
 
 int usageFailure(const char* what, const char* reason) {
     reportFailure(what, reason);
@@ -108,7 +141,7 @@ int parseArguments(const std::string& command, int argc, char** argv, int first,
             hasValue = true;
         }
         std::string* target = NULL;
-        if (name == "-o" && command != "check" && command != "import") {
+        if (name == "-o" && (command == "render" || command == "sheet")) {
             target = &args.out;
         } else if (name == "--scale" && command == "render") {
             target = &args.scale;
@@ -170,7 +203,10 @@ int main(int argc, char** argv) {
         }
     }
     if (i >= argc) {
-        fputs(USAGE, stderr);
+        // A usage mistake like any other: one line, the whole text is --help's.
+        fputs("usage: tumbrix-levels [-C DIR] COMMAND [ARGS] (no command given; see "
+              "tumbrix-levels --help)\n",
+              stderr);
         return 2;
     }
     std::string command = argv[i];
@@ -178,6 +214,7 @@ int main(int argc, char** argv) {
                        : command == "render" ? RENDER_HELP
                        : command == "sheet"  ? SHEET_HELP
                        : command == "import" ? IMPORT_HELP
+                       : command == "rename" ? RENAME_HELP
                                              : NULL;
     if (help == NULL) {
         return usageFailure(command.c_str(), "no such command (see tumbrix-levels --help)");
@@ -188,10 +225,15 @@ int main(int argc, char** argv) {
     }
     if (args.help) {
         fputs(help, stdout);
+        if (command == "import") {
+            printPalette();
+        }
         return 0;
     }
     std::string prefix = workingPrefix(directory);
-    std::string::size_type wordsWanted = command == "render" ? 1 : command == "import" ? 2 : 0;
+    std::string::size_type wordsWanted = command == "render"                          ? 1
+                                         : command == "import" || command == "rename" ? 2
+                                                                                      : 0;
     if (args.words.size() != wordsWanted) {
         return usageFailure(command.c_str(), args.words.size() < wordsWanted
                                                  ? "missing arguments (see --help)"
@@ -216,6 +258,9 @@ int main(int argc, char** argv) {
             return usageFailure("--columns", "takes a whole number from 1 to 16");
         }
         return runSheet(prefix, args.out, columns);
+    }
+    if (command == "rename") {
+        return runRename(prefix, args.words[0], args.words[1]);
     }
     return runImport(prefix, args.words[0], args.words[1], args.replace);
 }

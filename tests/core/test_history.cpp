@@ -51,3 +51,58 @@ TEST(History, MemoryStaysBoundedByCellsPerStep) {
     EXPECT_EQ(keptChanges(history), 1000u * HISTORY_CELLS);
     EXPECT_EQ(sizeof(CellChange), 4u);
 }
+
+// The position names the grid: back at a place by undo or redo gives the
+// same number, a new step or a dropped branch never gives an old one.
+TEST(History, PositionComesBackWithTheGridAndNeverRepeatsForAnother) {
+    EditHistory history;
+    unsigned char cells[HISTORY_CELLS];
+    memset(cells, 'e', sizeof cells);
+    const unsigned long start = historyPosition(history);
+    recordChange(history, 0, 'e', 'w');
+    const unsigned long one = historyPosition(history);
+    EXPECT_NE(one, start);
+    recordChange(history, 1, 'e', 'w');
+    const unsigned long two = historyPosition(history);
+    ASSERT_TRUE(undoStep(history, cells));
+    EXPECT_EQ(historyPosition(history), one);
+    ASSERT_TRUE(undoStep(history, cells));
+    EXPECT_EQ(historyPosition(history), start);
+    ASSERT_TRUE(redoStep(history, cells));
+    EXPECT_EQ(historyPosition(history), one);
+    // A new step after an undo drops step two: its number names nothing now.
+    recordChange(history, 2, 'e', 'd');
+    EXPECT_NE(historyPosition(history), two);
+    EXPECT_NE(historyPosition(history), one);
+    EXPECT_NE(historyPosition(history), start);
+    // An open step that changed nothing yet is no new place.
+    const unsigned long three = historyPosition(history);
+    openStep(history);
+    EXPECT_EQ(historyPosition(history), three);
+    closeStep(history);
+    // A cleared history (another level) starts at a new number.
+    clearHistory(history);
+    EXPECT_NE(historyPosition(history), start);
+    EXPECT_NE(historyPosition(history), three);
+}
+
+// Once the oldest steps are dropped, undoing stops at the grid the oldest
+// kept step started from, and the first grid's number is never reached.
+TEST(History, PositionAfterDroppingTheOldestStep) {
+    EditHistory history;
+    unsigned char cells[HISTORY_CELLS];
+    memset(cells, 'e', sizeof cells);
+    const unsigned long start = historyPosition(history);
+    recordChange(history, 0, 'e', 'w');
+    cells[0] = 'w';
+    const unsigned long afterFirst = historyPosition(history);
+    for (std::size_t k = 1; k < HISTORY_STEPS + 1; ++k) {
+        recordChange(history, static_cast<int>(k), 'e', 'w');
+        cells[k] = 'w';
+    }
+    while (undoStep(history, cells)) {
+    }
+    EXPECT_EQ(cells[0], 'w') << "the first step is no longer kept";
+    EXPECT_EQ(historyPosition(history), afterFirst);
+    EXPECT_NE(historyPosition(history), start);
+}

@@ -42,34 +42,40 @@ TEST(Arguments, ParsesTheOptionsAndRefusesEverythingElse) {
         int result;
         int scale;
         bool help, version;
+        const char* problem;
     };
     const Case cases[] = {
-        {{}, 0, 1, false, false},
-        {{"--scale", "1"}, 0, 1, false, false},
-        {{"--scale", "2"}, 0, 2, false, false},
-        {{"--scale", "3"}, 0, 3, false, false},
-        {{"--scale", "6"}, 0, 6, false, false},
-        {{"--help"}, 0, 1, true, false},
-        {{"--version"}, 0, 1, false, true},
-        {{"--scale", "4", "--help"}, 0, 4, true, false},
-        {{"--version", "--scale", "5"}, 0, 5, false, true},
-        {{"--scale", "0"}, -1, 0, false, false},
-        {{"--scale", "7"}, -1, 0, false, false},
-        {{"--scale", "-2"}, -1, 0, false, false},
-        {{"--scale", "+2"}, -1, 0, false, false},
-        {{"--scale", "02"}, -1, 0, false, false},
-        {{"--scale", "2x"}, -1, 0, false, false},
-        {{"--scale", " 2"}, -1, 0, false, false},
-        {{"--scale", "two"}, -1, 0, false, false},
-        {{"--scale", ""}, -1, 0, false, false},
-        {{"--scale"}, -1, 0, false, false},
-        {{"--scale=2"}, -1, 0, false, false},
-        {{"--scale", "2", "--scale", "3"}, -1, 0, false, false},
-        {{"-h"}, -1, 0, false, false},
-        {{"--frobnicate"}, -1, 0, false, false},
-        {{"levels"}, -1, 0, false, false},
-        {{"--help", "extra"}, -1, 0, false, false},
-        {{""}, -1, 0, false, false},
+        {{}, 0, 1, false, false, ""},
+        {{"--scale", "1"}, 0, 1, false, false, ""},
+        {{"--scale", "2"}, 0, 2, false, false, ""},
+        {{"--scale", "3"}, 0, 3, false, false, ""},
+        {{"--scale", "6"}, 0, 6, false, false, ""},
+        {{"--help"}, 0, 1, true, false, ""},
+        {{"--version"}, 0, 1, false, true, ""},
+        {{"--scale", "4", "--help"}, 0, 4, true, false, ""},
+        {{"--version", "--scale", "5"}, 0, 5, false, true, ""},
+        {{"--scale", "0"}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \"0\""},
+        {{"--scale", "7"}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \"7\""},
+        {{"--scale", "-2"}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \"-2\""},
+        {{"--scale", "+2"}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \"+2\""},
+        {{"--scale", "02"}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \"02\""},
+        {{"--scale", "2x"}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \"2x\""},
+        {{"--scale", " 2"}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \" 2\""},
+        {{"--scale", "two"},
+         -1,
+         0,
+         false,
+         false,
+         "--scale takes a number from 1 to 6, not \"two\""},
+        {{"--scale", ""}, -1, 0, false, false, "--scale takes a number from 1 to 6, not \"\""},
+        {{"--scale"}, -1, 0, false, false, "--scale needs a number from 1 to 6"},
+        {{"--scale=2"}, -1, 0, false, false, "unknown argument \"--scale=2\""},
+        {{"--scale", "2", "--scale", "3"}, -1, 0, false, false, "--scale given twice"},
+        {{"-h"}, -1, 0, false, false, "unknown argument \"-h\""},
+        {{"--frobnicate"}, -1, 0, false, false, "unknown argument \"--frobnicate\""},
+        {{"levels"}, -1, 0, false, false, "unknown argument \"levels\""},
+        {{"--help", "extra"}, -1, 0, false, false, "unknown argument \"extra\""},
+        {{""}, -1, 0, false, false, "unknown argument \"\""},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"tumbrix-editor"};
@@ -83,7 +89,13 @@ TEST(Arguments, ParsesTheOptionsAndRefusesEverythingElse) {
         Arguments parsed;
         int result = parseArguments(static_cast<int>(argv.size() - 1), argv.data(), parsed);
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(parsed.problem, c.problem);
         if (c.result == 0) {
+            bool scaleOnLine = false;
+            for (const char* a : c.args) {
+                scaleOnLine = scaleOnLine || std::string(a) == "--scale";
+            }
+            EXPECT_EQ(parsed.scaleGiven, scaleOnLine);
             EXPECT_EQ(parsed.scale, c.scale);
             EXPECT_EQ(parsed.help, c.help);
             EXPECT_EQ(parsed.version, c.version);
@@ -351,20 +363,6 @@ TEST_F(EditorTest, FastDragAcrossTheWholeGridLeavesAConnectedPath) {
     EXPECT_EQ(cell(39, 29), 'w');
     EXPECT_EQ(g_X, 39);
     EXPECT_EQ(g_Y, 29);
-}
-
-TEST_F(EditorTest, WheelChangesTheColourLikeX) {
-    memset(g_grid, 'e', sizeof g_grid);
-    pushMouseButton(SDL_BUTTON_WHEELDOWN, true, 100, 100);
-    pushMouseButton(SDL_BUTTON_WHEELDOWN, false, 100, 100);
-    pushMouseButton(SDL_BUTTON_WHEELUP, true, 100, 100);
-    pushMouseButton(SDL_BUTTON_WHEELUP, false, 100, 100);
-    runQueuedFrames();
-    EXPECT_EQ(g_currentColorCode, 'd'); // white, green, red
-    EXPECT_EQ(g_changes, 1);
-    EXPECT_EQ(g_X, 5);
-    EXPECT_EQ(g_Y, 5);
-    EXPECT_EQ(picture().find_first_not_of(".\n"), std::string::npos) << "no cell painted";
 }
 
 TEST_F(EditorTest, ARunOfMotionIsOneStepAndKeysAreNotHeldBack) {

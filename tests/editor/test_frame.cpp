@@ -215,7 +215,7 @@ TEST_F(FrameTest, EventsAreTakenOneAFrameWithoutWaiting) {
     pushKey(SDLK_x, true);
     pushKey(SDLK_x, false);
     pushKey(SDLK_x, true);
-    pushKey(SDLK_F1, true); // no button: handled as an event, changes nothing
+    pushKey(SDLK_k, true); // no button: handled as an event, changes nothing
     int colourAtWait = 0;
     setDelayHook([&colourAtWait]() {
         colourAtWait = g_currentColorCode;
@@ -227,7 +227,7 @@ TEST_F(FrameTest, EventsAreTakenOneAFrameWithoutWaiting) {
     EXPECT_EQ(delaysAsked(), (std::vector<Uint32>{17})) << "only the fifth frame waits";
     EXPECT_EQ(colourAtWait, 'd'); // two colour changes, one per press
     // Presented: the first frame, the one showing green and the one showing
-    // red; the frames after the release and after F1 show nothing new.
+    // red; the frames after the release and after k show nothing new.
     EXPECT_EQ(presentations(), 3);
 }
 

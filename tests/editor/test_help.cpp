@@ -34,6 +34,8 @@ SDLKey keyFor(int button) {
         return SDLK_s;
     case BUTTON_Y:
         return SDLK_e;
+    case KEY_ESCAPE:
+        return SDLK_ESCAPE;
     default:
         return SDLK_UNKNOWN;
     }
@@ -91,7 +93,7 @@ class HelpScreenTest : public EditorTest {
     }
 
     void press(int button, bool viaKey) {
-        if (viaKey) {
+        if (viaKey || button >= KEY_FIRST_DESKTOP) { // the desktop's keys have no button
             pushKey(keyFor(button), true);
             pushKey(keyFor(button), false);
         } else {
@@ -177,6 +179,28 @@ TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
          50,
          3,
          "Tumbrix Level Editor"},
+        {"Escape returns like START, nothing changed",
+         {KEY_ESCAPE},
+         0,
+         0,
+         2,
+         'w',
+         'e',
+         NULL,
+         50,
+         3,
+         "Tumbrix Level Editor"},
+        {"SELECT opens the clear prompt, Escape cancels",
+         {BUTTON_SELECT, KEY_ESCAPE},
+         0,
+         0,
+         2,
+         'w',
+         'e',
+         NULL,
+         20,
+         50,
+         "Are you sure you want to clear this level?"},
         {"SELECT opens the clear prompt, Y clears",
          {BUTTON_SELECT, BUTTON_Y},
          0,

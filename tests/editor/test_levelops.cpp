@@ -110,21 +110,28 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         {"save: SELECT moves without saving", toPrevious, 1, BUTTON_SELECT, 20, save, NULL, "a,b",
          1, 0, 0, "blank"},
         {"save: failing wait saves", toPrevious, 1, FAILS, 20, save, NULL, "a,b", 1, 0, 0, "saved"},
+        {"save: Escape saves", toPrevious, 1, KEY_ESCAPE, 20, save, NULL, "a,b", 1, 0, 0, "saved"},
         {"create: Y creates", addLevel, 1, BUTTON_Y, 50, create, NULL, "a,b,custom3", 3, 0, 1,
          "blank"},
         {"create: SELECT cancels", addLevel, 1, BUTTON_SELECT, 50, create, NULL, "a,b", 2, 2, 1,
          "blank"},
         {"create: failing wait cancels", addLevel, 1, FAILS, 50, create, NULL, "a,b", 2, 2, 1,
          "blank"},
+        {"create: Escape cancels", addLevel, 1, KEY_ESCAPE, 50, create, NULL, "a,b", 2, 2, 1,
+         "blank"},
         {"delete: Y cancels", deleteLevel, 1, BUTTON_Y, 50, del1, del2, "a,b", 2, 2, 1, "blank"},
         {"delete: SELECT deletes", deleteLevel, 1, BUTTON_SELECT, 50, del1, del2, "a", 1, 0, 1,
          "gone"},
         {"delete: failing wait cancels", deleteLevel, 1, FAILS, 50, del1, del2, "a,b", 2, 2, 1,
          "blank"},
+        {"delete: Escape cancels", deleteLevel, 1, KEY_ESCAPE, 50, del1, del2, "a,b", 2, 2, 1,
+         "blank"},
         {"clear: Y clears", clearGrid, 0, BUTTON_Y, 20, clr1, clr2, "a,b", 2, 0, 1, "blank"},
         {"clear: SELECT cancels", clearGrid, 0, BUTTON_SELECT, 20, clr1, clr2, "a,b", 2, 2, 0,
          "blank"},
         {"clear: failing wait cancels", clearGrid, 0, FAILS, 20, clr1, clr2, "a,b", 2, 2, 0,
+         "blank"},
+        {"clear: Escape cancels", clearGrid, 0, KEY_ESCAPE, 20, clr1, clr2, "a,b", 2, 2, 0,
          "blank"},
     };
     for (const Case& c : cases) {
@@ -152,7 +159,12 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
                 pushPress(button);
             }
             pushPress(18);
-            pushPress(c.answer);
+            if (c.answer == KEY_ESCAPE) {
+                pushKey(SDLK_ESCAPE, true);
+                pushKey(SDLK_ESCAPE, false);
+            } else {
+                pushPress(c.answer);
+            }
         }
 
         StderrCapture capture;

@@ -295,6 +295,7 @@ static void resetGlobals() {
     memset(g_grid, 0, sizeof g_grid);
     g_changes = 0;
     clearHistory(g_history);
+    g_savedPosition = historyPosition(g_history);
     for (int i = 0; i < LEVEL_SLOTS; ++i) {
         g_levelList[i].clear();
     }
@@ -304,6 +305,9 @@ static void resetGlobals() {
     g_X = 5;
     g_Y = 5;
     g_currentColorCode = 'w';
+    g_tool = TOOL_PENCIL;
+    g_shape.active = 0;
+    g_gridCopied = 0;
     g_heldDirection = g_repeatLocked = 0;
     g_pressingA = g_pressingB = 0;
     g_repeatDelay = 100;
@@ -315,6 +319,7 @@ static void resetGlobals() {
     g_resourcesReleased = 0;
     screen = NULL;
     g_scale = 1;
+    g_statusBar = 0;
     g_windowSystem = 0;
     font10 = NULL;
     joystick = NULL;

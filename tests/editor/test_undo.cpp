@@ -129,10 +129,12 @@ TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::string file = blankLevel();
+        file[1 * 41 + 1] = 'd';
+        file[1 * 41 + 2] = 'f';
+        writeFile("data/levels/a", file);
         openLevel(1); // a fresh history
-        memset(g_grid, 'e', sizeof g_grid);
-        g_grid[cellIndex(1, 1)] = 'd';
-        g_grid[cellIndex(2, 1)] = 'f';
+        g_changes = 0;
         g_X = g_Y = 5;
         const std::string before = grid();
         c.edit(*this);
@@ -141,11 +143,11 @@ TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
         ASSERT_NE(after, before) << "the edit changed nothing";
 
         for (int round = 0; round < 2; ++round) {
-            g_changes = 0;
+            g_changes = 1;
             undo();
             runFrames();
             EXPECT_EQ(grid(), before) << "after undo";
-            EXPECT_EQ(g_changes, 1);
+            EXPECT_EQ(g_changes, 0) << "back at the level as opened";
             undo();
             runFrames();
             EXPECT_EQ(grid(), before) << "nothing older to undo";
@@ -289,6 +291,99 @@ TEST_F(UndoTest, SavingKeepsTheHistoryAndUndoMarksTheLevelChanged) {
         << "the file keeps the saved paint until the next save";
 }
 
+// The unsaved mark follows the grid through undo and redo: back at the grid
+// as last opened or saved, the mark goes and the level changes with no
+// question.
+TEST_F(UndoTest, TheMarkClearsBackAtTheSavedGrid) {
+    struct Case {
+        const char* name;
+        std::function<void(UndoTest&)> steps;
+        int changes;
+    };
+    const Case cases[] = {
+        {"paint, undo",
+         [](UndoTest& t) {
+             t.paintAt(3, 3);
+             t.undo();
+         },
+         0},
+        {"paint, paint, undo",
+         [](UndoTest& t) {
+             t.paintAt(3, 3);
+             t.paintAt(4, 3);
+             t.undo();
+         },
+         1},
+        {"paint, save, paint, undo",
+         [](UndoTest& t) {
+             t.paintAt(3, 3);
+             t.pushPress(BUTTON_Y);
+             t.paintAt(4, 3);
+             t.undo();
+         },
+         0},
+        {"paint, save, undo, redo",
+         [](UndoTest& t) {
+             t.paintAt(3, 3);
+             t.pushPress(BUTTON_Y);
+             t.undo();
+             t.redo();
+         },
+         0},
+        {"paint, undo, a new paint elsewhere, undo",
+         [](UndoTest& t) {
+             t.paintAt(3, 3);
+             t.undo();
+             t.paintAt(4, 4);
+             t.undo();
+         },
+         0},
+        {"paint, save, undo, a new paint: the saved grid cannot be redone",
+         [](UndoTest& t) {
+             t.paintAt(3, 3);
+             t.pushPress(BUTTON_Y);
+             t.undo();
+             t.paintAt(4, 4);
+             t.undo();
+         },
+         1},
+        // X marks the level as it always has; a step of undo or redo then
+        // tells from the grid alone.
+        {"X, paint, undo",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_X);
+             t.paintAt(3, 3);
+             t.undo();
+         },
+         0},
+        {"X alone, then undo with nothing to undo",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_X);
+             t.undo();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLevel(1);
+        g_changes = 0;
+        c.steps(*this);
+        runFrames();
+        EXPECT_EQ(g_changes, c.changes);
+        updateTitle();
+        EXPECT_EQ(windowCaption(),
+                  std::string("Tumbrix level editor - level 1 of 2 (a)") + (c.changes ? " *" : ""));
+        if (c.changes == 0) {
+            // R goes to level 2 at once: no save question takes the press.
+            pushPress(BUTTON_R);
+            runFrames();
+            EXPECT_EQ(g_currentLevel, 2);
+            EXPECT_EQ(pendingEvents(), 0);
+        }
+        writeFile("data/levels/a", blankLevel());
+    }
+}
+
 TEST_F(UndoTest, UndoKeysDoNothingOnTheHelpScreenAndTheQuestions) {
     paintAt(3, 3);
     undo();
@@ -321,7 +416,8 @@ TEST_F(UndoTest, OnlyCtrlWithTheRightKeysUndoOrRedo) {
         {SDLK_y, KMOD_NONE, 'w'},
         {SDLK_u, KMOD_LCTRL, 'w'},
         {SDLK_z, KMOD_RCTRL, 'e'},
-        {SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LALT), 'e'},
+        // Ctrl with Alt is AltGr on some keyboards, or the window manager's.
+        {SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LALT), 'w'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with modifiers " +

@@ -177,7 +177,7 @@ start_x() {
     exec {fd}>"$TMP/display"
     # -noreset: a server that resets when its last client leaves refuses
     # connections for a moment, and SDL connects twice in a row at start-up.
-    Xvfb -displayfd "$fd" -screen 0 "${XVFB_SCREEN:-640x480x24}" -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec {fd}>&-
     # The number arrives with its newline once the server accepts clients.
@@ -589,4 +589,56 @@ move_cursor_to() { # X Y
 
 cursor_moved_from() { # "X,Y"
     find_cursor && [ "$CUR_X,$CUR_Y" != "$1" ]
+}
+
+# ----------------------------------------------------------------- overview
+
+# The top-left pixel of level N's thumbnail on its page of the overview, in
+# OV_X and OV_Y, for a list of more than 6 levels (1 pixel a block, 6 across,
+# 24 to a page).
+overview_place() { # N
+    local on_page=$((($1 - 1) % 24))
+    OV_X=$((10 + on_page % 6 * 52))
+    OV_Y=$((20 + on_page / 6 * 52))
+}
+
+# The overview is up with the cursor's white ring around level N's
+# thumbnail, which shows the level: LEVEL-TEXT of level N.
+overview_chosen() { # N LEVEL-TEXT
+    local rows x y code
+    overview_place "$1"
+    pixel_at_is $((OV_X - 4)) $((OV_Y + 10)) w || return 1
+    pixel_at_is $((OV_X - 3)) $((OV_Y + 10)) w || return 1
+    pixel_at_is $((OV_X - 5)) $((OV_Y + 10)) e || return 1
+    pixel_at_is $((OV_X + 43)) $((OV_Y + 10)) w || return 1
+    mapfile -t rows <<<"$2"
+    for ((y = 0; y < 30; y++)); do
+        for ((x = 0; x < 40; x++)); do
+            code=${rows[y]:x:1}
+            [ "$code" = e ] && [ $(((x + y) % 7)) -ne 0 ] && continue # a sample of the empty ones
+            pixel_at_is $((OV_X + x)) $((OV_Y + y)) "$code" || return 1
+        done
+    done
+}
+
+# A click on the middle of level N's thumbnail in the overview.
+click_thumbnail() { # N
+    editor_running || fail "the editor is no longer running (click on thumbnail $1)"
+    overview_place "$1"
+    xdotool mousemove --sync --window "$WINDOW" $(((OV_X + 20) * SCALE)) $(((OV_Y + 15) * SCALE)) ||
+        fail "xdotool could not move the mouse to thumbnail $1"
+    xdotool click 1 || fail "xdotool could not click"
+}
+
+# The name field: black above the question at y = 50, the question, and the
+# typed name at y = 68; WITH_REASON 1 also wants the reason at y = 90.
+name_field_shown() { # WITH_REASON
+    region_black 0 0 320 50 || return 1
+    ! region_black 20 50 40 12 || return 1
+    ! region_black 20 68 10 12 || return 1
+    if [ "$1" -eq 1 ]; then
+        ! region_black 20 90 60 12
+    else
+        region_black 0 88 320 20
+    fi
 }

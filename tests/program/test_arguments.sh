@@ -9,16 +9,28 @@ run_with() { # ARGS...: runs the editor in $WORK without a display
 }
 
 rm -rf "$WORK/data"
-for args in "--scale 0" "--scale 7" "--scale" "--scale two" "--scale=2" "--scale 2 --scale 3" \
-    "-h" "--fullscreen" "levels" "--help extra"; do
+# Each with the end of its one usage line: what was wrong.
+while IFS='|' read -r args problem; do
     read -ra argv <<<"$args"
     run_with "${argv[@]}"
     [ "$STATUS" -eq 2 ] || fail "'$args' should end with status 2, not $STATUS"
-    [ "$(wc -l <"$TMP/err")" -eq 1 ] && grep -q '^usage: tumbrix-editor \[--scale N\]' "$TMP/err" ||
-        fail "'$args' should print one usage line, not: $(cat "$TMP/err")"
+    [ "$(wc -l <"$TMP/err")" -eq 1 ] &&
+        [ "$(cat "$TMP/err")" = "usage: tumbrix-editor [--scale N] [--help] [--version] ($problem)" ] ||
+        fail "'$args' should print one usage line saying '$problem', not: $(cat "$TMP/err")"
     [ ! -s "$TMP/out" ] || fail "'$args' should print nothing on standard output"
     [ "$(ls -A "$WORK")" = "Vera.ttf" ] || fail "'$args' touched the working directory: $(ls -A "$WORK")"
-done
+done <<'EOF'
+--scale 0|--scale takes a number from 1 to 6, not "0"
+--scale 9|--scale takes a number from 1 to 6, not "9"
+--scale|--scale needs a number from 1 to 6
+--scale two|--scale takes a number from 1 to 6, not "two"
+--scale=2|unknown argument "--scale=2"
+--scale 2 --scale 3|--scale given twice
+-h|unknown argument "-h"
+--fullscreen|unknown argument "--fullscreen"
+levels|unknown argument "levels"
+--help extra|unknown argument "extra"
+EOF
 
 run_with --help
 [ "$STATUS" -eq 0 ] || fail "--help should end with status 0, not $STATUS"

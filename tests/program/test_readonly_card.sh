@@ -1,7 +1,7 @@
 # A write-protected card: the level directory on a tmpfs remounted read-only
 # in a private mount namespace. Leaving with nothing changed writes nothing
-# and ends with status 0; so does saving and leaving after an edit that was
-# undone. (A save that must write: test_failed_save.) Skipped (status 77)
+# and ends with status 0; so does saving and leaving after a block painted
+# and erased again. (A save that must write: test_failed_save.) Skipped (status 77)
 # where the machine refuses the namespace or the mounts.
 SKIP=77
 if [ -z "${TUMBRIX_READONLY_NAMESPACE:-}" ]; then
@@ -45,18 +45,19 @@ wait_exit
 [ "$EXIT_STATUS" -eq 0 ] || fail "leaving with nothing changed should end with status 0, not $EXIT_STATUS"
 [ ! -s "$TMP/editor.err" ] || fail "nothing should go to standard error: $(cat "$TMP/editor.err")"
 
-# An edit undone: the level is marked changed but holds the file's bytes
-# again, so Y saves (writing nothing) and leaving works.
+# A block painted and erased again: the level is marked changed but holds
+# the file's bytes, so Y saves (writing nothing, no failure shown) and
+# leaving works.
 start_editor
 wait_screen "the help screen at start-up" help_shown
 press Return
 wait_screen "level a" screen_shows "$a" 5 5 w
 press d
 wait_screen "a block painted" screen_shows "$(level_text "2,2,b" "5,5,w")" 5 5 w
-press ctrl+z
-wait_screen "the edit undone" screen_shows "$a" 5 5 w
+press s
+wait_screen "the block erased again" screen_shows "$a" 5 5 w
 title_changed() { window_title_is "Tumbrix level editor - level 1 of 2 (a) *"; }
-wait_files "the title marking the undone edit as a change" title_changed
+wait_files "the title marking the level as changed" title_changed
 press e
 title_saved() { window_title_is "Tumbrix level editor - level 1 of 2 (a)"; }
 wait_files "the save taken as done" title_saved

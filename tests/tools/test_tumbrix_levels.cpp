@@ -362,6 +362,36 @@ TEST_F(TumbrixLevels, CheckReportsEachFindingOnItsLineWithTheStatus) {
          {{"a", blank}, {"spare", blank}},
          {L + "spare:1: no list line names this file"},
          1},
+        {"names that differ only in case",
+         "lvl\nmid\nLVL\n",
+         {{"lvl", blank}, {"mid", blank}, {"LVL", blank}},
+         {L + "level-list:3: \"LVL\" and \"lvl\" (line 1) differ only in case: on a FAT card "
+              "they are one file"},
+         1},
+        {"a name whose file is there in another case",
+         "a\nmixed\n",
+         {{"a", blank}, {"Mixed", blank}},
+         {L + "level-list:2: no file of that name (\"Mixed\" differs only in case: on a FAT "
+              "card this line reads it)",
+          L + "Mixed:1: no list line names this file"},
+         1},
+        {"names a FAT card cannot hold",
+         "a:b\nwhy?\ntrail.\nspace \ntab\there\nq\"\nmissing*\n",
+         {{"a:b", blank},
+          {"why?", blank},
+          {"trail.", blank},
+          {"space ", blank},
+          {"tab\there", blank},
+          {"q\"", blank}},
+         {L + "level-list:1: \"a:b\": a FAT card cannot hold ':' in a name",
+          L + "level-list:2: \"why?\": a FAT card cannot hold '?'",
+          L + "level-list:3: \"trail.\": a FAT card cannot hold a name ending in a dot",
+          L + "level-list:4: \"space \": a FAT card cannot hold a name ending in a space",
+          L + "level-list:5: \"tab\\x09here\": a FAT card cannot hold a control character",
+          L + "level-list:6: \"q\"\": a FAT card cannot hold '\"'",
+          L + "level-list:7: \"missing*\": a FAT card cannot hold '*'",
+          L + "level-list:7: the editor drops this line: no file of that name"},
+         1},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,6 +483,54 @@ TEST_F(TumbrixLevels, CheckReadsTheCurrentDirectoryWithoutMinusC) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+TEST_F(TumbrixLevels, CheckWithoutALevelDirectorySaysWhereItLookedAndSuggestsMinusC) {
+    fs::remove_all(work / "data");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> words; // what the one failure line holds
+    };
+    std::vector<Case> cases = {
+        {"in the current directory",
+         {"check"},
+         {"tumbrix-levels: data/levels/: No such file or directory",
+          "in the current directory (" + work.string() + ")", "-C DIR"}},
+        {"in the directory given",
+         {"-C", "elsewhere", "check"},
+         {"tumbrix-levels: elsewhere/data/levels/: No such file or directory",
+          "the directory given with -C must be the editor's working directory"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path errPath = root / "stderr";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            std::vector<std::string> argv = {TUMBRIX_LEVELS};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            std::vector<char*> raw;
+            for (std::string& arg : argv) {
+                raw.push_back(&arg[0]);
+            }
+            raw.push_back(nullptr);
+            if (chdir(work.c_str()) == 0) {
+                execv(raw[0], raw.data());
+            }
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+        std::vector<std::string> lines = linesOf(readFile(errPath));
+        ASSERT_EQ(lines.size(), 1u);
+        for (const std::string& words : c.words) {
+            EXPECT_NE(lines[0].find(words), std::string::npos)
+                << lines[0] << "\n  lacks: " << words;
+        }
+    }
+}
+
 // --- render ---
 
 TEST_F(TumbrixLevels, RenderDrawsEveryPixelInTheBlockColours) {
@@ -542,6 +620,47 @@ TEST_F(TumbrixLevels, SheetShowsEachLevelAtItsPlaceWithALabel) {
     EXPECT_EQ(sheet.at(176 + 80, 296 + 60), (std::vector<int>{64, 64, 64}));
 }
 
+// --- the pictures' encoding ---
+
+TEST_F(TumbrixLevels, PicturesAreIndexedAndReadBackAsTheRgbPicturesDid) {
+    // The pack the two reference pictures were drawn from, as RGB PNGs, by
+    // the program before it wrote indexed colour.
+    std::string list;
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 5; ++i) {
+        std::string name =
+            i == 3 ? "L\u00e9v\u00e8l 3 name that is long enough to be cut off at the edge"
+                   : "level" + std::to_string(i);
+        list += name + "\n";
+        files[name] = patternLevel(i);
+    }
+    makePack(list, files);
+    struct Case {
+        std::vector<std::string> args;
+        std::string reference;
+    };
+    std::vector<Case> cases = {
+        {{"sheet", "-o", "new.png", "--columns", "2"}, "sheet-5-levels-rgb.png"},
+        {{"render", "level2", "-o", "new.png", "--scale", "2"}, "render-scale-2-rgb.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        Outcome result = run(c.args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        fs::path reference = fs::path(TEST_PICTURES) / c.reference;
+        Picture now, before;
+        ASSERT_TRUE(readPicture(root / "new.png", now));
+        ASSERT_TRUE(readPicture(reference, before));
+        EXPECT_EQ(now.width, before.width);
+        EXPECT_EQ(now.height, before.height);
+        EXPECT_TRUE(now.rgb == before.rgb);
+        std::string bytes = readFile(root / "new.png");
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[25], 3) << "colour type: indexed";
+        EXPECT_LT(bytes.size(), fs::file_size(reference));
+    }
+}
+
 // --- import ---
 
 TEST_F(TumbrixLevels, ImportThenRenderGivesBackTheSameLevel) {
@@ -567,8 +686,8 @@ TEST_F(TumbrixLevels, ImportTakesOnePixelABlockAndNearColours) {
     writePicture(root / "small.png", picture);
     Outcome result = run({"import", "small.png", "drawn"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "tumbrix-levels: small.png: warning: 1 pixel far from every block "
-                          "colour, taken as the nearest\n");
+    EXPECT_EQ(result.err, "tumbrix-levels: small.png: warning: 1 block far from every block "
+                          "colour, taken as the nearest, at column,row 40,30\n");
     std::string level = readFile(levels / "drawn");
     ASSERT_EQ(level.size(), 1230u);
     EXPECT_EQ(level[0], 'w');
@@ -579,17 +698,86 @@ TEST_F(TumbrixLevels, ImportTakesOnePixelABlockAndNearColours) {
     EXPECT_EQ(readFile(levels / "level-list"), "a\ndrawn\n");
 }
 
-TEST_F(TumbrixLevels, ImportReadsABigPictureAtEachBlocksCentre) {
+TEST_F(TumbrixLevels, ImportReadsRenderedPicturesOfEveryScaleAtEachBlocksCentre) {
+    makePack("a\n", {{"a", patternLevel(6)}});
+    for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        const int block = 8 * scale;
+        // What render --scale N writes comes back as the same level.
+        std::string out = "render" + std::to_string(scale) + ".png";
+        ASSERT_EQ(run({"render", "a", "-o", out, "--scale", std::to_string(scale)}).status, 0);
+        std::string name = "back" + std::to_string(scale);
+        Outcome result = run({"import", out, name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(readFile(levels / name), patternLevel(6));
+
+        // Each block is read at its centre pixel, nowhere else.
+        Picture picture = blankPicture(40 * block, 30 * block);
+        setPixel(picture, 2 * block + block / 2, 1 * block + block / 2, {0, 0, 255});
+        setPixel(picture, 2 * block + block / 2 - 1, 1 * block + block / 2, {255, 0, 0});
+        setPixel(picture, 3 * block - 1, 1 * block + block / 2, {255, 0, 0});
+        setPixel(picture, 2 * block, 1 * block, {255, 0, 0});
+        setPixel(picture, 39 * block + block / 2, 29 * block + block / 2, {255, 255, 0});
+        std::string painted = "painted" + std::to_string(scale) + ".png";
+        writePicture(root / painted, picture);
+        name = "painted" + std::to_string(scale);
+        ASSERT_EQ(run({"import", painted, name}).status, 0);
+        std::string level = readFile(levels / name);
+        EXPECT_EQ(level[41 * 1 + 2], 'b');
+        EXPECT_EQ(level[41 * 29 + 39], 'i');
+        EXPECT_EQ(std::count(level.begin(), level.end(), 'e'), 1198);
+    }
+}
+
+TEST_F(TumbrixLevels, ImportWarnsWhereBlocksWereFarFromEveryColour) {
     makePack("", {});
-    Picture picture = blankPicture(320, 240);
-    // Block (2, 1) is blue at its centre pixel, red at its corner.
-    setPixel(picture, 2 * 8 + 4, 1 * 8 + 4, {0, 0, 255});
-    setPixel(picture, 2 * 8, 1 * 8, {255, 0, 0});
-    writePicture(root / "big.png", picture);
-    ASSERT_EQ(run({"import", "big.png", "big"}).status, 0);
-    std::string level = readFile(levels / "big");
-    EXPECT_EQ(level[41 * 1 + 2], 'b');
-    EXPECT_EQ(std::count(level.begin(), level.end(), 'e'), 1199);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> greyBlocks; // column, row from 0; empty: all grey
+        std::string where;
+        char code; // what the grey blocks become
+    };
+    std::vector<Case> cases = {
+        {"one block",
+         {{7, 3}},
+         "1 block far from every block colour, taken as the nearest, at "
+         "column,row 8,4",
+         'w'},
+        {"six blocks: five named",
+         {{0, 0}, {39, 0}, {5, 2}, {0, 29}, {39, 29}, {1, 1}},
+         "6 blocks far from every block colour, taken as the nearest, at column,row 1,1 40,1 "
+         "2,2 6,3 1,30 and 1 more",
+         'w'},
+        {"a picture of 50% grey",
+         {},
+         "1200 blocks far from every block colour, taken as the nearest, at column,row 1,1 2,1 "
+         "3,1 4,1 5,1 and 1195 more",
+         'w'},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture = blankPicture(320, 240);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                bool grey =
+                    c.greyBlocks.empty() || std::find(c.greyBlocks.begin(), c.greyBlocks.end(),
+                                                      std::make_pair(x, y)) != c.greyBlocks.end();
+                if (grey) {
+                    setPixel(picture, x * 8 + 4, y * 8 + 4, {128, 128, 128});
+                }
+            }
+        }
+        writePicture(root / "grey.png", picture);
+        std::string name = "grey" + std::to_string(n++);
+        Outcome result = run({"import", "grey.png", name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "tumbrix-levels: grey.png: warning: " + c.where + "\n");
+        std::string level = readFile(levels / name);
+        std::size_t greys = c.greyBlocks.empty() ? 1200 : c.greyBlocks.size();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(level.begin(), level.end(), c.code)), greys);
+    }
 }
 
 TEST_F(TumbrixLevels, ImportReplacesOnlyWhenAskedAndListsANameOnce) {
@@ -606,6 +794,78 @@ TEST_F(TumbrixLevels, ImportReplacesOnlyWhenAskedAndListsANameOnce) {
     ASSERT_EQ(run({"import", "b.png", "b"}).status, 0);
     EXPECT_EQ(readFile(levels / "b"), blankLevel());
     EXPECT_EQ(readFile(levels / "level-list"), "a\nb\n");
+}
+
+TEST_F(TumbrixLevels, ImportReplaceOfAnotherSpellingKeepsTheExistingName) {
+    writePicture(root / "good.png", blankPicture(40, 30));
+    struct Case {
+        const char* name;
+        std::string list;
+        std::map<std::string, std::string> files;
+        std::string importAs;
+        std::string written; // the file that holds the picture afterwards
+        std::string listAfter;
+    };
+    std::vector<Case> cases = {
+        {"the list's spelling", "lvl\n", {{"lvl", patternLevel(1)}}, "LVL", "lvl", "lvl\n"},
+        {"the list's spelling of a missing file", "Gone\n", {}, "gone", "Gone", "Gone\n"},
+        {"an unlisted file's spelling",
+         "a\n",
+         {{"a", blankLevel()}, {"Mixed", patternLevel(2)}},
+         "mixed",
+         "Mixed",
+         "a\nMixed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels);
+        makePack(c.list, c.files);
+        Outcome result = run({"import", "good.png", c.importAs, "--replace"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(readFile(levels / c.written), blankLevel());
+        EXPECT_FALSE(fs::exists(levels / c.importAs));
+        EXPECT_EQ(readFile(levels / "level-list"), c.listAfter);
+    }
+}
+
+TEST_F(TumbrixLevels, ImportReplaceIsAllOrNothingWhenAWriteFails) {
+    writePicture(root / "good.png", blankPicture(40, 30));
+    // dash's ulimit -f counts 512-byte blocks; a level file is 1230 bytes.
+    std::string longList;
+    for (int i = 0; i < 200; ++i) {
+        longList += "level-with-a-long-name-" + std::to_string(i) + "\n";
+        if (i == 0) {
+            continue;
+        }
+    }
+    struct Case {
+        const char* name;
+        std::string list;
+        std::string limit;
+        std::string failing; // the path the failure line names
+    };
+    std::vector<Case> cases = {
+        // 1536 bytes: the level would fit, the list does not.
+        {"the list cannot be written", longList, "trap '' XFSZ; ulimit -f 3",
+         "WORK/data/levels/level-list"},
+        // 1024 bytes: the list fits, the level does not; the list is put back.
+        {"the level cannot be written", "a\n", "trap '' XFSZ; ulimit -f 2", "WORK/data/levels/x"},
+        {"the level cannot be written and there was no list", "", "trap '' XFSZ; ulimit -f 2",
+         "WORK/data/levels/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels);
+        makePack(c.list, {{"a", blankLevel()}, {"x", patternLevel(5)}});
+        if (c.list.empty()) {
+            fs::remove(levels / "level-list");
+        }
+        std::map<std::string, std::string> before = snapshot(root);
+        Outcome result = run({"import", "good.png", "x", "--replace"}, c.limit);
+        expectFailedWithNothingChanged(result, c.failing, before);
+    }
 }
 
 TEST_F(TumbrixLevels, ImportRefusesAndWritesNothing) {
@@ -646,13 +906,31 @@ TEST_F(TumbrixLevels, ImportRefusesAndWritesNothing) {
          "WORK/data/levels/.tumbrix-save-1",
          false},
         {"a full list", {"good.png", "n"}, "WORK/data/levels/level-list", true},
+        {"a name with LF", {"good.png", "x\ny"}, "WORK/data/levels/x\\x0Ay", false},
+        {"a name with CR", {"good.png", "x\r"}, "WORK/data/levels/x\\x0D", false},
+        {"a name with TAB", {"good.png", "x\ty"}, "WORK/data/levels/x\\x09y", false},
+        {"a name with DEL", {"good.png", "x\x7Fy"}, "WORK/data/levels/x\\x7Fy", false},
+        {"a name with a colon", {"good.png", "x:y"}, "WORK/data/levels/x:y", false},
+        {"a name with a backslash", {"good.png", "x\\y"}, "WORK/data/levels/x\\y", false},
+        {"a name ending in a dot", {"good.png", "x."}, "WORK/data/levels/x.", false},
+        {"a name ending in a space", {"good.png", "x "}, "WORK/data/levels/x ", false},
+        {"a listed level in another case", {"good.png", "A"}, "WORK/data/levels/A", false},
+        {"an unlisted level in another case",
+         {"good.png", "SPARE"},
+         "WORK/data/levels/SPARE",
+         false},
+        {"a listed missing level in another case",
+         {"good.png", "GONE"},
+         "WORK/data/levels/GONE",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(levels);
         fs::create_directories(levels / "sub");
-        std::string list = "a\n";
+        std::string list = "a\ngone\n";
         std::map<std::string, std::string> pack = files;
+        pack["spare"] = blankLevel();
         for (int i = 2; c.fullList && i <= 254; ++i) {
             list += "l" + std::to_string(i) + "\n";
             pack["l" + std::to_string(i)] = blankLevel();
@@ -682,10 +960,141 @@ TEST_F(TumbrixLevels, ImportRefusesALevelDirectoryThatAnotherProgramHasLocked) {
     EXPECT_EQ(run({"import", "good.png", "n"}).status, 0);
 }
 
+// --- rename ---
+
+TEST_F(TumbrixLevels, RenameMovesTheFileAndEveryListLineThatReadsIt) {
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<std::string> files;
+        std::string from, to;
+        std::string listAfter;
+        std::vector<std::string> filesAfter; // the level files, sorted
+    };
+    std::vector<Case> cases = {
+        {"a plain rename", "a\nb\n", {"a", "b"}, "a", "new", "new\nb\n", {"b", "new"}},
+        {"a name listed twice", "a\nb\na\n", {"a", "b"}, "a", "z", "z\nb\nz\n", {"b", "z"}},
+        {"a line ending in CR LF", "a\r\nb\r\n", {"a", "b"}, "a", "z", "z\nb\r\n", {"b", "z"}},
+        {"a change of case only", "lvl\nb\n", {"lvl", "b"}, "lvl", "LVL", "LVL\nb\n", {"LVL", "b"}},
+        {"an unlisted level", "b\n", {"b", "spare"}, "spare", "kept", "b\n", {"b", "kept"}},
+        {"the last line without LF", "b\na", {"a", "b"}, "a", "z", "b\nz", {"b", "z"}},
+        {"another spelling whose file is missing stays",
+         "a\nA\n",
+         {"a"},
+         "a",
+         "z",
+         "z\nA\n",
+         {"z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(levels);
+        fs::create_directories(levels);
+        std::map<std::string, std::string> files;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            files[c.files[i]] = patternLevel(static_cast<int>(i));
+        }
+        makePack(c.list, files);
+        Outcome result = run({"rename", c.from, c.to});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out + result.err, "");
+        EXPECT_EQ(readFile(levels / "level-list"), c.listAfter);
+        std::vector<std::string> now;
+        for (const fs::directory_entry& entry : fs::directory_iterator(levels)) {
+            if (entry.path().filename() != "level-list") {
+                now.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(now.begin(), now.end());
+        EXPECT_EQ(now, c.filesAfter);
+        EXPECT_EQ(readFile(levels / c.to), files[c.from]);
+    }
+}
+
+TEST_F(TumbrixLevels, RenameRefusesAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::string reason; // what the failure line says after "not renamed to ...: "
+    };
+    std::vector<Case> cases = {
+        {"an empty name", "a", "", "the name is empty"},
+        {"a slash", "a", "x/y", "\"/\""},
+        {"dot", "a", ".", "\".\" or \"..\""},
+        {"dot-dot", "a", "..", "\".\" or \"..\""},
+        {"the list's name", "a", "level-list", "the level list's own"},
+        {"a temporary's name", "a", ".tumbrix-save-x", "temporary"},
+        {"over 255 bytes", "a", std::string(256, 'n'), "longer than 255 bytes"},
+        {"LF", "a", "x\ny", "control character"},
+        {"TAB", "a", "x\ty", "control character"},
+        {"a colon", "a", "x:y", "a FAT card cannot hold ':'"},
+        {"a question mark", "a", "why?", "a FAT card cannot hold '?'"},
+        {"a trailing dot", "a", "x.", "ending in a dot"},
+        {"a trailing space", "a", "x ", "ending in a space"},
+        {"an existing level", "a", "b", "a file of that name exists"},
+        {"an existing level in another case", "a", "B",
+         "\"b\" exists, the same name on a FAT card"},
+        {"an unlisted file in another case", "a", "SPARE",
+         "\"spare\" exists, the same name on a FAT card"},
+        {"a directory", "a", "sub", "a file of that name exists"},
+        {"a name the list holds for a missing file", "a", "gone", "the list names \"gone\""},
+        {"that name in another case", "a", "GONE", "the list names \"gone\""},
+        {"the same name", "a", "a", "has this name already"},
+        {"no such level", "none", "x", "no level of that name"},
+        {"a directory as the level", "sub", "x", "not a level file"},
+        {"the list itself", "level-list", "x", "no level of that name"},
+    };
+    makePack("a\nb\ngone\n",
+             {{"a", blankLevel()}, {"b", patternLevel(1)}, {"spare", blankLevel()}});
+    fs::create_directory(levels / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> before = snapshot(root);
+        Outcome result = run({"rename", c.from, c.to});
+        expectFailedWithNothingChanged(result, "WORK/data/levels/" + c.from, before);
+        EXPECT_NE(result.err.find(": not renamed to \""), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(TumbrixLevels, RenamePutsTheFileBackWhenTheListCannotBeWritten) {
+    std::string list = "a\n";
+    std::map<std::string, std::string> files = {{"a", patternLevel(2)}};
+    for (int i = 0; i < 40; ++i) {
+        list += "a-level-with-a-longer-name-" + std::to_string(i) + "\n";
+    }
+    makePack(list, files);
+    std::map<std::string, std::string> before = snapshot(root);
+    // More than 512 bytes of list cannot be written; the rename itself writes nothing.
+    Outcome result = run({"rename", "a", "z"}, "trap '' XFSZ; ulimit -f 1");
+    expectFailedWithNothingChanged(result, "WORK/data/levels/level-list", before);
+}
+
+TEST_F(TumbrixLevels, RenameWaitsForNoOtherProgramHoldingTheLevelDirectory) {
+    makePack("a\n", {{"a", blankLevel()}});
+    int lock = lockLevelDirectory(levels.string() + "/");
+    ASSERT_GE(lock, 0);
+    std::map<std::string, std::string> before = snapshot(root);
+    Outcome result = run({"rename", "a", "z"});
+    close(lock);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tumbrix-levels: " + levels.string() + "/: " + LOCK_HELD_REASON + "\n");
+    EXPECT_TRUE(snapshot(root) == before);
+}
+
 // --- writing that fails ---
 
 TEST_F(TumbrixLevels, AFailedWriteLeavesNothingHalfWritten) {
-    makePack("a\n", {{"a", patternLevel(4)}});
+    // Levels without a pattern, so that their pictures stay large.
+    std::map<std::string, std::string> files = {{"a", patternLevel(4)}};
+    for (int i = 0; i < 4; ++i) {
+        unsigned seed = 12345u + i;
+        files["n" + std::to_string(i)] = levelText([&seed](int, int) {
+            seed = seed * 1103515245u + 12345u;
+            return "ewfdbsi"[(seed >> 16) % 7];
+        });
+    }
+    makePack("a\nn0\nn1\nn2\nn3\n", files);
     writePicture(root / "good.png", blankPicture(40, 30));
     fs::create_directory(root / "taken.png");
     writeFile(root / "old.png", "old picture");
@@ -722,6 +1131,69 @@ TEST_F(TumbrixLevels, AFailedWriteLeavesNothingHalfWritten) {
     }
 }
 
+TEST_F(TumbrixLevels, OutputThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    makePack("a\n", {{"a", patternLevel(4)}});
+    ASSERT_EQ(mkfifo((root / "fifo.png").c_str(), 0644), 0);
+    fs::create_symlink("fifo.png", root / "to-fifo.png");
+    fs::create_symlink("nowhere.png", root / "dangling.png");
+    fs::create_directory(root / "dir.png");
+    fs::create_symlink("dir.png", root / "to-dir.png");
+    struct Case {
+        std::string out;
+        std::string reason; // words the failure line holds after "OUT: "
+    };
+    std::vector<Case> cases = {
+        {".", "a directory, not a regular file"},
+        {"dir.png", "a directory, not a regular file"},
+        {"to-dir.png", "a directory, not a regular file"},
+        {"fifo.png", "a FIFO, not a regular file"},
+        {"to-fifo.png", "a FIFO, not a regular file"},
+        {"dangling.png", "a symlink to nothing"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"render", "sheet"}) {
+            SCOPED_TRACE(c.out + " " + command);
+            std::vector<std::string> args = {command};
+            if (std::string(command) == "render") {
+                args.push_back("a");
+            }
+            args.insert(args.end(), {"-o", c.out});
+            std::map<std::string, std::string> before = snapshot(root);
+            Outcome result = run(args);
+            expectFailedWithNothingChanged(result, c.out, before);
+            EXPECT_NE(result.err.find(c.out + ": " + c.reason), std::string::npos) << result.err;
+        }
+    }
+}
+
+TEST_F(TumbrixLevels, OutputGoesToStandardOutputOrThroughASymlink) {
+    makePack("a\n", {{"a", patternLevel(4)}});
+    ASSERT_EQ(run({"render", "a", "-o", "file.png"}).status, 0);
+    Outcome toStdout = run({"render", "a", "-o", "-"});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, readFile(root / "file.png"));
+    EXPECT_FALSE(fs::exists(root / "-"));
+
+    fs::create_directory(root / "pictures");
+    writeFile(root / "pictures" / "target.png", "old");
+    fs::create_symlink("pictures/target.png", root / "link.png");
+    struct stat old;
+    ASSERT_EQ(stat((root / "pictures" / "target.png").c_str(), &old), 0);
+    Outcome result = run({"sheet", "-o", "link.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(root / "link.png"));
+    EXPECT_EQ(fs::read_symlink(root / "link.png"), "pictures/target.png");
+    Picture sheet;
+    ASSERT_TRUE(readPicture(root / "pictures" / "target.png", sheet));
+    EXPECT_EQ(sheet.width, 8 + 168);
+    // Replaced by a new file, not rewritten in place.
+    struct stat now;
+    ASSERT_EQ(stat((root / "pictures" / "target.png").c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "pictures"), fs::directory_iterator()),
+              1);
+}
+
 TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
     makePack("a\n", {{"a", blankLevel()}});
     const std::vector<std::vector<std::string>> cases = {
@@ -741,10 +1213,13 @@ TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
         Outcome result = run(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind("tumbrix-levels: ", 0) == 0 || args.empty(), true) << result.err;
+        EXPECT_EQ(result.err.rfind(args.empty() ? "usage: tumbrix-levels " : "tumbrix-levels: ", 0),
+                  0u)
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_TRUE(snapshot(root) == before);
     }
-    for (const char* command : {"check", "render", "sheet", "import"}) {
+    for (const char* command : {"check", "render", "sheet", "import", "rename"}) {
         SCOPED_TRACE(command);
         Outcome result = run({command, "--help"});
         EXPECT_EQ(result.status, 0);

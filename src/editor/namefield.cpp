@@ -1,0 +1,80 @@
+// The name field: the question, the name being typed with its caret, the
+// reason the last name was refused, and the keys that end it.
+#include "namefield.h"
+
+#include "draw.h"
+#include "input.h"
+#include "state.h"
+
+namespace {
+
+const int TEXT_X = 20;
+const int QUESTION_Y = 50;
+const int FIELD_Y = 68;
+const int REASON_Y = 90;
+const int HINT_Y = 120;
+// The field's width: a longer name shows its end, after "...".
+const int FIELD_WIDTH = SCREEN_WIDTH - 2 * TEXT_X;
+
+int textWidth(const std::string& text) {
+    int w = 0;
+    int h = 0;
+    return TTF_SizeText(font10, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// What of the name fits the field, with the caret after it.
+std::string visiblePart(const std::string& name) {
+    std::string shown = name + "_";
+    std::string::size_type from = 0;
+    while (from < name.size() && textWidth(shown) > FIELD_WIDTH) {
+        ++from;
+        shown = "..." + name.substr(from) + "_";
+    }
+    return shown;
+}
+
+void drawField(const std::string& question, const std::string& name, const std::string& reason) {
+    clearScreen();
+    drawText(TEXT_X, QUESTION_Y, question.c_str());
+    drawText(TEXT_X, FIELD_Y, visiblePart(name).c_str());
+    fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, 128, 128, 128);
+    if (!reason.empty()) {
+        drawText(TEXT_X, REASON_Y, reason.c_str());
+    }
+    drawText(TEXT_X, HINT_Y, "Return - rename, Escape - cancel");
+    presentScreen();
+}
+
+} // namespace
+
+NameFieldEnd askForName(const std::string& question, const std::string& initial,
+                        const std::function<std::string(const std::string&)>& take) {
+    std::string name = initial.substr(0, NAME_FIELD_LIMIT);
+    std::string reason;
+    for (;;) {
+        drawField(question, name, reason);
+        const TextKey key = waitForTextKey();
+        switch (key.kind) {
+        case TEXT_CHARACTER:
+            if (name.size() < NAME_FIELD_LIMIT) {
+                name += key.character;
+            }
+            break;
+        case TEXT_ERASE:
+            if (!name.empty()) {
+                name.erase(name.size() - 1);
+            }
+            break;
+        case TEXT_CONFIRM:
+            reason = take(name);
+            if (reason.empty()) {
+                return NAME_GIVEN;
+            }
+            break;
+        case TEXT_WINDOW_CLOSED:
+            return NAME_WINDOW_CLOSED;
+        default:
+            return NAME_CANCELLED;
+        }
+    }
+}

@@ -1,0 +1,54 @@
+// The status bar under the picture of a desktop window (--scale N): the six
+// colours with the current one marked, the cursor's cell, the tool, the
+// level's number and name, and a hint that F1 shows the keys.
+#ifndef TUMBRIX_STATUSBAR_H
+#define TUMBRIX_STATUSBAR_H
+
+#include <SDL.h>
+
+#include "levelcore.h"
+
+// Screen pixel rows of the bar, under the 320x240 picture; the window shows
+// them g_scale times as high, like the picture.
+const int STATUS_BAR_HEIGHT = 16;
+
+// The six swatches: swatch i (BLOCK_COLOURS order) is a SWATCH_SIZE square at
+// screen pixel x = SWATCH_LEFT + i * SWATCH_STEP, SWATCH_TOP rows into the
+// bar; the current one is framed in white STATUS_FRAME_GAP pixels around it.
+const int SWATCH_LEFT = 4;
+const int SWATCH_STEP = 16;
+const int SWATCH_TOP = 3;
+const int SWATCH_SIZE = 10;
+const int STATUS_FRAME_GAP = 2;
+
+// Columns of the bar's texts, in screen pixels: fixed, so that nothing
+// moves sideways while the cursor moves. The hint ends 3 pixels from the
+// right edge; the level's name is cut off before it.
+const int CELL_TEXT_X = SWATCH_LEFT + BLOCK_COLOUR_COUNT * SWATCH_STEP + 2;
+const int TOOL_TEXT_X = CELL_TEXT_X + 40;
+const int LEVEL_TEXT_X = TOOL_TEXT_X + 60;
+const int TEXT_Y = 1;
+
+// Window rows the window needs for the bar at g_scale: 0 without one.
+int statusBarWindowRows();
+
+// True when what the bar would show differs from what the window shows.
+bool statusBarOutdated();
+
+// Draws the bar into the window's rows under the picture when it is
+// outdated; returns 1 when it drew, 0 when nothing had changed.
+int drawStatusBar(SDL_Surface* window);
+
+// The window's content or format is unknown (a new video mode): the next
+// drawStatusBar draws in full. Also frees the bar's own surface.
+void forgetStatusBar();
+
+// The level the bar names: `number` (1..g_noLevels) for a screen that
+// shows another level than the open one, 0 to follow the open level again.
+void showLevelInStatusBar(int number);
+
+// The block colour of the swatch under window pixel (x, y), or 0 when no
+// swatch is there.
+int statusBarColourAt(int x, int y);
+
+#endif

@@ -1,0 +1,882 @@
+// The overview screen (SELECT or Tab): its layout and pictures, the cursor
+// and the pages, opening, moving and leaving; and renaming with F2 on the
+// editor screen and in the overview. Every key is a real event queued before
+// the call that takes it.
+#include "test_support.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "help.h"
+#include "input.h"
+#include "levels.h"
+#include "overview.h"
+#include "program.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Level k of a made pack: named "lk", its file blank but for cell (0, 0) in
+// the colour of k and a red cell at (k % 40, 1 + k / 40), so that every level
+// can be told apart in the grid and in its thumbnail.
+const char BLOCKS[] = "wfdbsi";
+char colourOf(int k) {
+    return BLOCKS[k % 6];
+}
+int markX(int k) {
+    return k % 40;
+}
+int markY(int k) {
+    return 1 + k / 40;
+}
+
+std::string listNames() {
+    std::string names;
+    for (int k = 1; k <= g_noLevels; ++k) {
+        names += (k > 1 ? "," : "") + g_levelList[k];
+    }
+    return names;
+}
+
+void pushKeyDown(SDLKey key, Uint16 unicode = 0, SDLMod mod = KMOD_NONE) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.type = e.type;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    e.key.keysym.unicode = unicode;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+// Typed text as SDL delivers it with translation on: the key and its character.
+void typeText(const std::string& text) {
+    for (char c : text) {
+        bool upper = c >= 'A' && c <= 'Z';
+        SDLKey key = static_cast<SDLKey>(upper ? c - 'A' + 'a' : c);
+        pushKeyDown(key, static_cast<Uint16>(c), upper ? KMOD_LSHIFT : KMOD_NONE);
+    }
+}
+
+class OverviewTest : public EditorTest {
+  protected:
+    // Levels l1..l<count> in the list (not the list file), level `open` open.
+    void makePack(int count, int open = 1) {
+        std::vector<std::string> names;
+        for (int k = 1; k <= count; ++k) {
+            names.push_back("l" + std::to_string(k));
+        }
+        makeLevels(names);
+        for (int k = 1; k <= count; ++k) {
+            writeFile("data/levels/l" + std::to_string(k), levelOf(k));
+        }
+        openLevel(open);
+    }
+    static std::string levelOf(int k) {
+        std::string level = blankLevel();
+        level[0] = colourOf(k);
+        level[markY(k) * 41 + markX(k)] = 'd';
+        return level;
+    }
+
+    // The open level is level k of the pack, as its file shows it.
+    ::testing::AssertionResult openIs(int k) const {
+        if (g_levelList[g_currentLevel] != "l" + std::to_string(k)) {
+            return ::testing::AssertionFailure() << "open: " << g_levelList[g_currentLevel]
+                                                 << " (level " << g_currentLevel << "), not l" << k;
+        }
+        if (g_grid[cellIndex(0, 0)] != colourOf(k) ||
+            g_grid[cellIndex(markX(k), markY(k))] != 'd') {
+            return ::testing::AssertionFailure() << "the grid is not l" << k << "'s";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The thumbnail of level `number` on the screen shows level k of the pack.
+    ::testing::AssertionResult thumbnailShows(int number, int k) const {
+        const OverviewLayout layout = overviewLayout(g_noLevels);
+        int x = 0;
+        int y = 0;
+        thumbnailPlace(layout, number, x, y);
+        const int s = layout.blockSize;
+        const Rgb red = onScreen(255, 0, 0);
+        struct Expected {
+            int cx, cy;
+            Rgb colour;
+        };
+        const BlockColour* corner = blockColourOf(colourOf(k));
+        const Expected cells[] = {
+            {0, 0, onScreen(corner->r, corner->g, corner->b)},
+            {markX(k), markY(k), red},
+            {20, 20, BLACK},
+        };
+        for (const Expected& e : cells) {
+            if (pixelsInsideNot(x + e.cx * s, y + e.cy * s, s, s, e.colour) != 0) {
+                return ::testing::AssertionFailure()
+                       << "thumbnail " << number << ": block (" << e.cx << ", " << e.cy
+                       << ") is not " << e.colour << " as in l" << k;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The text as the font renders it at (x, y), its glyphs white and the rest
+    // of its box black; other text may stand beside it.
+    ::testing::AssertionResult textInBox(int x, int y, const std::string& text) const {
+        SDL_Color white = {255, 255, 255, 0};
+        SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
+        if (glyphs == NULL) {
+            return ::testing::AssertionFailure() << "cannot render " << text;
+        }
+        int wrong = 0;
+        SDL_LockSurface(glyphs);
+        for (int gy = 0; gy < glyphs->h; ++gy) {
+            const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
+            for (int gx = 0; gx < glyphs->w && x + gx < 320; ++gx) {
+                wrong += !(pixel(x + gx, y + gy) == (row[gx] != 0 ? WHITE : BLACK));
+            }
+        }
+        SDL_UnlockSurface(glyphs);
+        SDL_FreeSurface(glyphs);
+        if (wrong != 0) {
+            return ::testing::AssertionFailure() << "\"" << text << "\" at (" << x << ", " << y
+                                                 << "): " << wrong << " pixels differ";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static int textWidth(const std::string& text) {
+        int w = 0;
+        int h = 0;
+        TTF_SizeText(font10, text.c_str(), &w, &h);
+        return w;
+    }
+};
+
+// Where a click at the middle of level number's thumbnail lands in a window
+// of the given scale.
+void clickThumbnail(int number, int scale) {
+    const OverviewLayout layout = overviewLayout(g_noLevels);
+    int x = 0;
+    int y = 0;
+    thumbnailPlace(layout, number, x, y);
+    pushMouseButton(SDL_BUTTON_LEFT, true, (x + layout.width / 2) * scale,
+                    (y + layout.height / 2) * scale);
+    pushMouseButton(SDL_BUTTON_LEFT, false, (x + layout.width / 2) * scale,
+                    (y + layout.height / 2) * scale);
+}
+
+} // namespace
+
+// Short lists get thumbnails of 2 pixels a block on one page; longer ones 1
+// pixel a block, 24 to a page. Every thumbnail with its number and the
+// cursor's ring stays on the screen between the header line (y < 16) and the
+// name line (y >= 226), apart from every other, and a click on it finds it.
+TEST_F(OverviewTest, LayoutKeepsEveryThumbnailOnTheScreenInPages) {
+    struct Case {
+        int count;
+        int blockSize;
+        int perPage;
+        int pages;
+    };
+    const Case cases[] = {
+        {0, 2, 6, 1},   {1, 2, 6, 1},   {6, 2, 6, 1},     {7, 1, 24, 1},
+        {24, 1, 24, 1}, {25, 1, 24, 2}, {254, 1, 24, 11},
+    };
+    const int RING = 4;           // the cursor's ring, outside the thumbnail
+    const int NUMBER_HEIGHT = 14; // the number under it, with its gap
+    for (const Case& c : cases) {
+        SCOPED_TRACE("count " + std::to_string(c.count));
+        const OverviewLayout layout = overviewLayout(c.count);
+        EXPECT_EQ(layout.blockSize, c.blockSize);
+        EXPECT_EQ(layout.width, 40 * c.blockSize);
+        EXPECT_EQ(layout.height, 30 * c.blockSize);
+        EXPECT_EQ(layout.perPage, c.perPage);
+        EXPECT_EQ(layout.pages, c.pages);
+        std::vector<SDL_Rect> tiles;
+        for (int number = 1; number <= c.count; ++number) {
+            EXPECT_EQ(overviewPage(layout, number), (number - 1) / c.perPage);
+            int x = 0;
+            int y = 0;
+            thumbnailPlace(layout, number, x, y);
+            SDL_Rect tile = {static_cast<Sint16>(x - RING), static_cast<Sint16>(y - RING),
+                             static_cast<Uint16>(layout.width + 2 * RING),
+                             static_cast<Uint16>(layout.height + NUMBER_HEIGHT + 2 * RING)};
+            ASSERT_GE(tile.x, 0) << number;
+            ASSERT_GE(tile.y, 16) << number;
+            ASSERT_LE(tile.x + tile.w, 320) << number;
+            ASSERT_LE(tile.y + tile.h, 226) << number;
+            const int page = overviewPage(layout, number);
+            EXPECT_EQ(levelAt(layout, c.count, page, x + layout.width / 2, y + layout.height / 2),
+                      number);
+            EXPECT_EQ(levelAt(layout, c.count, page, x + 1, y + layout.height + 8), number)
+                << "a click on the number";
+            if (page == 0) {
+                for (const SDL_Rect& other : tiles) {
+                    bool apart = tile.x >= other.x + other.w || other.x >= tile.x + tile.w ||
+                                 tile.y >= other.y + other.h || other.y >= tile.y + tile.h;
+                    ASSERT_TRUE(apart) << number << " overlaps another thumbnail";
+                }
+                tiles.push_back(tile);
+            }
+        }
+        EXPECT_EQ(tiles.size(), static_cast<size_t>(std::min(c.count, c.perPage)));
+        // Between thumbnails and above them no level is hit.
+        EXPECT_EQ(levelAt(layout, c.count, 0, 160, 5), 0);
+    }
+    // The last page of 254 holds 241..254; a place past 254 holds none.
+    const OverviewLayout full = overviewLayout(254);
+    int x = 0;
+    int y = 0;
+    thumbnailPlace(full, 255, x, y);
+    EXPECT_EQ(levelAt(full, 254, 10, x + 5, y + 5), 0);
+}
+
+TEST_F(OverviewTest, CursorMovesByPlaceAndRowAndPagesTurnWithLAndR) {
+    struct Case {
+        int count;
+        int chosen;
+        int button;
+        int after;
+    };
+    const Case cases[] = {
+        // 254 levels: 6 across, 24 to a page, 11 pages.
+        {254, 1, BUTTON_RIGHT, 2},
+        {254, 1, BUTTON_LEFT, 1},
+        {254, 7, BUTTON_LEFT, 6},
+        {254, 1, BUTTON_DOWN, 7},
+        {254, 3, BUTTON_UP, 1},
+        {254, 9, BUTTON_UP, 3},
+        {254, 24, BUTTON_RIGHT, 25}, // onto the next page
+        {254, 25, BUTTON_UP, 19},    // back onto the previous one
+        {254, 5, BUTTON_R, 29},
+        {254, 29, BUTTON_L, 5},
+        {254, 5, BUTTON_L, 5},     // no page before the first
+        {254, 230, BUTTON_R, 254}, // the last page is short: its last level
+        {254, 250, BUTTON_R, 250}, // no page after the last
+        {254, 250, BUTTON_DOWN, 254},
+        {254, 254, BUTTON_RIGHT, 254},
+        {254, 12, BUTTON_B, 12}, // not a cursor button
+        // 5 levels on one page of 3 across.
+        {5, 1, BUTTON_DOWN, 4},
+        {5, 3, BUTTON_DOWN, 5},
+        {5, 2, BUTTON_R, 2},
+        {5, 5, BUTTON_L, 5},
+        {1, 1, BUTTON_RIGHT, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " levels, from " + std::to_string(c.chosen) +
+                     ", button " + std::to_string(c.button));
+        EXPECT_EQ(overviewCursorAfter(overviewLayout(c.count), c.count, c.chosen, c.button),
+                  c.after);
+    }
+}
+
+// One level: a large thumbnail with the open level's white frame and the
+// cursor's ring, the header, and no name on the handheld; a desktop shows it.
+TEST_F(OverviewTest, OneLevelShowsLargeWithItsFrameCursorAndHeader) {
+    for (int desktop : {0, 1}) {
+        SCOPED_TRACE(desktop ? "desktop" : "handheld");
+        g_windowSystem = desktop;
+        makePack(1);
+        pushKey(SDLK_q, true);
+
+        EXPECT_EQ(showOverview(), 0);
+
+        EXPECT_TRUE(thumbnailShows(1, 1));
+        const OverviewLayout layout = overviewLayout(1);
+        int x = 0;
+        int y = 0;
+        thumbnailPlace(layout, 1, x, y);
+        // The frame right around the thumbnail, the ring 2 pixels outside it.
+        EXPECT_EQ(pixel(x - 1, y + 10), WHITE);
+        EXPECT_EQ(pixel(x - 2, y + 10), BLACK);
+        EXPECT_EQ(pixel(x - 3, y + 10), WHITE);
+        EXPECT_EQ(pixel(x - 4, y + 10), WHITE);
+        EXPECT_EQ(pixel(x - 5, y + 10), BLACK);
+        EXPECT_TRUE(textInBox(4, 2, "Level 1 of 1"));
+        EXPECT_TRUE(textInBox(316 - textWidth("Page 1 of 1"), 2, "Page 1 of 1"));
+        EXPECT_TRUE(textInBox(x + (layout.width - textWidth("1")) / 2, y + layout.height + 2, "1"));
+        if (desktop) {
+            EXPECT_TRUE(textInBox(4, 226, "l1"));
+        } else {
+            EXPECT_EQ(pixelsInsideNot(0, 224, 320, 16, BLACK), 0);
+        }
+        discardEvents();
+    }
+}
+
+// 254 levels with level 250 open: the last page (241..254), its empty
+// places black, the open level framed in white and the others in grey; the
+// open level's thumbnail shows its unsaved edits.
+TEST_F(OverviewTest, TwoHundredFiftyFourLevelsShowInPagesWithTheOpenOneMarked) {
+    makePack(254, 250);
+    g_grid[cellIndex(20, 20)] = 'i'; // an unsaved edit of the open level
+    g_changes = 1;
+    pushButton(BUTTON_SELECT, true);
+
+    EXPECT_EQ(showOverview(), 0);
+
+    EXPECT_TRUE(textInBox(4, 2, "Level 250 of 254"));
+    EXPECT_TRUE(textInBox(316 - textWidth("Page 11 of 11"), 2, "Page 11 of 11"));
+    for (int number : {241, 249, 251, 254}) {
+        EXPECT_TRUE(thumbnailShows(number, number));
+    }
+    const OverviewLayout layout = overviewLayout(254);
+    int x = 0;
+    int y = 0;
+    thumbnailPlace(layout, 250, x, y);
+    EXPECT_EQ(pixel(x + 20, y + 20), onScreen(255, 255, 0)) << "the edit shows";
+    EXPECT_EQ(pixel(x - 1, y + 5), WHITE) << "the open level's frame";
+    EXPECT_EQ(pixel(x - 4, y + 5), WHITE) << "the cursor's ring";
+    thumbnailPlace(layout, 251, x, y);
+    EXPECT_EQ(pixel(x - 1, y + 5), onScreen(70, 70, 70)) << "another level's frame";
+    EXPECT_EQ(pixel(x - 4, y + 5), BLACK) << "no ring";
+    thumbnailPlace(layout, 255, x, y);
+    EXPECT_EQ(pixelsInsideNot(x - 4, y - 4, 320 - (x - 4), 226 - (y - 4), BLACK), 0)
+        << "nothing after the last level";
+    EXPECT_EQ(g_currentLevel, 250);
+    EXPECT_EQ(g_changes, 1);
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// B or a click opens the chosen level, with the save question first when the
+// open level has unsaved edits, as L and R ask it.
+TEST_F(OverviewTest, BOrAClickOpensTheChosenLevelAfterTheSaveQuestion) {
+    struct Case {
+        const char* name;
+        bool edited;
+        std::vector<int> moves; // cursor buttons in the overview
+        int clickOn;            // 0: B opens, otherwise a click on that level's thumbnail
+        int scale;
+        std::vector<int> answers;
+        bool breakSave; // a directory stands where level 1 is saved
+        // after
+        int open;
+        bool l1Saved;
+        int changes;
+        bool editInGrid;
+    };
+    const Case cases[] = {
+        {"clean: no question",
+         false,
+         {BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_DOWN},
+         0,
+         1,
+         {},
+         false,
+         9,
+         false,
+         0,
+         false},
+        {"edited, Y saves",
+         true,
+         {BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_DOWN},
+         0,
+         1,
+         {BUTTON_Y},
+         false,
+         9,
+         true,
+         0,
+         false},
+        {"edited, SELECT discards",
+         true,
+         {BUTTON_DOWN},
+         0,
+         1,
+         {BUTTON_SELECT},
+         false,
+         7,
+         false,
+         0,
+         false},
+        // The failed save is told on the screen; Y takes note of it.
+        {"edited, the save fails: stays with the edits",
+         true,
+         {BUTTON_DOWN},
+         0,
+         1,
+         {BUTTON_Y, BUTTON_Y},
+         true,
+         1,
+         false,
+         1,
+         true},
+        {"the open level itself: no question, edits kept",
+         true,
+         {},
+         0,
+         1,
+         {},
+         false,
+         1,
+         false,
+         1,
+         true},
+        {"R turns the page", false, {BUTTON_R, BUTTON_RIGHT}, 0, 1, {}, false, 26, false, 0, false},
+        {"a click", false, {}, 5, 1, {}, false, 5, false, 0, false},
+        {"a click in a window of scale 2, edited, Y",
+         true,
+         {BUTTON_R},
+         30,
+         2,
+         {BUTTON_Y},
+         false,
+         30,
+         true,
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data/levels/l1");
+        if (c.scale != g_scale) {
+            ASSERT_EQ(openScreen(c.scale), 0);
+        }
+        makePack(30);
+        g_changes = 0;
+        if (c.edited) {
+            g_grid[cellIndex(20, 20)] = 'i';
+            g_changes = 1;
+        }
+        if (c.breakSave) {
+            fs::remove("data/levels/l1");
+            fs::create_directory("data/levels/l1");
+        }
+        pushButton(BUTTON_SELECT, true);
+        pushButton(BUTTON_SELECT, false);
+        for (int move : c.moves) {
+            pushPress(move);
+        }
+        if (c.clickOn != 0) {
+            clickThumbnail(c.clickOn, c.scale);
+        } else {
+            pushPress(BUTTON_B);
+        }
+        for (int answer : c.answers) {
+            pushPress(answer);
+        }
+
+        StderrCapture capture;
+        runInputStep();
+        std::string err = capture.finish();
+
+        if (c.editInGrid) {
+            EXPECT_EQ(g_currentLevel, c.open);
+            EXPECT_EQ(g_grid[cellIndex(20, 20)], 'i');
+        } else {
+            EXPECT_TRUE(openIs(c.open));
+        }
+        EXPECT_EQ(g_changes, c.changes);
+        if (!c.breakSave) {
+            std::string l1 = levelOf(1);
+            if (c.l1Saved) {
+                l1[20 * 41 + 20] = 'i';
+            }
+            EXPECT_EQ(readFile("data/levels/l1"), l1);
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find("tumbrix-editor: ./data/levels/l1: "), std::string::npos) << err;
+        }
+        EXPECT_EQ(listNames().substr(0, 8), "l1,l2,l3");
+        // Every press up to the last went to the overview or the question.
+        EXPECT_LE(pendingEvents(), 1);
+        discardEvents();
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// SELECT (q), START, Tab and Escape leave the overview with nothing changed;
+// closing the window there saves and quits, as on the help screen.
+TEST_F(OverviewTest, LeavingChangesNothingAndClosingTheWindowSavesAndQuits) {
+    struct Case {
+        const char* name;
+        SDLKey key; // SDLK_UNKNOWN: the joystick's START
+        bool close;
+    };
+    const Case cases[] = {
+        {"q", SDLK_q, false},
+        {"START", SDLK_UNKNOWN, false},
+        {"Tab", SDLK_TAB, false},
+        {"Escape", SDLK_ESCAPE, false},
+        {"window closed", SDLK_UNKNOWN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makePack(30, 3);
+        g_grid[cellIndex(20, 20)] = 'i';
+        g_changes = 1;
+        g_quit = 0;
+        pushKey(SDLK_TAB, true);
+        pushPress(BUTTON_RIGHT); // the cursor moves, then is left behind
+        if (c.close) {
+            pushQuit();
+        } else if (c.key == SDLK_UNKNOWN) {
+            pushPress(BUTTON_START);
+        } else {
+            pushKey(c.key, true);
+        }
+
+        runInputStep();
+
+        EXPECT_EQ(g_currentLevel, 3);
+        EXPECT_EQ(g_grid[cellIndex(20, 20)], 'i');
+        EXPECT_EQ(listNames().substr(0, 8), "l1,l2,l3");
+        std::string l3 = levelOf(3);
+        if (c.close) {
+            l3[20 * 41 + 20] = 'i';
+            EXPECT_EQ(g_quit, 1);
+            EXPECT_EQ(g_changes, 0);
+            EXPECT_TRUE(exists("data/levels/level-list"));
+        } else {
+            EXPECT_EQ(g_quit, 0);
+            EXPECT_EQ(g_changes, 1);
+            EXPECT_FALSE(exists("data/levels/level-list"));
+        }
+        EXPECT_EQ(readFile("data/levels/l3"), l3);
+        fs::remove("data/levels/level-list");
+        discardEvents();
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// The volume buttons move the chosen level in the list as they move the open
+// one on the editor screen; the cursor and the thumbnails follow, and the
+// open level (l2) stays open wherever it goes.
+TEST_F(OverviewTest, VolumeButtonsMoveTheChosenLevel) {
+    struct Case {
+        const char* name;
+        std::vector<int> presses; // in the overview
+        const char* names;
+        int current;       // l2's number after
+        const char* moved; // the level under the cursor after, which B opens
+    };
+    const Case cases[] = {
+        {"another level forwards", {BUTTON_RIGHT, BUTTON_VOLUME_UP}, "l1,l2,l4,l3", 2, "l3"},
+        {"another level backwards past the open one",
+         {BUTTON_RIGHT, BUTTON_VOLUME_DOWN, BUTTON_VOLUME_DOWN},
+         "l3,l1,l2,l4",
+         3,
+         "l3"},
+        {"the open level", {BUTTON_VOLUME_DOWN}, "l2,l1,l3,l4", 1, "l2"},
+        {"the last cannot go further",
+         {BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_VOLUME_UP},
+         "l1,l2,l3,l4",
+         2,
+         "l4"},
+        {"the first cannot go back", {BUTTON_LEFT, BUTTON_VOLUME_DOWN}, "l1,l2,l3,l4", 2, "l1"},
+    };
+    for (bool thenOpen : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (thenOpen ? ", then B" : ""));
+            makePack(4, 2);
+            for (int press : c.presses) {
+                pushPress(press);
+            }
+            pushPress(thenOpen ? BUTTON_B : BUTTON_SELECT);
+
+            EXPECT_EQ(showOverview(), 0);
+
+            EXPECT_EQ(listNames(), c.names);
+            for (int k = 1; k <= 4; ++k) {
+                EXPECT_EQ(readFile("data/levels/l" + std::to_string(k)), levelOf(k));
+            }
+            if (thenOpen) {
+                EXPECT_EQ(g_levelList[g_currentLevel], c.moved);
+                continue;
+            }
+            EXPECT_EQ(g_currentLevel, c.current);
+            EXPECT_TRUE(openIs(2));
+            // Each thumbnail shows the level now at its place.
+            for (int number = 1; number <= 4; ++number) {
+                int k = std::stoi(g_levelList[number].substr(1));
+                EXPECT_TRUE(thumbnailShows(number, k)) << number;
+            }
+            discardEvents();
+        }
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// F2 on the editor screen: the name field, prefilled with the level's name.
+// Each row erases that name, types another and presses Return; a refused
+// name leaves the field up with the reason under the name (Escape then
+// cancels) and changes nothing.
+TEST_F(OverviewTest, RenameRulesThroughTheNameField) {
+    const std::string longName(255, 'n');
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        int level;          // renamed with F2 while open
+        std::string typed;  // after erasing the old name (all but a 255-byte one)
+        std::string reason; // "" when accepted
+        const char* namesAfter;
+        const char* file; // the renamed file, when accepted
+    };
+    const Case cases[] = {
+        {"accepted", {"a", "b", "c"}, 1, "castle", "", "castle,b,c", "castle"},
+        {"listed twice: both entries follow", {"a", "b", "a"}, 3, "z", "", "z,b,z", "z"},
+        {"another case of its own name", {"a", "b", "c"}, 1, "A", "", "A,b,c", "A"},
+        {"with spaces and signs",
+         {"a", "b", "c"},
+         2,
+         "My level #2 (v1.0)",
+         "",
+         "a,My level #2 (v1.0),c",
+         "My level #2 (v1.0)"},
+        {"empty", {"a", "b", "c"}, 1, "", "the name is empty", "a,b,c", nullptr},
+        {"the list's own name",
+         {"a", "b", "c"},
+         1,
+         "level-list",
+         "the name is the level list's own",
+         "a,b,c",
+         nullptr},
+        {"a slash", {"a", "b", "c"}, 1, "x/y", "the name holds a \"/\"", "a,b,c", nullptr},
+        {"dot dot", {"a", "b", "c"}, 1, "..", "the name is \".\" or \"..\"", "a,b,c", nullptr},
+        {"a temporary file's name",
+         {"a", "b", "c"},
+         1,
+         ".tumbrix-save-x",
+         "the name is one of the editor's temporary files",
+         "a,b,c",
+         nullptr},
+        {"a colon",
+         {"a", "b", "c"},
+         1,
+         "a:b",
+         "a FAT card cannot hold ':' in a name",
+         "a,b,c",
+         nullptr},
+        {"a question mark",
+         {"a", "b", "c"},
+         1,
+         "why?",
+         "a FAT card cannot hold '?' in a name",
+         "a,b,c",
+         nullptr},
+        {"a trailing dot",
+         {"a", "b", "c"},
+         1,
+         "end.",
+         "a FAT card cannot hold a name ending in a dot",
+         "a,b,c",
+         nullptr},
+        {"a trailing space",
+         {"a", "b", "c"},
+         1,
+         "end ",
+         "a FAT card cannot hold a name ending in a space",
+         "a,b,c",
+         nullptr},
+        {"another listed level",
+         {"a", "b", "c"},
+         1,
+         "b",
+         "a file of that name exists",
+         "a,b,c",
+         nullptr},
+        {"an unlisted file in another case",
+         {"a", "b", "c"},
+         1,
+         "OTHER",
+         "\"other\" exists, the same name on a FAT card",
+         "a,b,c",
+         nullptr},
+        {"a listed level in another case",
+         {"a", "b", "c"},
+         1,
+         "C",
+         "\"c\" exists, the same name on a FAT card",
+         "a,b,c",
+         nullptr},
+        {"a list entry without a file",
+         {"a", "b", "ghost"},
+         1,
+         "Ghost",
+         "the list names \"ghost\" already",
+         "a,b,ghost",
+         nullptr},
+        {"too long", {longName, "b", "c"}, 1, "n", "longer than 255 bytes", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator("data/levels")) {
+            fs::remove_all(entry.path());
+        }
+        makeLevels(c.list);
+        writeFile("data/levels/" + c.list[0], markedLevel('w'));
+        writeFile("data/levels/other", markedLevel('f'));
+        if (c.list[2] == "ghost") {
+            fs::remove("data/levels/ghost");
+        }
+        const std::string before = listNames();
+        openLevel(c.level);
+        const std::string oldName = g_levelList[c.level];
+        const std::string content = readFile("data/levels/" + oldName);
+        pushKey(SDLK_F2, true);
+        if (oldName != longName) {
+            for (size_t i = 0; i < oldName.size(); ++i) {
+                pushKeyDown(SDLK_BACKSPACE);
+            }
+        }
+        typeText(c.typed);
+        pushKeyDown(SDLK_RETURN);
+        pushKeyDown(SDLK_ESCAPE);
+
+        runInputStep();
+
+        if (c.reason.empty()) {
+            EXPECT_EQ(listNames(), c.namesAfter);
+            EXPECT_EQ(readFile(std::string("data/levels/") + c.file), content);
+            EXPECT_FALSE(exists("data/levels/" + oldName));
+            std::string listFile;
+            for (int k = 1; k <= g_noLevels; ++k) {
+                listFile += g_levelList[k] + "\n";
+            }
+            EXPECT_EQ(readFile("data/levels/level-list"), listFile);
+            updateTitle();
+            EXPECT_NE(windowCaption().find(std::string("(") + c.file + ")"), std::string::npos)
+                << windowCaption();
+            EXPECT_EQ(pendingEvents(), 1) << "the field took the keys up to Return";
+        } else {
+            EXPECT_EQ(listNames(), before);
+            EXPECT_EQ(readFile("data/levels/" + oldName), content);
+            EXPECT_FALSE(exists("data/levels/level-list"));
+            EXPECT_TRUE(textInBox(20, 90, c.reason));
+            EXPECT_EQ(pendingEvents(), 0) << "Escape left the field";
+        }
+        EXPECT_EQ(g_currentLevel, c.level);
+        discardEvents();
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// Return on the unchanged name and Escape after typing leave the field with
+// nothing renamed and nothing written.
+TEST_F(OverviewTest, UnchangedNameAndEscapeRenameNothing) {
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Return on the same name");
+        makeLevels({"a", "b"});
+        openLevel(1);
+        pushKey(SDLK_F2, true);
+        if (escape) {
+            typeText("xyz");
+            pushKeyDown(SDLK_ESCAPE);
+        } else {
+            pushKeyDown(SDLK_RETURN);
+        }
+
+        runInputStep();
+
+        EXPECT_EQ(listNames(), "a,b");
+        EXPECT_TRUE(exists("data/levels/a"));
+        EXPECT_FALSE(exists("data/levels/axyz"));
+        EXPECT_FALSE(exists("data/levels/level-list"));
+        EXPECT_EQ(pendingEvents(), 0);
+    }
+}
+
+// The field shows the name's end when it is wider than the screen, and
+// Backspace takes back the last character.
+TEST_F(OverviewTest, NameFieldShowsTypedTextAndItsEnd) {
+    makeLevels({"a"});
+    openLevel(1);
+    pushKey(SDLK_F2, true);
+    typeText("bcd");
+    pushKeyDown(SDLK_BACKSPACE);
+    pushKeyDown(SDLK_ESCAPE);
+    runInputStep();
+    EXPECT_TRUE(textInBox(20, 50, "New name for level 1:"));
+    EXPECT_TRUE(textInBox(20, 68, "abc_"));
+
+    const std::string wide(100, 'W');
+    pushKey(SDLK_F2, true);
+    typeText(wide);
+    pushKeyDown(SDLK_ESCAPE);
+    runInputStep();
+    int dropped = 0;
+    while (textWidth("..." + wide.substr(dropped) + "_") > 280) {
+        ++dropped;
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_TRUE(textInBox(20, 68, "..." + wide.substr(dropped) + "_"));
+    EXPECT_EQ(pixelsInsideNot(301, 60, 19, 20, BLACK), 0) << "nothing past the field";
+    EXPECT_FALSE(exists("data/levels/level-list"));
+}
+
+// F2 in the overview renames the chosen level, not the open one, and the
+// overview stays up with its new name on a desktop.
+TEST_F(OverviewTest, F2InTheOverviewRenamesTheChosenLevel) {
+    g_windowSystem = 1;
+    makePack(3);
+    pushKey(SDLK_TAB, true);
+    pushPress(BUTTON_RIGHT);
+    pushKey(SDLK_F2, true);
+    pushKeyDown(SDLK_BACKSPACE);
+    pushKeyDown(SDLK_BACKSPACE);
+    typeText("bee");
+    pushKeyDown(SDLK_RETURN);
+    pushKey(SDLK_ESCAPE, true);
+
+    runInputStep();
+
+    EXPECT_EQ(listNames(), "l1,bee,l3");
+    EXPECT_EQ(readFile("data/levels/bee"), levelOf(2));
+    EXPECT_FALSE(exists("data/levels/l2"));
+    EXPECT_EQ(readFile("data/levels/level-list"), "l1\nbee\nl3\n");
+    EXPECT_EQ(g_currentLevel, 1);
+    EXPECT_TRUE(textInBox(4, 226, "bee")) << "the overview, drawn again";
+    EXPECT_TRUE(thumbnailShows(2, 2));
+    EXPECT_EQ(pendingEvents(), 0);
+}
+
+// When the list cannot be saved, the file keeps its old name, or the next
+// start would find no file for the list's entry.
+TEST_F(OverviewTest, RenameThatCannotSaveTheListPutsTheNameBack) {
+    makeLevels({"a", "b"});
+    openLevel(1);
+    fs::create_directory("data/levels/level-list");
+    pushKey(SDLK_F2, true);
+    pushKeyDown(SDLK_BACKSPACE);
+    typeText("new");
+    pushKeyDown(SDLK_RETURN);
+    pushKeyDown(SDLK_ESCAPE);
+
+    StderrCapture capture;
+    runInputStep();
+    std::string err = capture.finish();
+
+    EXPECT_EQ(listNames(), "a,b");
+    EXPECT_TRUE(exists("data/levels/a"));
+    EXPECT_FALSE(exists("data/levels/new"));
+    EXPECT_TRUE(textInBox(20, 90, "the list could not be saved"));
+    EXPECT_NE(err.find("tumbrix-editor: ./data/levels/level-list: "), std::string::npos) << err;
+    EXPECT_EQ(lineCount(err), 1) << err;
+}
+
+// Closing the window while the name field is up renames nothing, then saves
+// and quits as closing does everywhere else.
+TEST_F(OverviewTest, ClosingTheWindowInTheNameFieldSavesAndQuits) {
+    makeLevels({"a"});
+    openLevel(1);
+    g_grid[cellIndex(3, 3)] = 'd';
+    g_changes = 1;
+    pushKey(SDLK_F2, true);
+    typeText("zz");
+    pushQuit();
+
+    runInputStep();
+
+    EXPECT_EQ(g_quit, 1);
+    EXPECT_EQ(listNames(), "a");
+    EXPECT_EQ(readFile("data/levels/level-list"), "a\n");
+    EXPECT_EQ(readFile("data/levels/a")[3 * 41 + 3], 'd');
+}

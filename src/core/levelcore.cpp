@@ -382,27 +382,6 @@ std::string formatLevelList(const std::string* names, int count) {
     return content;
 }
 
-bool sameNameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        // Only A-Z and a-z fold: the locale and bytes over 0x7F play no part.
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int freeLevelName(const std::string& levelDirectory, int from, std::string& name) {
     // Bounded, and stopped by any failure but "no such file": a pulled card
     // or a file in the directory's place must not keep the loop counting.

@@ -154,10 +154,6 @@ std::string formatLevelList(const std::string* names, int count);
 
 // --- Files in the level directory ---
 
-// True when the two names are equal ignoring the case of ASCII letters: on
-// a FAT card they are one file. Other bytes must match exactly.
-bool sameNameIgnoringAsciiCase(const std::string& a, const std::string& b);
-
 // Puts into `name` the first name customN, N counting up from `from`, under
 // which nothing (not even a dangling symlink) stands in the level directory.
 // Stops at the first answer other than "no such file" or "exists", and after

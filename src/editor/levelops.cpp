@@ -14,6 +14,7 @@
 #include "edits.h"
 #include "input.h"
 #include "levelcore.h"
+#include "levelnames.h"
 #include "levels.h"
 #include "failure.h"
 #include "state.h"
@@ -140,7 +141,7 @@ bool anotherEntryReads(int entry) {
             continue;
         }
         if ((info.st_dev == own.st_dev && info.st_ino == own.st_ino) ||
-            sameNameIgnoringAsciiCase(other, name)) {
+            equalIgnoringAsciiCase(other, name)) {
             return true;
         }
     }

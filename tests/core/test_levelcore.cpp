@@ -766,33 +766,6 @@ TEST_F(LevelCoreTest, TheBytesAFileAlreadyHoldsAreNotWrittenAgain) {
               0u);
 }
 
-TEST(LevelNames, SameNameIgnoringAsciiCaseFoldsOnlyAsciiLetters) {
-    struct Case {
-        std::string a, b;
-        bool same;
-    } cases[] = {
-        {"lvl", "LVL", true},
-        {"Mixed", "mIXED", true},
-        {"custom1", "CUSTOM1", true},
-        {"a", "a", true},
-        {"", "", true},
-        {"lvl", "lvl ", false},
-        {"lvl", "lv", false},
-        {"a1", "a2", false},
-        {"[", "{", false}, // 0x5B and 0x7B differ by the case bit, but are no letters
-        {"@", "`", false},
-        {"\xc3\xa9", "\xc3\x89", false}, // é and É in UTF-8: not ASCII, not folded
-        {"\xe9", "\xc9", false},         // é and É in Latin-1
-        {std::string("a\0b", 3), std::string("A\0B", 3), true},
-        {std::string("a\0b", 3), std::string("a\0c", 3), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.a + " / " + c.b);
-        EXPECT_EQ(sameNameIgnoringAsciiCase(c.a, c.b), c.same);
-        EXPECT_EQ(sameNameIgnoringAsciiCase(c.b, c.a), c.same);
-    }
-}
-
 // A failing level directory (a pulled card, a file or a link loop in its
 // place) ends the search at once with the reason, instead of counting on.
 TEST_F(LevelCoreTest, FreeLevelNameStopsAtTheFirstFailure) {

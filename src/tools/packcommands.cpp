@@ -173,8 +173,9 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
               bool replace) {
     RgbImage picture;
     std::string reason;
-    if (readPng(image, importableSize, picture, reason) != 0) {
-        if (reason.compare(0, 12, "the picture ") == 0) {
+    const int read = readPng(image, importableSize, picture, reason);
+    if (read != 0) {
+        if (read == PNG_SIZE_REFUSED) {
             reason += "; import takes 40x30 pixels (a pixel a block) or a whole multiple of "
                       "it such as 320x240 (8x8 a block)";
         }

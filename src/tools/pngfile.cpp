@@ -81,7 +81,7 @@ int readPng(const std::string& path, bool (*acceptSize)(int width, int height), 
         reason = text.str();
         png_image_free(&png);
         fclose(file);
-        return -1;
+        return PNG_SIZE_REFUSED;
     }
     png.format = PNG_FORMAT_RGB;
     fillImage(image, width, height, 0, 0, 0);

@@ -7,9 +7,13 @@
 
 #include "levelpack.h"
 
+// What readPng returns for a picture whose size acceptSize refused.
+const int PNG_SIZE_REFUSED = -2;
+
 // Reads the PNG file at path as 8-bit RGB (transparency laid over black).
 // Only pictures that acceptSize allows (called with width and height before
-// any pixel is decoded) are read whole. Returns 0, or -1 with a plain reason.
+// any pixel is decoded) are read whole. Returns 0; PNG_SIZE_REFUSED with
+// the size as reason; or -1 with a plain reason.
 int readPng(const std::string& path, bool (*acceptSize)(int width, int height), RgbImage& image,
             std::string& reason);
 

@@ -76,6 +76,18 @@ std::string levelDirectoryReason(const std::string& workPrefix, int error) {
                     "the one that holds data/levels/";
 }
 
+// Takes the level directory's lock for a command that writes there: the
+// descriptor, or -1 after the failure line.
+int lockForWriting(const std::string& workPrefix, const std::string& levelDirectory) {
+    int lock = lockLevelDirectory(levelDirectory);
+    if (lock < 0) {
+        reportFailure(levelDirectory.c_str(),
+                      errno == EWOULDBLOCK ? LOCK_HELD_REASON
+                                           : levelDirectoryReason(workPrefix, errno).c_str());
+    }
+    return lock;
+}
+
 } // namespace
 
 std::string workingPrefix(const std::string& directory) {
@@ -188,11 +200,8 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
 
     const std::string levelDirectory = levelDirectoryOf(workPrefix);
     const std::string listPath = levelDirectory + LIST_FILE_NAME;
-    int lock = lockLevelDirectory(levelDirectory);
+    int lock = lockForWriting(workPrefix, levelDirectory);
     if (lock < 0) {
-        reportFailure(levelDirectory.c_str(),
-                      errno == EWOULDBLOCK ? LOCK_HELD_REASON
-                                           : levelDirectoryReason(workPrefix, errno).c_str());
         return 2;
     }
     std::string levelName = name;
@@ -264,11 +273,8 @@ int runRename(const std::string& workPrefix, const std::string& oldName,
     const std::string levelDirectory = levelDirectoryOf(workPrefix);
     const std::string listPath = levelDirectory + LIST_FILE_NAME;
     const std::string oldPath = printableName(levelDirectory + oldName);
-    int lock = lockLevelDirectory(levelDirectory);
+    int lock = lockForWriting(workPrefix, levelDirectory);
     if (lock < 0) {
-        reportFailure(levelDirectory.c_str(),
-                      errno == EWOULDBLOCK ? LOCK_HELD_REASON
-                                           : levelDirectoryReason(workPrefix, errno).c_str());
         return 2;
     }
     ListFile list;

@@ -71,10 +71,6 @@ void closeScreen();
 // a new mode).
 void presentScreen();
 
-// Copies all of `from` (in the window's pixel format) into the window, each
-// pixel as a g_scale square, starting `top` window rows down.
-void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top);
-
 // Adds a rectangle of the window, in window pixels, to what the next
 // presentScreen shows: for drawing outside the scaled picture.
 void presentWindowRect(const SDL_Rect& rect);

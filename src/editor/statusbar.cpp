@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "draw.h"
 #include "levelcore.h"
+#include "scaling.h"
 #include "state.h"
 
 namespace {

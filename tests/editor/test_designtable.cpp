@@ -24,15 +24,6 @@
 
 namespace {
 
-std::string grid() {
-    return std::string(reinterpret_cast<const char*>(g_grid), GRID_CELLS);
-}
-
-int queued() {
-    SDL_Event events[128];
-    return SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
-}
-
 class DesignTest : public EditorTest {
   protected:
     void SetUp() override {
@@ -53,11 +44,7 @@ class DesignTest : public EditorTest {
     }
     // The frame loop's input half, 20 ms a frame, until the queue is empty.
     void runFrames() {
-        for (int i = 0; i < 400 && queued() > 0; ++i) {
-            advanceTestClock(20);
-            runInputStep();
-            actOnHeldButtons();
-        }
+        runQueuedFrames(20);
     }
     void click(Uint8 button, int x, int y) {
         pushMouseButton(button, true, x, y);
@@ -92,7 +79,7 @@ TEST_F(DesignTest, HandheldKeysDoNothingWithCtrlOrAlt) {
                            SDLMod(KMOD_LCTRL | KMOD_LSHIFT),
                            SDLMod(KMOD_LALT | KMOD_LSHIFT)};
     g_grid[cellIndex(5, 5)] = 'd';
-    const std::string before = grid();
+    const std::string before = gridBytes();
     for (SDLKey key : keys) {
         for (SDLMod mod : mods) {
             SCOPED_TRACE(std::string(SDL_GetKeyName(key)) + " with modifiers " +
@@ -109,7 +96,7 @@ TEST_F(DesignTest, HandheldKeysDoNothingWithCtrlOrAlt) {
                 advanceTestClock(20);
                 actOnHeldButtons();
             }
-            EXPECT_EQ(grid(), before);
+            EXPECT_EQ(gridBytes(), before);
             EXPECT_EQ(g_X, 5);
             EXPECT_EQ(g_Y, 5);
             EXPECT_EQ(g_currentColorCode, 'w');
@@ -196,12 +183,12 @@ TEST_F(DesignTest, ColourKeysWheelAndPicker) {
         g_currentColorCode = 'w';
         g_grid[cellIndex(7, 2)] = 'b';
         g_grid[cellIndex(9, 2)] = MISSING_CELL;
-        const std::string before = grid();
+        const std::string before = gridBytes();
         c.input(*this);
         runFrames();
         EXPECT_EQ(g_currentColorCode, c.colour);
         EXPECT_EQ(g_changes, c.changes);
-        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(gridBytes(), before);
         EXPECT_EQ(g_X, 5) << "the cursor stays";
     }
 }
@@ -363,7 +350,7 @@ TEST_F(DesignTest, EachToolIsOneUndoStep) {
         g_changes = 0;
         g_currentColorCode = 'w';
         selectTool(TOOL_PENCIL);
-        const std::string before = grid();
+        const std::string before = gridBytes();
         std::string expected = before;
         for (const std::string& change : c.changed) {
             int x, y;
@@ -373,17 +360,17 @@ TEST_F(DesignTest, EachToolIsOneUndoStep) {
         }
         c.use(*this);
         runFrames();
-        EXPECT_EQ(grid(), expected);
+        EXPECT_EQ(gridBytes(), expected);
         EXPECT_EQ(g_changes, 1);
         EXPECT_FALSE(g_shape.active);
         for (int round = 0; round < 2; ++round) {
             tap(SDLK_z, KMOD_LCTRL);
             runFrames();
-            EXPECT_EQ(grid(), before) << "one undo takes it all back";
+            EXPECT_EQ(gridBytes(), before) << "one undo takes it all back";
             EXPECT_EQ(g_changes, 0);
             tap(SDLK_y, KMOD_LCTRL);
             runFrames();
-            EXPECT_EQ(grid(), expected) << "one redo does it all again";
+            EXPECT_EQ(gridBytes(), expected) << "one redo does it all again";
         }
     }
 }
@@ -396,7 +383,7 @@ TEST_F(DesignTest, ShapesShowWhileDraggedAndEscapeCancels) {
     for (SDLKey tool : {SDLK_r, SDLK_l}) {
         SCOPED_TRACE(SDL_GetKeyName(tool));
         openLevel(1);
-        const std::string blank = grid();
+        const std::string blank = gridBytes();
         tap(tool);
         tap(SDLK_3);
         pushMouseButton(SDL_BUTTON_LEFT, true, px(10), px(10));
@@ -404,14 +391,14 @@ TEST_F(DesignTest, ShapesShowWhileDraggedAndEscapeCancels) {
         runFrames();
         drawEditorScreen();
         EXPECT_EQ(pixel(px(12), px(10)), red) << "the preview";
-        EXPECT_EQ(grid(), blank) << "nothing in the grid before the release";
+        EXPECT_EQ(gridBytes(), blank) << "nothing in the grid before the release";
         EXPECT_EQ(g_X, 14) << "the cursor follows the pointer";
         tap(SDLK_ESCAPE);
         pushMouseButton(SDL_BUTTON_LEFT, false, px(14), px(10));
         runFrames();
         drawEditorScreen();
         EXPECT_EQ(pixel(px(12), px(10)), BLACK);
-        EXPECT_EQ(grid(), blank) << "the release after Escape places nothing";
+        EXPECT_EQ(gridBytes(), blank) << "the release after Escape places nothing";
         EXPECT_EQ(g_changes, 0);
 
         // A release taken elsewhere: the next motion says the button is up.
@@ -420,7 +407,7 @@ TEST_F(DesignTest, ShapesShowWhileDraggedAndEscapeCancels) {
         pushMotion(px(15), px(12), 0);
         runFrames();
         EXPECT_FALSE(g_shape.active);
-        EXPECT_EQ(grid(), blank);
+        EXPECT_EQ(gridBytes(), blank);
 
         // From the keys: the first press shows the shape following the
         // cursor; Escape drops it.
@@ -434,7 +421,7 @@ TEST_F(DesignTest, ShapesShowWhileDraggedAndEscapeCancels) {
         tap(SDLK_ESCAPE);
         runFrames();
         EXPECT_FALSE(g_shape.active);
-        EXPECT_EQ(grid(), blank);
+        EXPECT_EQ(gridBytes(), blank);
     }
 }
 
@@ -502,7 +489,7 @@ TEST_F(DesignTest, LevelWideEditsAreOneUndoStepEach) {
         writeFile("data/levels/a", a);
         openLevel(1);
         g_changes = 0;
-        const std::string before = grid();
+        const std::string before = gridBytes();
         std::string expected(GRID_CELLS, 'e');
         for (const std::string& change : c.cells) {
             int x, y;
@@ -512,17 +499,17 @@ TEST_F(DesignTest, LevelWideEditsAreOneUndoStepEach) {
         }
         tap(c.key, c.mod);
         runFrames();
-        EXPECT_EQ(grid(), expected);
+        EXPECT_EQ(gridBytes(), expected);
         EXPECT_EQ(g_changes, 1);
         EXPECT_EQ(g_X, 5) << "the cursor stays";
         EXPECT_EQ(g_Y, 5);
         tap(SDLK_z, KMOD_LCTRL);
         runFrames();
-        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(gridBytes(), before);
         EXPECT_EQ(g_changes, 0);
         tap(SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LSHIFT));
         runFrames();
-        EXPECT_EQ(grid(), expected);
+        EXPECT_EQ(gridBytes(), expected);
     }
 }
 
@@ -716,7 +703,7 @@ TEST_F(DesignTest, TheBarMarksTheCurrentColourAndASwatchClickChoosesIt) {
     presentScreen();
     EXPECT_EQ(framedSwatch(), 2);
 
-    const std::string blank = grid();
+    const std::string blank = gridBytes();
     const int blueX = (SWATCH_LEFT + 3 * SWATCH_STEP + 5) * 2;
     const int swatchY = (SCREEN_HEIGHT + SWATCH_TOP + 5) * 2;
     click(SDL_BUTTON_LEFT, blueX, swatchY);
@@ -730,7 +717,7 @@ TEST_F(DesignTest, TheBarMarksTheCurrentColourAndASwatchClickChoosesIt) {
     click(SDL_BUTTON_MIDDLE, blueX, swatchY);
     runFrames();
     EXPECT_EQ(g_currentColorCode, 'b');
-    EXPECT_EQ(grid(), blank) << "a click on the bar paints no cell";
+    EXPECT_EQ(gridBytes(), blank) << "a click on the bar paints no cell";
     EXPECT_EQ(g_changes, 0);
 }
 
@@ -806,7 +793,7 @@ TEST_F(DesignTest, F1ShowsTheKeysAndF1EscapeOrAClickGoesBack) {
         SCOPED_TRACE(c.name);
         openLevel(1);
         g_changes = 0;
-        const std::string blank = grid();
+        const std::string blank = gridBytes();
         tap(SDLK_F1);
         // Taken by the keys screen: keys and buttons of the editor screen,
         // the wheel, the start of a drag.
@@ -824,7 +811,7 @@ TEST_F(DesignTest, F1ShowsTheKeysAndF1EscapeOrAClickGoesBack) {
         runInputStep(); // F1: the screen runs until it is left
         EXPECT_TRUE(textAt(20, 3, "Desktop keys and mouse"));
         EXPECT_TRUE(textAt(20, 225, "F1, Escape or a click - back to the editor"));
-        EXPECT_EQ(grid(), blank);
+        EXPECT_EQ(gridBytes(), blank);
         EXPECT_EQ(g_currentColorCode, 'w');
         runFrames();
         EXPECT_EQ(cell(5, 5), 'w') << "back on the editor screen";

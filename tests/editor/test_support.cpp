@@ -199,6 +199,10 @@ unsigned char cell(int x, int y) {
     return g_grid[cellIndex(x, y)];
 }
 
+std::string gridBytes() {
+    return std::string(reinterpret_cast<const char*>(g_grid), GRID_CELLS);
+}
+
 void runFrame() {
     runInputStep();
     actOnHeldButtons();

@@ -65,6 +65,8 @@ void pushQuit();
 
 // The code of the grid's cell at column x, row y.
 unsigned char cell(int x, int y);
+// Every byte of the grid, column by column.
+std::string gridBytes();
 
 // One pass of the frame loop's input half: one event, then the held buttons.
 void runFrame();

@@ -18,10 +18,6 @@
 
 namespace {
 
-std::string grid() {
-    return std::string(reinterpret_cast<const char*>(g_grid), GRID_CELLS);
-}
-
 class UndoTest : public EditorTest {
   protected:
     void SetUp() override {
@@ -136,21 +132,21 @@ TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
         openLevel(1); // a fresh history
         g_changes = 0;
         g_X = g_Y = 5;
-        const std::string before = grid();
+        const std::string before = gridBytes();
         c.edit(*this);
         runFrames();
-        const std::string after = grid();
+        const std::string after = gridBytes();
         ASSERT_NE(after, before) << "the edit changed nothing";
 
         for (int round = 0; round < 2; ++round) {
             g_changes = 1;
             undo();
             runFrames();
-            EXPECT_EQ(grid(), before) << "after undo";
+            EXPECT_EQ(gridBytes(), before) << "after undo";
             EXPECT_EQ(g_changes, 0) << "back at the level as opened";
             undo();
             runFrames();
-            EXPECT_EQ(grid(), before) << "nothing older to undo";
+            EXPECT_EQ(gridBytes(), before) << "nothing older to undo";
 
             g_changes = 0;
             if (round == 0) {
@@ -159,11 +155,11 @@ TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
                 redoWithShiftZ();
             }
             runFrames();
-            EXPECT_EQ(grid(), after) << "after redo";
+            EXPECT_EQ(gridBytes(), after) << "after redo";
             EXPECT_EQ(g_changes, 1);
             redo();
             runFrames();
-            EXPECT_EQ(grid(), after) << "nothing more to redo";
+            EXPECT_EQ(gridBytes(), after) << "nothing more to redo";
         }
     }
     EXPECT_EQ(emptyWaits(), 0);
@@ -262,13 +258,13 @@ TEST_F(UndoTest, OpeningAnotherLevelEmptiesTheHistory) {
         paintAt(3, 3);
         c.open(*this);
         runFrames();
-        const std::string opened = grid();
+        const std::string opened = gridBytes();
         const int level = g_currentLevel;
         g_changes = 0;
         undo();
         redo();
         runFrames();
-        EXPECT_EQ(grid(), opened);
+        EXPECT_EQ(gridBytes(), opened);
         EXPECT_EQ(g_currentLevel, level);
         EXPECT_EQ(g_changes, 0) << "nothing was undone";
     }
@@ -448,5 +444,5 @@ TEST_F(UndoTest, UndoWhileAStrokeIsHeldStartsANewStepForTheRest) {
     ASSERT_EQ(cell(1, 2), 'w');
     undo();
     runFrames();
-    EXPECT_EQ(grid(), std::string(GRID_CELLS, 'e'));
+    EXPECT_EQ(gridBytes(), std::string(GRID_CELLS, 'e'));
 }

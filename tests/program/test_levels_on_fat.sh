@@ -4,53 +4,13 @@
 # of a level and rename changes a name's case and follows the list.
 # Needs no X server. Skips with status 77 where /dev/fuse or mounting is
 # refused.
-set -u
-export LC_ALL=C
+. "$(dirname "$0")/lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
+[ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
 
-[ $# -ge 1 ] && [ -x "$1" ] || { echo "usage: bash $0 /path/to/tumbrix-editor" >&2; exit 2; }
-LEVELS_BIN=$(dirname "$(readlink -f "$1")")/tumbrix-levels
-[ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $1"
-
-mkfs=$(PATH=$PATH:/usr/sbin:/sbin command -v mkfs.vfat) || { echo "SKIP: mkfs.vfat (dosfstools) is not installed"; exit 77; }
-command -v fusefat >/dev/null && command -v fusermount >/dev/null ||
-    { echo "SKIP: fusefat or fusermount is not installed"; exit 77; }
-[ -c /dev/fuse ] && [ -r /dev/fuse ] && [ -w /dev/fuse ] ||
-    { echo "SKIP: /dev/fuse is missing or not open to this user"; exit 77; }
-
-TMP=$(mktemp -d "${TMPDIR:-/tmp}/tumbrix-levels-on-fat.XXXXXX") || exit 2
 CARD=$TMP/card
-MOUNTED=
-on_exit() {
-    local status=$?
-    [ -z "$MOUNTED" ] || fusermount -u "$CARD" 2>/dev/null || fusermount -u -z "$CARD" 2>/dev/null
-    if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then
-        rm -rf "$TMP"
-    else
-        echo "--- kept for a look: $TMP" >&2
-    fi
-    exit "$status"
-}
-trap on_exit EXIT
-trap 'exit 130' INT TERM
-
-truncate -s 64M "$TMP/card.img" && "$mkfs" -F 32 "$TMP/card.img" >"$TMP/mkfs.log" 2>&1 ||
-    fail "could not make a FAT32 image: $(cat "$TMP/mkfs.log")"
-mkdir -p "$CARD"
-if ! fusefat -o rw+ "$TMP/card.img" "$CARD" >"$TMP/fusefat.log" 2>&1; then
-    echo "SKIP: fusefat could not mount a FAT image here: $(tail -n 3 "$TMP/fusefat.log")"
-    exit 77
-fi
-MOUNTED=yes
-deadline=$((SECONDS + 20))
-until grep -q " $CARD fuse" /proc/self/mounts; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the FAT image did not appear at $CARD"
-    sleep 0.05
-done
+mount_fat_card "$CARD"
 
 LEVELS=$CARD/data/levels
 mkdir -p "$LEVELS" || fail "cannot make data/levels on the card"
@@ -126,7 +86,6 @@ ls "$LEVELS" | grep -qx second && ls "$LEVELS" | grep -qx middle && ! ls "$LEVEL
     fail "the files should be second and middle: $(ls "$LEVELS")"
 [ -z "$(ls -A "$LEVELS" | grep '^\.tumbrix')" ] || fail "temporaries left: $(ls -A "$LEVELS")"
 
-fusermount -u "$CARD" || fail "cannot unmount the card"
-MOUNTED=
-fsck=$(PATH=$PATH:/usr/sbin:/sbin command -v fsck.vfat) && { "$fsck" -n "$TMP/card.img" >"$TMP/fsck.log" 2>&1 || fail "the card's file system is damaged: $(cat "$TMP/fsck.log")"; }
+unmount_fat_cards
+fsck=$(PATH=$PATH:/usr/sbin:/sbin command -v fsck.vfat) && { "$fsck" -n "$TMP/card1.img" >"$TMP/fsck.log" 2>&1 || fail "the card's file system is damaged: $(cat "$TMP/fsck.log")"; }
 echo "PASS test_levels_on_fat"

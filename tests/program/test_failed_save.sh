@@ -5,14 +5,7 @@
 # a tmpfs, remounted read-only, in a private mount namespace that nothing
 # outside sees. Skipped (status 77) where the namespace or the mount is
 # refused.
-SKIP=77
-if [ -z "${TUMBRIX_CARD_NAMESPACE:-}" ]; then
-    if ! err=$(unshare --mount --propagation private true 2>&1); then
-        echo "SKIP: no private mount namespace here (needs root): $err"
-        exit $SKIP
-    fi
-    TUMBRIX_CARD_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
-fi
+. "$(dirname "$0")/private_mounts.sh"
 
 . "$(dirname "$0")/lib.sh"
 

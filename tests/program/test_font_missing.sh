@@ -3,14 +3,7 @@
 # looked at, status 1, and nothing written. The installed places are hidden
 # under empty tmpfs mounts in a private mount namespace, which nothing
 # outside sees. Skipped (status 77) where the machine refuses the namespace.
-SKIP=77
-if [ -z "${TUMBRIX_FONT_NAMESPACE:-}" ]; then
-    if ! err=$(unshare --mount --propagation private true 2>&1); then
-        echo "SKIP: no private mount namespace here (needs root): $err"
-        exit $SKIP
-    fi
-    TUMBRIX_FONT_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
-fi
+. "$(dirname "$0")/private_mounts.sh"
 
 . "$(dirname "$0")/lib.sh"
 

@@ -4,14 +4,7 @@
 # temporary directory holding a stand-in menu is bind-mounted at /usr/gp2x;
 # nothing outside the namespace sees it. Skipped (status 77) where the
 # machine refuses the namespace.
-SKIP=77
-if [ -z "${TUMBRIX_MENU_NAMESPACE:-}" ]; then
-    if ! err=$(unshare --mount --propagation private true 2>&1); then
-        echo "SKIP: no private mount namespace here (needs root): $err"
-        exit $SKIP
-    fi
-    TUMBRIX_MENU_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
-fi
+. "$(dirname "$0")/private_mounts.sh"
 
 . "$(dirname "$0")/lib.sh"
 

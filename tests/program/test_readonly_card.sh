@@ -3,14 +3,7 @@
 # and ends with status 0; so does saving and leaving after a block painted
 # and erased again. (A save that must write: test_failed_save.) Skipped (status 77)
 # where the machine refuses the namespace or the mounts.
-SKIP=77
-if [ -z "${TUMBRIX_READONLY_NAMESPACE:-}" ]; then
-    if ! err=$(unshare --mount --propagation private true 2>&1); then
-        echo "SKIP: no private mount namespace here (needs root): $err"
-        exit $SKIP
-    fi
-    TUMBRIX_READONLY_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
-fi
+. "$(dirname "$0")/private_mounts.sh"
 
 . "$(dirname "$0")/lib.sh"
 

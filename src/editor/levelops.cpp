@@ -236,6 +236,7 @@ void deleteLevel() {
     } else {
         removeFromList(g_currentLevel);
     }
+    forgetOpenLevelHistory();
     openLevel(g_currentLevel);
 
     // The list no longer names the file before it goes: a crash in between

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "draw.h"
-#include "help.h"
 #include "input.h"
+#include "leaving.h"
 #include "state.h"
 
 namespace {

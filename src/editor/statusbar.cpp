@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "draw.h"
+#include "input.h"
 #include "levelcore.h"
 #include "scaling.h"
 #include "state.h"
@@ -19,6 +21,15 @@ const int LEVEL_HINT_GAP = 6; // the level's name ends this far left of the hint
 int levelShown = 0; // 0: the open level
 SDL_Surface* bar = NULL;
 bool barOnWindow = false;
+
+// The answers of the question waiting, with their keys; empty when none waits.
+std::string answerTexts[2];
+const int ANSWERS_X = 4;
+const int ANSWER_GAP = 18;
+
+bool answersWaiting() {
+    return !answerTexts[0].empty();
+}
 
 // --- What each slot shows, as text ---
 
@@ -57,6 +68,10 @@ std::string levelContent(int) {
 
 std::string hintContent(int) {
     return KEYS_HINT;
+}
+
+std::string answersContent(int) {
+    return answerTexts[0] + "\n" + answerTexts[1];
 }
 
 // --- Drawing into the bar ---
@@ -124,11 +139,32 @@ void drawSlotText(Slot& slot, const std::string& content) {
     SDL_BlitSurface(slot.text, &part, bar, &at);
 }
 
+// A question's answers, each where statusBarAnswerText places it; shown
+// seldom, so rendered each time.
+void drawAnswers(Slot&, const std::string&) {
+    for (int i = 0; i < 2; ++i) {
+        int x = 0;
+        const std::string answer = statusBarAnswerText(i, x);
+        SDL_Surface* rendered = answer.empty() ? NULL : renderWhite(answer);
+        if (rendered != NULL) {
+            SDL_Rect part = {0, 0, static_cast<Uint16>(x < SCREEN_WIDTH ? SCREEN_WIDTH - x : 0),
+                             static_cast<Uint16>(rendered->h)};
+            if (part.w > rendered->w) {
+                part.w = static_cast<Uint16>(rendered->w);
+            }
+            SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(TEXT_Y), 0, 0};
+            SDL_BlitSurface(rendered, &part, bar, &at);
+            SDL_FreeSurface(rendered);
+        }
+    }
+}
+
 // The slots, left to right, laid out once the font is known (the hint's
 // width places it and the level's right edge).
 const int MOST_SLOTS = STATUS_BAR_MOST_RECTS;
 Slot slots[MOST_SLOTS];
 int slotCount = 0;
+bool slotsForAnswers = false; // the layout: a question's answers, or the editor's parts
 
 void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int textX,
              int textRight) {
@@ -148,6 +184,11 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
 
 void layOutSlots() {
     slotCount = 0;
+    slotsForAnswers = answersWaiting();
+    if (slotsForAnswers) { // in place of everything else, for as long as the question waits
+        addSlot(0, SCREEN_WIDTH, 0, answersContent, drawAnswers, 0, 0);
+        return;
+    }
     // A swatch's slot holds its frame and the gap to the next one.
     const int swatchesLeft = SWATCH_LEFT - STATUS_FRAME_GAP;
     for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
@@ -206,7 +247,7 @@ bool statusBarOutdated() {
     if (!g_statusBar) {
         return false;
     }
-    if (!barOnWindow) {
+    if (!barOnWindow || answersWaiting() != slotsForAnswers) {
         return true;
     }
     for (int i = 0; i < slotCount; ++i) {
@@ -230,6 +271,11 @@ int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
         if (bar == NULL) {
             return 0;
         }
+        layOutSlots();
+        barOnWindow = false;
+    }
+    if (answersWaiting() != slotsForAnswers) {
+        forgetSlots();
         layOutSlots();
         barOnWindow = false;
     }
@@ -268,6 +314,35 @@ void forgetStatusBar() {
 
 void showLevelInStatusBar(int number) {
     levelShown = number;
+}
+
+void showAnswersInStatusBar(const char* yWords, const char* selectWords) {
+    answerTexts[0] = yWords != NULL ? keyNameOf(BUTTON_Y) + ": " + yWords : "";
+    answerTexts[1] = selectWords != NULL ? keyNameOf(BUTTON_SELECT) + ": " + selectWords : "";
+}
+
+std::string statusBarAnswerText(int which, int& x) {
+    x = ANSWERS_X;
+    if (which == 1 && !answerTexts[0].empty()) {
+        x += textWidth(answerTexts[0].c_str()) + ANSWER_GAP;
+    }
+    return which == 0 || which == 1 ? answerTexts[which] : "";
+}
+
+int statusBarAnswerAt(int x, int y) {
+    if (!g_statusBar || y < SCREEN_HEIGHT || y >= SCREEN_HEIGHT + STATUS_BAR_HEIGHT) {
+        return BUTTON_NONE;
+    }
+    for (int i = 0; i < 2; ++i) {
+        int left = 0;
+        const std::string answer = statusBarAnswerText(i, left);
+        // Half the gap on either side counts, so a click just beside the words still answers.
+        if (!answer.empty() && x >= left - ANSWER_GAP / 2 &&
+            x < left + textWidth(answer.c_str()) + ANSWER_GAP / 2) {
+            return i == 0 ? BUTTON_Y : BUTTON_SELECT;
+        }
+    }
+    return BUTTON_NONE;
 }
 
 int statusBarColourAt(int x, int y) {

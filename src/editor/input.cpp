@@ -461,7 +461,7 @@ const KeyRow KEY_TABLE[] = {
     // The mouse.
     {NULL, "left button", {},
      {"paint (drag: every block crossed), or use the tool", "open the clicked level", NULL,
-      NULL, NULL},
+      "with the status bar: the answer clicked there", NULL},
      NULL, NULL},
     {NULL, "right button", {},
      {"erase (drag: every block crossed), or use the tool", NULL, NULL, NULL, NULL}, NULL, NULL},

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "draw.h"
+#include "input.h"
 #include "levelcore.h"
 #include "scaling.h"
 #include "state.h"
@@ -20,6 +22,7 @@ struct BarContent {
     int tool;
     int level;
     std::string name;
+    std::string answers; // while a question waits: its answers, and nothing else
 };
 
 BarContent shown;
@@ -27,8 +30,14 @@ bool barOnWindow = false;
 int levelShown = 0; // 0: the open level
 SDL_Surface* bar = NULL;
 
+// The answers of the question waiting, with their keys; empty when none waits.
+std::string answerTexts[2];
+const int ANSWERS_X = 4;
+const int ANSWER_GAP = 18;
+
 BarContent current() {
     BarContent c;
+    c.answers = answerTexts[0] + "\n" + answerTexts[1];
     c.colour = g_currentColorCode;
     c.x = g_X;
     c.y = g_Y;
@@ -40,7 +49,7 @@ BarContent current() {
 
 bool same(const BarContent& a, const BarContent& b) {
     return a.colour == b.colour && a.x == b.x && a.y == b.y && a.tool == b.tool &&
-           a.level == b.level && a.name == b.name;
+           a.level == b.level && a.name == b.name && a.answers == b.answers;
 }
 
 const char* toolName(int tool) {
@@ -113,9 +122,24 @@ int textWidth(TextSlot slot, const std::string& line) {
     return surface != NULL ? surface->w : 0;
 }
 
+// A question's answers, each where statusBarAnswerText places it.
+void drawAnswers() {
+    for (int i = 0; i < 2; ++i) {
+        int x = 0;
+        const std::string answer = statusBarAnswerText(i, x);
+        if (!answer.empty()) {
+            text(i == 0 ? CELL_TEXT : TOOL_TEXT, x, answer, SCREEN_WIDTH);
+        }
+    }
+}
+
 void drawContent(const BarContent& c) {
     const SDL_PixelFormat* f = bar->format;
     fill(0, 0, SCREEN_WIDTH, STATUS_BAR_HEIGHT, SDL_MapRGB(f, 48, 48, 48));
+    if (!answerTexts[0].empty()) {
+        drawAnswers();
+        return;
+    }
     for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
         const BlockColour& b = BLOCK_COLOURS[i];
         const int x = SWATCH_LEFT + i * SWATCH_STEP;
@@ -185,6 +209,35 @@ void forgetStatusBar() {
 
 void showLevelInStatusBar(int number) {
     levelShown = number;
+}
+
+void showAnswersInStatusBar(const char* yWords, const char* selectWords) {
+    answerTexts[0] = yWords != NULL ? keyNameOf(BUTTON_Y) + ": " + yWords : "";
+    answerTexts[1] = selectWords != NULL ? keyNameOf(BUTTON_SELECT) + ": " + selectWords : "";
+}
+
+std::string statusBarAnswerText(int which, int& x) {
+    x = ANSWERS_X;
+    if (which == 1 && !answerTexts[0].empty()) {
+        x += textWidth(answerTexts[0].c_str()) + ANSWER_GAP;
+    }
+    return which == 0 || which == 1 ? answerTexts[which] : "";
+}
+
+int statusBarAnswerAt(int x, int y) {
+    if (!g_statusBar || y < SCREEN_HEIGHT || y >= SCREEN_HEIGHT + STATUS_BAR_HEIGHT) {
+        return BUTTON_NONE;
+    }
+    for (int i = 0; i < 2; ++i) {
+        int left = 0;
+        const std::string answer = statusBarAnswerText(i, left);
+        // Half the gap on either side counts, so a click just beside the words still answers.
+        if (!answer.empty() && x >= left - ANSWER_GAP / 2 &&
+            x < left + textWidth(answer.c_str()) + ANSWER_GAP / 2) {
+            return i == 0 ? BUTTON_Y : BUTTON_SELECT;
+        }
+    }
+    return BUTTON_NONE;
 }
 
 int statusBarColourAt(int x, int y) {

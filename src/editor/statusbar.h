@@ -4,6 +4,8 @@
 #ifndef TUMBRIX_STATUSBAR_H
 #define TUMBRIX_STATUSBAR_H
 
+#include <string>
+
 #include <SDL.h>
 
 #include "levelcore.h"
@@ -46,6 +48,21 @@ void forgetStatusBar();
 // The level the bar names: `number` (1..g_noLevels) for a screen that
 // shows another level than the open one, 0 to follow the open level again.
 void showLevelInStatusBar(int number);
+
+// While a question waits: the bar shows its two answers with their keys,
+// "e: Save   q: Discard changes", in place of everything else (the
+// question's own words for its Y and SELECT answers; NULL for a question
+// with only Y). Both NULL: the bar shows the editor's parts again.
+void showAnswersInStatusBar(const char* yWords, const char* selectWords);
+
+// The text of answer `which` (0: Y, 1: SELECT) as the bar shows it, and its
+// left edge in screen pixels; "" when the bar shows no such answer.
+std::string statusBarAnswerText(int which, int& x);
+
+// The answer (BUTTON_Y or BUTTON_SELECT) under screen pixel (x, y), where
+// y counts on below the picture into the bar; BUTTON_NONE elsewhere, and
+// without a bar.
+int statusBarAnswerAt(int x, int y);
 
 // The block colour of the swatch under window pixel (x, y), or 0 when no
 // swatch is there.

@@ -378,9 +378,10 @@ Uint32 msUntilCursorFlash() {
     return p > FLASH_PHASE_0_MS ? FLASH_PERIOD_MS - p : FLASH_PHASE_0_MS + 1 - p;
 }
 
-int drawEditorScreen() {
-    const ScreenColours& c = screenColours();
-    EditorPicture now;
+namespace {
+
+// The picture the editor screen shows now.
+void composePicture(EditorPicture& now, const ScreenColours& c) {
     memcpy(now.grid, g_grid, sizeof now.grid);
     if (g_shape.active) { // shown as it would be placed, not yet in the grid
         drawShape(now.grid, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
@@ -390,6 +391,23 @@ int drawEditorScreen() {
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
     now.flash = flashPhase();
+}
+
+} // namespace
+
+bool editorScreenOutdated() {
+    if (!shownOnScreen) {
+        return true;
+    }
+    EditorPicture now;
+    composePicture(now, screenColours());
+    return !samePicture(now, shown);
+}
+
+int drawEditorScreen() {
+    const ScreenColours& c = screenColours();
+    EditorPicture now;
+    composePicture(now, c);
     if (shownOnScreen && samePicture(now, shown)) {
         return 0;
     }

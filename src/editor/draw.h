@@ -29,6 +29,10 @@ void clearScreen();
 // cursor place, colour and flash phase, and nothing else drawn since.
 int drawEditorScreen();
 
+// True when drawEditorScreen would draw: the picture differs from the one
+// on screen, or the screen shows something else.
+bool editorScreenOutdated();
+
 // The screen's content and format are unknown (a new video mode): the next
 // drawEditorScreen draws in full, with the colours mapped anew.
 void forgetScreen();

@@ -55,8 +55,14 @@ const KeyButton keyTable[] = {
     {SDLK_l, PLAIN, KEY_TOOL_LINE},
     {SDLK_h, PLAIN, KEY_MIRROR_LEFT_RIGHT},
     {SDLK_v, PLAIN, KEY_MIRROR_TOP_BOTTOM},
+    {SDLK_m, PLAIN, KEY_TOOL_SELECT},
+    {SDLK_g, PLAIN, KEY_GRID_LINES},
+    {SDLK_DELETE, PLAIN, KEY_DELETE},
     {SDLK_c, CTRL, KEY_COPY},
-    {SDLK_v, CTRL, KEY_PASTE},
+    {SDLK_x, CTRL, KEY_CUT},
+    {SDLK_v, CTRL_NO_SHIFT, KEY_PASTE},
+    {SDLK_v, CTRL_SHIFT, KEY_PASTE_OVER},
+    {SDLK_i, CTRL, KEY_IMPORT},
     {SDLK_UP, CTRL, KEY_SHIFT_UP},
     {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
     {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN},
@@ -110,6 +116,13 @@ const Uint32 KEY_FIRST_REPEAT_MS = 250;
 // The event the editor screen or a modal screen took last.
 SDL_Event event;
 
+// The grid cell under the mouse pointer, and whether the pointer moved there
+// since the keys last moved the cursor: a paste then floats under the
+// pointer rather than at the cursor.
+int pointerX = 0;
+int pointerY = 0;
+bool pointerMovedLast = false;
+
 void holdDirection(int direction, bool fromKeyboard) {
     g_heldDirection = direction;
     g_repeatLocked = 0; // a new press moves at once
@@ -148,6 +161,37 @@ void strokeTo(int x, int y) {
     g_mouseY = y;
 }
 
+// A press of the left or right button on the grid while a paste floats or
+// with the selection tool: the left one puts the paste down, selects (a
+// click outside the selection drops it) or drags the selected cells; the
+// right one drops the paste.
+void onRegionClick(const SDL_MouseButtonEvent& button) {
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
+        return; // one drag at a time
+    }
+    const int x = cellAt(button.x, GRID_COLUMNS);
+    const int y = cellAt(button.y, GRID_ROWS);
+    if (g_floating.active) {
+        if (button.button == SDL_BUTTON_LEFT) {
+            moveFloatingPaste(x, y);
+            placeFloatingPaste();
+        } else {
+            dropFloatingPaste();
+        }
+        return;
+    }
+    if (button.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    g_X = x;
+    g_Y = y;
+    if (selectionContains(x, y)) {
+        startMovingSelection(x, y, button.button);
+    } else {
+        startSelection(x, y, button.button);
+    }
+}
+
 void onMouseButton(const SDL_MouseButtonEvent& button) {
     int bit = button.button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
               : button.button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
@@ -158,6 +202,18 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
             g_Y = cellAt(button.y, GRID_ROWS);
             moveShapeEnd(g_X, g_Y);
             finishShape();
+        }
+        if ((g_selection.picking || g_selection.moving) &&
+            g_selection.mouseButton == button.button) {
+            g_X = cellAt(button.x, GRID_COLUMNS);
+            g_Y = cellAt(button.y, GRID_ROWS);
+            if (g_selection.picking) {
+                moveSelectionEnd(g_X, g_Y);
+                finishSelection();
+            } else {
+                dragSelectionTo(g_X, g_Y);
+                finishMovingSelection();
+            }
         }
         g_mouseStroke &= ~bit;
         endStrokeIfReleased();
@@ -185,6 +241,10 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
         return;
     }
     if (bit == 0) {
+        return;
+    }
+    if (g_floating.active || g_tool == TOOL_SELECT) {
+        onRegionClick(button);
         return;
     }
     if (g_tool != TOOL_PENCIL) {
@@ -231,6 +291,33 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
             moveShapeEnd(g_X, g_Y);
         }
     }
+    if (!g_statusBar || motion.y < SCREEN_HEIGHT * g_scale) {
+        pointerX = cellAt(motion.x, GRID_COLUMNS);
+        pointerY = cellAt(motion.y, GRID_ROWS);
+        pointerMovedLast = true;
+    }
+    if (g_floating.active) {
+        moveFloatingPaste(pointerX, pointerY);
+    }
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
+        if (!(motion.state & SDL_BUTTON(g_selection.mouseButton))) {
+            // Released where the editor never saw it: a selection ends
+            // where it was, moved cells are not put down.
+            if (g_selection.picking) {
+                finishSelection();
+            } else {
+                g_selection.moving = 0;
+            }
+        } else {
+            g_X = cellAt(motion.x, GRID_COLUMNS);
+            g_Y = cellAt(motion.y, GRID_ROWS);
+            if (g_selection.picking) {
+                moveSelectionEnd(g_X, g_Y);
+            } else {
+                dragSelectionTo(g_X, g_Y);
+            }
+        }
+    }
 }
 
 // Shows the mouse pointer, hidden at start-up, once the mouse is used on a
@@ -256,6 +343,17 @@ void onMouse() {
            next.type == SDL_MOUSEMOTION &&
            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTIONMASK) == 1) {
         onMouseMotion(event.motion);
+    }
+}
+
+// B with the selection tool: the first press takes the cursor's cell as one
+// corner, the second as the other, as the rectangle tool does.
+void pickCornerWithKeys() {
+    if (g_selection.picking && g_selection.mouseButton == 0) {
+        moveSelectionEnd(g_X, g_Y);
+        finishSelection();
+    } else if (!g_selection.picking && !g_selection.moving) {
+        startSelection(g_X, g_Y, 0);
     }
 }
 
@@ -288,6 +386,7 @@ int onPress(int button, bool fromKeyboard) {
     case BUTTON_VOLUME_DOWN:
     case KEY_SAVE:
     case KEY_HELP:
+    case KEY_IMPORT:
         return button;
     case BUTTON_A:
         if (g_tool != TOOL_PENCIL) {
@@ -299,6 +398,14 @@ int onPress(int button, bool fromKeyboard) {
         g_pressingA = 1;
         break;
     case BUTTON_B:
+        if (g_floating.active) {
+            placeFloatingPaste();
+            break;
+        }
+        if (g_tool == TOOL_SELECT) {
+            pickCornerWithKeys();
+            break;
+        }
         if (g_tool != TOOL_PENCIL) {
             useToolAt(g_X, g_Y, static_cast<unsigned char>(g_currentColorCode), 0);
             break;
@@ -333,14 +440,35 @@ int onPress(int button, bool fromKeyboard) {
     case KEY_TOOL_LINE:
         selectTool(TOOL_LINE);
         break;
+    case KEY_TOOL_SELECT:
+        selectTool(TOOL_SELECT);
+        break;
     case KEY_ESCAPE:
-        cancelShape();
+        // One thing at a time, the one most recently begun first.
+        if (g_floating.active) {
+            dropFloatingPaste();
+        } else if (g_shape.active) {
+            cancelShape();
+        } else {
+            dropSelection();
+        }
         break;
     case KEY_COPY:
         copyGrid();
         break;
+    case KEY_CUT:
+        cutSelection();
+        break;
+    case KEY_DELETE:
+        emptySelection();
+        break;
     case KEY_PASTE:
-        pasteGrid();
+    case KEY_PASTE_OVER:
+        pasteCopy(pointerMovedLast ? pointerX : g_X, pointerMovedLast ? pointerY : g_Y,
+                  button == KEY_PASTE_OVER);
+        break;
+    case KEY_GRID_LINES:
+        g_gridLines = !g_gridLines;
         break;
     case KEY_MIRROR_LEFT_RIGHT:
         mirrorGrid(true);
@@ -469,6 +597,10 @@ void moveHeldCursor() {
     }
     if (!g_repeatLocked) {
         moveCursor(g_heldDirection);
+        pointerMovedLast = false;
+        if (g_floating.active) {
+            moveFloatingPaste(g_X, g_Y);
+        }
         g_repeatLocked = 1;
         repeatTimer = SDL_GetTicks();
     } else if (SDL_GetTicks() - repeatTimer > g_repeatDelay) {
@@ -490,6 +622,9 @@ void actOnHeldButtons() {
     moveHeldCursor();
     if (g_shape.active && g_shape.mouseButton == 0) {
         moveShapeEnd(g_X, g_Y); // a shape the keys started follows the cursor
+    }
+    if (g_selection.picking && g_selection.mouseButton == 0) {
+        moveSelectionEnd(g_X, g_Y);
     }
 }
 

@@ -131,7 +131,11 @@ OpenResult openLevel(int number) {
     g_currentLevel = number;
     openName = g_levelList[number];
     levelIsOpen = true;
-    g_shape.active = 0; // a shape placed on another level is dropped
+    // A shape, selection or paste placed on another level is dropped; the
+    // copy stays, to be pasted here.
+    g_shape.active = 0;
+    g_selection.active = g_selection.picking = g_selection.moving = 0;
+    g_floating.active = 0;
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);

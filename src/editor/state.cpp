@@ -18,6 +18,11 @@ int g_tool = TOOL_PENCIL;
 ShapeInProgress g_shape = {0, SHAPE_RECTANGLE, 0, 0, 0, 0, 'e', 0};
 unsigned char g_copiedGrid[GRID_CELLS];
 int g_gridCopied = 0;
+Region g_copiedRegion;
+int g_regionCopied = 0;
+SelectionState g_selection = {0, {0, 0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+FloatingPaste g_floating = {0, 0, 0, 0};
+int g_gridLines = 0;
 
 int g_heldDirection = DIR_NONE;
 int g_repeatLocked = 0;

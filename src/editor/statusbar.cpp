@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "edits.h"
 #include "levelcore.h"
 #include "scaling.h"
 #include "state.h"
@@ -17,7 +18,7 @@ const char* const KEYS_HINT = "F1: keys";
 struct BarContent {
     int colour;
     int x, y;
-    int tool;
+    std::string tool; // the tool's name, or the size of the selection or paste
     int level;
     std::string name;
 };
@@ -27,12 +28,30 @@ bool barOnWindow = false;
 int levelShown = 0; // 0: the open level
 SDL_Surface* bar = NULL;
 
+const char* toolName(int tool);
+
+// The tool's place in the bar: the size of the cells selected (or being
+// dragged out) or of the floating paste, where there are any.
+std::string toolText() {
+    CellRect rects[2];
+    const int count = outlinedRects(rects);
+    if (count == 0) {
+        return toolName(g_tool);
+    }
+    const CellRect& r = rects[count - 1];
+    const bool floating = g_floating.active != 0;
+    char size[32];
+    snprintf(size, sizeof size, "%dx%d", floating ? g_copiedRegion.width : r.width,
+             floating ? g_copiedRegion.height : r.height);
+    return size;
+}
+
 BarContent current() {
     BarContent c;
     c.colour = g_currentColorCode;
     c.x = g_X;
     c.y = g_Y;
-    c.tool = g_tool;
+    c.tool = toolText();
     c.level = levelShown != 0 ? levelShown : g_currentLevel;
     c.name = c.level >= 1 && c.level <= g_noLevels ? g_levelList[c.level] : "";
     return c;
@@ -51,6 +70,8 @@ const char* toolName(int tool) {
         return "Rectangle";
     case TOOL_LINE:
         return "Line";
+    case TOOL_SELECT:
+        return "Select";
     default:
         return "Pencil";
     }
@@ -131,7 +152,7 @@ void drawContent(const BarContent& c) {
     char line[32];
     snprintf(line, sizeof line, "%d,%d", c.x, c.y);
     text(CELL_TEXT, CELL_TEXT_X, line, TOOL_TEXT_X - 4);
-    text(TOOL_TEXT, TOOL_TEXT_X, toolName(c.tool), LEVEL_TEXT_X - 4);
+    text(TOOL_TEXT, TOOL_TEXT_X, c.tool, LEVEL_TEXT_X - 4);
     const int hintX = SCREEN_WIDTH - 3 - textWidth(HINT_TEXT, KEYS_HINT);
     std::string level = "no level";
     if (c.level >= 1) {

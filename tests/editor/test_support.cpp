@@ -312,6 +312,11 @@ static void resetGlobals() {
     g_tool = TOOL_PENCIL;
     g_shape.active = 0;
     g_gridCopied = 0;
+    g_regionCopied = 0;
+    g_copiedRegion = Region();
+    g_selection = SelectionState();
+    g_floating = FloatingPaste();
+    g_gridLines = 0;
     g_heldDirection = g_repeatLocked = 0;
     g_pressingA = g_pressingB = 0;
     g_repeatDelay = 100;

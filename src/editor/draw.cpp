@@ -536,23 +536,27 @@ Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
     return line;
 }
 
+// The line pixels come from the picture's own pixels, not the window's, so
+// that rectangles presented together may overlap.
 template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& r) {
     const int n = g_scale;
     const int step = CELL_SIZE * n;
     const int left = r.x * n, right = (r.x + r.w) * n;
     const int top = r.y * n, bottom = (r.y + r.h) * n;
     Uint8* base = static_cast<Uint8*>(window->pixels);
+    const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
     for (int y = top; y < bottom; ++y) {
         Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y) * window->pitch);
+        const Pixel* from = reinterpret_cast<const Pixel*>(picture + (y / n) * screen->pitch);
         if (y % step == 0 && y > 0) {
             for (int x = left; x < right; ++x) {
-                row[x] = static_cast<Pixel>(lineColour(row[x], window->format));
+                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
             }
             continue;
         }
         for (int x = left - left % step; x < right; x += step) {
             if (x > 0 && x >= left) {
-                row[x] = static_cast<Pixel>(lineColour(row[x], window->format));
+                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
             }
         }
     }

@@ -135,6 +135,14 @@ int cellAt(int pixel, int cells) {
     return cell < 0 ? 0 : cell >= cells ? cells - 1 : cell;
 }
 
+// The stroke ends once no painting or erasing button is held any more: A,
+// B, or the left or right mouse button.
+void endStrokeIfReleased() {
+    if (!g_pressingA && !g_pressingB && g_mouseStroke == 0) {
+        endStroke();
+    }
+}
+
 // Paints and/or erases the cursor cell for the mouse buttons of the stroke.
 void strokeCell() {
     if (g_mouseStroke & MOUSE_PAINTING) {
@@ -161,6 +169,65 @@ void strokeTo(int x, int y) {
     g_mouseY = y;
 }
 
+// Where a mouse button acts on the grid: the cursor goes to the cell under
+// the pointer.
+void moveCursorToPointer(int x, int y) {
+    g_X = cellAt(x, GRID_COLUMNS);
+    g_Y = cellAt(y, GRID_ROWS);
+}
+
+// The stroke bit of a mouse button: the left one paints, the right one
+// erases, the others do neither.
+int strokeBit(Uint8 button) {
+    return button == SDL_BUTTON_LEFT ? MOUSE_PAINTING : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING : 0;
+}
+
+// A release places the shape its button dragged, ends the selection it
+// dragged out or puts down the selected cells it moved, and ends its part of
+// a stroke.
+void onMouseRelease(const SDL_MouseButtonEvent& button) {
+    if (g_shape.active && g_shape.mouseButton == button.button) {
+        moveCursorToPointer(button.x, button.y);
+        moveShapeEnd(g_X, g_Y);
+        finishShape();
+    }
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton == button.button) {
+        moveCursorToPointer(button.x, button.y);
+        if (g_selection.picking) {
+            moveSelectionEnd(g_X, g_Y);
+            finishSelection();
+        } else {
+            dragSelectionTo(g_X, g_Y);
+            finishMovingSelection();
+        }
+    }
+    g_mouseStroke &= ~strokeBit(button.button);
+    endStrokeIfReleased();
+}
+
+// The status bar: a swatch chooses its colour; nothing there paints.
+void onStatusBarPress(const SDL_MouseButtonEvent& button) {
+    if (button.button == SDL_BUTTON_LEFT) {
+        chooseColour(statusBarColourAt(button.x, button.y));
+    }
+}
+
+// The picker: an empty block leaves the colour as it is.
+void pickColour(const SDL_MouseButtonEvent& button) {
+    chooseColour(g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
+}
+
+// The fill at once; a rectangle or line starts its drag.
+void useToolWithMouse(const SDL_MouseButtonEvent& button, int bit) {
+    if (g_shape.active && g_shape.mouseButton != 0) {
+        return; // one drag at a time: the other button waits for its release
+    }
+    cancelShape(); // a shape the keys started gives way to the mouse
+    moveCursorToPointer(button.x, button.y);
+    const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
+    useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
+}
+
 // A press of the left or right button on the grid while a paste floats or
 // with the selection tool: the left one puts the paste down, selects (a
 // click outside the selection drops it) or drags the selected cells; the
@@ -183,8 +250,7 @@ void onRegionClick(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    g_X = x;
-    g_Y = y;
+    moveCursorToPointer(button.x, button.y);
     if (selectionContains(x, y)) {
         startMovingSelection(x, y, button.button);
     } else {
@@ -192,80 +258,73 @@ void onRegionClick(const SDL_MouseButtonEvent& button) {
     }
 }
 
-void onMouseButton(const SDL_MouseButtonEvent& button) {
-    int bit = button.button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
-              : button.button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
-                                                  : 0;
-    if (button.type == SDL_MOUSEBUTTONUP) {
-        if (g_shape.active && g_shape.mouseButton == button.button) {
-            g_X = cellAt(button.x, GRID_COLUMNS);
-            g_Y = cellAt(button.y, GRID_ROWS);
-            moveShapeEnd(g_X, g_Y);
-            finishShape();
-        }
-        if ((g_selection.picking || g_selection.moving) &&
-            g_selection.mouseButton == button.button) {
-            g_X = cellAt(button.x, GRID_COLUMNS);
-            g_Y = cellAt(button.y, GRID_ROWS);
-            if (g_selection.picking) {
-                moveSelectionEnd(g_X, g_Y);
-                finishSelection();
-            } else {
-                dragSelectionTo(g_X, g_Y);
-                finishMovingSelection();
-            }
-        }
-        g_mouseStroke &= ~bit;
-        endStrokeIfReleased();
-        return;
-    }
-    if (button.button == SDL_BUTTON_WHEELDOWN) {
-        stepColour(1);
-        return;
-    }
-    if (button.button == SDL_BUTTON_WHEELUP) {
-        stepColour(-1);
-        return;
-    }
-    if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
-        // The status bar: a swatch chooses its colour; nothing there paints.
-        if (button.button == SDL_BUTTON_LEFT) {
-            chooseColour(statusBarColourAt(button.x, button.y));
-        }
-        return;
-    }
-    if (button.button == SDL_BUTTON_MIDDLE) {
-        // The picker: an empty block leaves the colour as it is.
-        chooseColour(
-            g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
-        return;
-    }
-    if (bit == 0) {
-        return;
-    }
-    if (g_floating.active || g_tool == TOOL_SELECT) {
-        onRegionClick(button);
-        return;
-    }
-    if (g_tool != TOOL_PENCIL) {
-        if (g_shape.active && g_shape.mouseButton != 0) {
-            return; // one drag at a time: the other button waits for its release
-        }
-        cancelShape(); // a shape the keys started gives way to the mouse
-        g_X = cellAt(button.x, GRID_COLUMNS);
-        g_Y = cellAt(button.y, GRID_ROWS);
-        const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
-        useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
-        return;
-    }
+// The pencil: the cell under the pointer at once, then every cell a drag crosses.
+void beginMouseStroke(const SDL_MouseButtonEvent& button, int bit) {
     beginStroke();
     g_mouseStroke |= bit;
-    g_X = g_mouseX = cellAt(button.x, GRID_COLUMNS);
-    g_Y = g_mouseY = cellAt(button.y, GRID_ROWS);
+    moveCursorToPointer(button.x, button.y);
+    g_mouseX = g_X;
+    g_mouseY = g_Y;
     if (bit == MOUSE_PAINTING) {
         paintCursorCell();
     } else {
         eraseCursorCell();
+    }
+}
+
+void onMousePress(const SDL_MouseButtonEvent& button) {
+    const int bit = strokeBit(button.button);
+    if (button.button == SDL_BUTTON_WHEELDOWN || button.button == SDL_BUTTON_WHEELUP) {
+        stepColour(button.button == SDL_BUTTON_WHEELDOWN ? 1 : -1);
+    } else if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
+        onStatusBarPress(button);
+    } else if (button.button == SDL_BUTTON_MIDDLE) {
+        pickColour(button);
+    } else if (bit != 0 && (g_floating.active || g_tool == TOOL_SELECT)) {
+        onRegionClick(button);
+    } else if (bit != 0 && g_tool != TOOL_PENCIL) {
+        useToolWithMouse(button, bit);
+    } else if (bit != 0) {
+        beginMouseStroke(button, bit);
+    }
+}
+
+void onMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.type == SDL_MOUSEBUTTONUP) {
+        onMouseRelease(button);
+    } else {
+        onMousePress(button);
+    }
+}
+
+// The pointer's cell is remembered for a paste; a floating paste follows
+// it, and so does the selection being dragged out or moved.
+void onRegionMotion(const SDL_MouseMotionEvent& motion) {
+    if (!g_statusBar || motion.y < SCREEN_HEIGHT * g_scale) {
+        pointerX = cellAt(motion.x, GRID_COLUMNS);
+        pointerY = cellAt(motion.y, GRID_ROWS);
+        pointerMovedLast = true;
+    }
+    if (g_floating.active) {
+        moveFloatingPaste(pointerX, pointerY);
+    }
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
+        if (!(motion.state & SDL_BUTTON(g_selection.mouseButton))) {
+            // Released where the editor never saw it: a selection ends
+            // where it was, moved cells are not put down.
+            if (g_selection.picking) {
+                finishSelection();
+            } else {
+                g_selection.moving = 0;
+            }
+        } else {
+            moveCursorToPointer(motion.x, motion.y);
+            if (g_selection.picking) {
+                moveSelectionEnd(g_X, g_Y);
+            } else {
+                dragSelectionTo(g_X, g_Y);
+            }
+        }
     }
 }
 
@@ -286,38 +345,11 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
         if (!(motion.state & SDL_BUTTON(g_shape.mouseButton))) {
             cancelShape(); // released where the editor never saw it: nothing is placed
         } else {
-            g_X = cellAt(motion.x, GRID_COLUMNS);
-            g_Y = cellAt(motion.y, GRID_ROWS);
+            moveCursorToPointer(motion.x, motion.y);
             moveShapeEnd(g_X, g_Y);
         }
     }
-    if (!g_statusBar || motion.y < SCREEN_HEIGHT * g_scale) {
-        pointerX = cellAt(motion.x, GRID_COLUMNS);
-        pointerY = cellAt(motion.y, GRID_ROWS);
-        pointerMovedLast = true;
-    }
-    if (g_floating.active) {
-        moveFloatingPaste(pointerX, pointerY);
-    }
-    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
-        if (!(motion.state & SDL_BUTTON(g_selection.mouseButton))) {
-            // Released where the editor never saw it: a selection ends
-            // where it was, moved cells are not put down.
-            if (g_selection.picking) {
-                finishSelection();
-            } else {
-                g_selection.moving = 0;
-            }
-        } else {
-            g_X = cellAt(motion.x, GRID_COLUMNS);
-            g_Y = cellAt(motion.y, GRID_ROWS);
-            if (g_selection.picking) {
-                moveSelectionEnd(g_X, g_Y);
-            } else {
-                dragSelectionTo(g_X, g_Y);
-            }
-        }
-    }
+    onRegionMotion(motion);
 }
 
 // Shows the mouse pointer, hidden at start-up, once the mouse is used on a
@@ -346,8 +378,8 @@ void onMouse() {
     }
 }
 
-// B with the selection tool: the first press takes the cursor's cell as one
-// corner, the second as the other, as the rectangle tool does.
+// B or A with the selection tool: the first press takes the cursor's cell
+// as one corner, the second as the other, as the rectangle tool does.
 void pickCornerWithKeys() {
     if (g_selection.picking && g_selection.mouseButton == 0) {
         moveSelectionEnd(g_X, g_Y);
@@ -389,6 +421,10 @@ int onPress(int button, bool fromKeyboard) {
     case KEY_IMPORT:
         return button;
     case BUTTON_A:
+        if (g_tool == TOOL_SELECT) {
+            pickCornerWithKeys();
+            break;
+        }
         if (g_tool != TOOL_PENCIL) {
             useToolAt(g_X, g_Y, 'e', 0);
             break;

@@ -2,8 +2,8 @@
 #include "keysscreen.h"
 
 #include "draw.h"
-#include "help.h"
 #include "input.h"
+#include "leaving.h"
 #include "state.h"
 
 namespace {
@@ -22,16 +22,17 @@ void drawKeysScreen() {
         {20, "d or left button - paint    s or right button - erase"},
         {34, "1 to 6 - choose a colour    x or wheel down - next colour"},
         {48, "Wheel up - back a colour    Middle button - pick a colour"},
-        {62, "Tools: b pencil, f fill, r rectangle, l line"},
-        {76, "Rectangle and line: drag, or press d or s at both ends"},
-        {90, "Escape - drop the rectangle or line being placed"},
-        {104, "h, v - mirror the level left-right, top-bottom"},
-        {118, "Ctrl+arrows - shift the level, wrapping round"},
-        {132, "Ctrl+C, Ctrl+V - copy the level, paste it into this one"},
+        {62, "Tools: b pencil, f fill, r rectangle, l line, m select"},
+        {76, "Shapes and selections: drag, or press d or s at both ends"},
+        {90, "Escape - drop the shape, the paste or the selection"},
+        {104, "h, v - mirror the level (or selection) left-right, top-bottom"},
+        {118, "Ctrl+arrows - shift the level or selection, wrapping round"},
+        {132, "Ctrl+C, X, V - copy, cut, paste; Delete - empty"},
         {146, "Ctrl+Z - undo    Ctrl+Y or Ctrl+Shift+Z - redo"},
         {160, "e or Ctrl+S - save    [ and ] - previous and next level"},
         {174, "o, p - move the level    Return - help and commands"},
         {188, "Arrows - move the cursor    q - SELECT on the help screen"},
+        {202, "Ctrl+Shift+V - paste over    g - grid    Ctrl+I - picture"},
         {225, "F1, Escape or a click - back to the editor"},
     };
     clearScreen();

@@ -432,6 +432,12 @@ void drawText(int x, int y, const char* text) {
     }
 }
 
+int textWidth(const char* text) {
+    int w = 0;
+    int h = 0;
+    return TTF_SizeText(font10, text, &w, &h) == 0 ? w : 0;
+}
+
 void closeScreen() {
     forgetStatusBar();
     // SDL_Quit frees the window's surface but not a surface of our own.

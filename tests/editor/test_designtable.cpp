@@ -16,6 +16,7 @@
 #include "edits.h"
 #include "help.h"
 #include "input.h"
+#include "keysscreen.h"
 #include "levelops.h"
 #include "levels.h"
 #include "program.h"
@@ -809,8 +810,9 @@ TEST_F(DesignTest, F1ShowsTheKeysAndF1EscapeOrAClickGoesBack) {
         pushPress(BUTTON_B);
         advanceTestClock(20);
         runInputStep(); // F1: the screen runs until it is left
-        EXPECT_TRUE(textAt(20, 3, "Desktop keys and mouse"));
-        EXPECT_TRUE(textAt(20, 225, "F1, Escape or a click - back to the editor"));
+        EXPECT_TRUE(textAt(20, 3,
+                           "Keys and mouse, page 1 of " + std::to_string(keysScreenPages().size())));
+        EXPECT_TRUE(textAt(20, 225, "Arrows - more keys    F1, Escape or a click - back"));
         EXPECT_EQ(gridBytes(), blank);
         EXPECT_EQ(g_currentColorCode, 'w');
         runFrames();

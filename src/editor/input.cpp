@@ -595,7 +595,7 @@ const KeyRow KEY_TABLE[] = {
     // The mouse.
     {NULL, "left button", {},
      {"paint (drag: every block crossed), use the tool, or put a floating paste down",
-      "open the clicked level", NULL, NULL, NULL},
+      "open the clicked level", NULL, "with the status bar: the answer clicked there", NULL},
      NULL, NULL},
     {NULL, "right button", {},
      {"erase (drag: every block crossed), use the tool, or drop a floating paste", NULL, NULL,

@@ -27,6 +27,13 @@ CellRect editedRect() {
     return whole;
 }
 
+// What Ctrl+C or Ctrl+X copied last: the whole grid, or the selected cells;
+// it stays across level changes.
+unsigned char copiedGrid[GRID_CELLS];
+bool gridCopied = false;
+Region copiedRegion;
+bool regionCopied = false;
+
 // Between beginStroke and endStroke: what the stroke paints is one step.
 bool strokeHeld = false;
 
@@ -298,14 +305,14 @@ void finishMovingSelection() {
 
 void copyGrid() {
     if (g_selection.active) {
-        g_copiedRegion = copyRegion(g_grid, g_selection.rect);
-        g_regionCopied = 1;
-        g_gridCopied = 0;
+        copiedRegion = copyRegion(g_grid, g_selection.rect);
+        regionCopied = true;
+        gridCopied = false;
         return;
     }
-    memcpy(g_copiedGrid, g_grid, sizeof g_copiedGrid);
-    g_gridCopied = 1;
-    g_regionCopied = 0;
+    memcpy(copiedGrid, g_grid, sizeof copiedGrid);
+    gridCopied = true;
+    regionCopied = false;
 }
 
 void cutSelection() {
@@ -322,19 +329,21 @@ void emptySelection() {
 }
 
 void pasteCopy(int x, int y, bool emptyKeepsBelow) {
-    if (g_regionCopied) {
+    if (regionCopied) {
         dropSelection();
         g_floating.active = 1;
         g_floating.emptyKeepsBelow = emptyKeepsBelow;
+        g_floating.width = copiedRegion.width;
+        g_floating.height = copiedRegion.height;
         moveFloatingPaste(x, y);
         return;
     }
-    if (!g_gridCopied) {
+    if (!gridCopied) {
         return;
     }
     unsigned char after[GRID_CELLS];
     memcpy(after, g_grid, sizeof after);
-    Region whole = copyRegion(g_copiedGrid, CellRect{0, 0, GRID_COLUMNS, GRID_ROWS});
+    Region whole = copyRegion(copiedGrid, CellRect{0, 0, GRID_COLUMNS, GRID_ROWS});
     pasteRegion(after, whole, 0, 0, emptyKeepsBelow);
     replaceGrid(after);
 }
@@ -351,7 +360,7 @@ void placeFloatingPaste() {
     g_floating.active = 0;
     unsigned char after[GRID_CELLS];
     memcpy(after, g_grid, sizeof after);
-    pasteRegion(after, g_copiedRegion, g_floating.x, g_floating.y, g_floating.emptyKeepsBelow != 0);
+    pasteRegion(after, copiedRegion, g_floating.x, g_floating.y, g_floating.emptyKeepsBelow != 0);
     replaceGrid(after);
 }
 
@@ -368,7 +377,7 @@ void previewEdits(unsigned char* cells) {
         moveRect(cells, g_selection.rect, g_selection.dx, g_selection.dy);
     }
     if (g_floating.active) {
-        pasteRegion(cells, g_copiedRegion, g_floating.x, g_floating.y,
+        pasteRegion(cells, copiedRegion, g_floating.x, g_floating.y,
                     g_floating.emptyKeepsBelow != 0);
     }
 }
@@ -382,8 +391,8 @@ int outlinedRects(CellRect rects[2]) {
         rects[count++] = shownSelection();
     }
     if (g_floating.active) {
-        const CellRect at = {g_floating.x, g_floating.y, g_copiedRegion.width,
-                             g_copiedRegion.height};
+        const CellRect at = {g_floating.x, g_floating.y, copiedRegion.width,
+                             copiedRegion.height};
         rects[count++] = clipToLevel(at);
     }
     return count;

@@ -53,8 +53,8 @@ std::string toolContent(int) {
         const bool floating = g_floating.active != 0;
         char size[32];
         snprintf(size, sizeof size, "%dx%d",
-                 floating ? g_copiedRegion.width : rects[count - 1].width,
-                 floating ? g_copiedRegion.height : rects[count - 1].height);
+                 floating ? g_floating.width : rects[count - 1].width,
+                 floating ? g_floating.height : rects[count - 1].height);
         return size;
     }
     switch (g_tool) {

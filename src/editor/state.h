@@ -94,8 +94,8 @@ extern Uint32 g_repeatDelay; // ms a held direction waits for its next step: 250
                              // an arrow key's first repeat, otherwise 100
 extern int g_mouseStroke;    // mouse buttons pressed on the editor screen and still held
                              // (MOUSE_PAINTING, MOUSE_ERASING bits)
-extern int g_mouseX;         // cell column the mouse stroke last reached
-extern int g_mouseY;         // cell row the mouse stroke last reached
+extern int g_mouseX;         // cell column under the pointer when a drag last moved;
+extern int g_mouseY;         // and row: outside 0..39 and 0..29 while it was off the grid
 
 // --- Program and resources ---
 extern int g_quit;                         // set by the help screen's quit commands

@@ -31,18 +31,31 @@ const int TOOL_TEXT_X = CELL_TEXT_X + 40;
 const int LEVEL_TEXT_X = TOOL_TEXT_X + 60;
 const int TEXT_Y = 1;
 
+// The bar is a row of slots side by side, each the bar's whole height and a
+// few columns wide: one per swatch, the cursor's cell, the tool, the level,
+// the hint (statusbar.cpp lists them). Each slot says what it shows as a
+// short text; when that differs from what the window shows, the slot alone is
+// drawn, enlarged and presented. Most slots are a line of text; a new thing
+// to show is a new row of that list. While a question waits, one slot over
+// the whole bar shows its answers instead.
+
 // Window rows the window needs for the bar at g_scale: 0 without one.
 int statusBarWindowRows();
 
 // True when what the bar would show differs from what the window shows.
 bool statusBarOutdated();
 
-// Draws the bar into the window's rows under the picture when it is
-// outdated; returns 1 when it drew, 0 when nothing had changed.
-int drawStatusBar(SDL_Surface* window);
+// Most window rectangles one drawStatusBar hands back.
+const int STATUS_BAR_MOST_RECTS = 16;
+
+// Draws the outdated slots into the window's rows under the picture (the
+// whole bar when the window does not show it yet) and puts the window
+// rectangles they cover into `rects` (room for STATUS_BAR_MOST_RECTS):
+// what the caller presents. Returns how many, 0 when nothing had changed.
+int drawStatusBar(SDL_Surface* window, SDL_Rect* rects);
 
 // The window's content or format is unknown (a new video mode): the next
-// drawStatusBar draws in full. Also frees the bar's own surface.
+// drawStatusBar draws in full. Also frees the bar's own surfaces.
 void forgetStatusBar();
 
 // The level the bar names: `number` (1..g_noLevels) for a screen that

@@ -729,10 +729,11 @@ TEST_F(DesignTest, TheBarIsRedrawnOnlyWhenWhatItShowsChanges) {
     g_statusBar = 1;
     ASSERT_EQ(openScreen(2), 0);
     SDL_Surface* window = SDL_GetVideoSurface();
+    SDL_Rect rects[STATUS_BAR_MOST_RECTS];
     EXPECT_TRUE(statusBarOutdated());
-    EXPECT_EQ(drawStatusBar(window), 1);
+    EXPECT_EQ(drawStatusBar(window, rects), 1) << "the whole bar, the first time";
     EXPECT_FALSE(statusBarOutdated());
-    EXPECT_EQ(drawStatusBar(window), 0);
+    EXPECT_EQ(drawStatusBar(window, rects), 0);
     std::string last = barRows();
     struct Case {
         const char* name;
@@ -753,7 +754,7 @@ TEST_F(DesignTest, TheBarIsRedrawnOnlyWhenWhatItShowsChanges) {
         EXPECT_FALSE(statusBarOutdated());
         c.change();
         EXPECT_TRUE(statusBarOutdated());
-        EXPECT_EQ(drawStatusBar(window), 1);
+        EXPECT_GE(drawStatusBar(window, rects), 1);
         EXPECT_FALSE(statusBarOutdated());
         const std::string now = barRows();
         EXPECT_NE(now, last) << "the bar shows the change";

@@ -12,6 +12,12 @@
 #include "state.h"
 #include "statusbar.h"
 
+int g_heldDirection = DIR_NONE;
+int g_repeatLocked = 0;
+int g_pressingA = 0;
+int g_pressingB = 0;
+int g_mouseStroke = 0;
+
 namespace {
 
 bool modifiersMatch(Modifiers wanted, SDLMod held) {
@@ -46,6 +52,15 @@ int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
     return BUTTON_NONE;
 }
 
+// ms a held direction waits for its next step: KEY_FIRST_REPEAT_MS before an
+// arrow key's first repeat, otherwise REPEAT_INTERVAL_MS.
+Uint32 repeatDelay = 100;
+
+// The cell under the pointer when a drag last moved: outside 0..39 and
+// 0..29 while the pointer was off the grid.
+int mouseX = 0;
+int mouseY = 0;
+
 // The row whose keys give `button` (a joystick's press gives it directly).
 const KeyRow* rowOf(int button) {
     for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
@@ -70,7 +85,7 @@ SDL_Event event;
 void holdDirection(int direction, bool fromKeyboard) {
     g_heldDirection = direction;
     g_repeatLocked = 0; // a new press moves at once
-    g_repeatDelay = fromKeyboard ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
+    repeatDelay = fromKeyboard ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
 }
 
 // The grid cell under a window position; the window may be scaled.
@@ -117,7 +132,7 @@ bool insideGrid(const CellPoint& c) {
 // closed. Off the grid nothing is done, so a drag that leaves it ends at the
 // edge it crossed and goes on where it comes back.
 void strokeTo(int x, int y) {
-    const std::vector<CellPoint> path = lineCells(g_mouseX, g_mouseY, x, y);
+    const std::vector<CellPoint> path = lineCells(mouseX, mouseY, x, y);
     for (size_t i = 1; i < path.size(); ++i) {
         if (insideGrid(path[i])) {
             g_X = path[i].x;
@@ -125,22 +140,22 @@ void strokeTo(int x, int y) {
             strokeCell();
         }
     }
-    g_mouseX = x;
-    g_mouseY = y;
+    mouseX = x;
+    mouseY = y;
 }
 
 // A shape's other end follows the pointer over the grid; off it, the end
 // stays at the last cell of the grid the pointer crossed.
 void dragShapeTo(int x, int y) {
-    const std::vector<CellPoint> path = lineCells(g_mouseX, g_mouseY, x, y);
+    const std::vector<CellPoint> path = lineCells(mouseX, mouseY, x, y);
     for (size_t i = 1; i < path.size(); ++i) {
         if (insideGrid(path[i])) {
             g_X = path[i].x;
             g_Y = path[i].y;
         }
     }
-    g_mouseX = x;
-    g_mouseY = y;
+    mouseX = x;
+    mouseY = y;
     moveShapeEnd(g_X, g_Y);
 }
 
@@ -186,8 +201,8 @@ void useToolWithMouse(const SDL_MouseButtonEvent& button, int bit) {
     }
     cancelShape(); // a shape the keys started gives way to the mouse
     moveCursorToPointer(button.x, button.y);
-    g_mouseX = g_X;
-    g_mouseY = g_Y;
+    mouseX = g_X;
+    mouseY = g_Y;
     const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
     useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
 }
@@ -197,8 +212,8 @@ void beginMouseStroke(const SDL_MouseButtonEvent& button, int bit) {
     beginStroke();
     g_mouseStroke |= bit;
     moveCursorToPointer(button.x, button.y);
-    g_mouseX = g_X;
-    g_mouseY = g_Y;
+    mouseX = g_X;
+    mouseY = g_Y;
     if (bit == MOUSE_PAINTING) {
         paintCursorCell();
     } else {
@@ -589,10 +604,10 @@ void moveHeldCursor() {
         moveCursor(g_heldDirection);
         g_repeatLocked = 1;
         repeatTimer = SDL_GetTicks();
-    } else if (SDL_GetTicks() - repeatTimer > g_repeatDelay) {
+    } else if (SDL_GetTicks() - repeatTimer > repeatDelay) {
         // The lock opens now; the cursor moves in the next frame.
         g_repeatLocked = 0;
-        g_repeatDelay = REPEAT_INTERVAL_MS;
+        repeatDelay = REPEAT_INTERVAL_MS;
     }
     if (g_pressingB) {
         paintCursorCell();
@@ -619,7 +634,7 @@ Uint32 msUntilHeldStep() {
         return 0; // the lock is open: the cursor moves in the next frame
     }
     Uint32 waited = SDL_GetTicks() - repeatTimer;
-    return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
+    return waited > repeatDelay ? 0 : repeatDelay + 1 - waited;
 }
 
 namespace {

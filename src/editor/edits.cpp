@@ -17,9 +17,8 @@ void setCursorCell(unsigned char code) {
     g_changes = 1;
 }
 
-bool strokeHeld() {
-    return g_pressingA || g_pressingB || g_mouseStroke != 0;
-}
+// Between beginStroke and endStroke: what the stroke paints is one step.
+bool strokeHeld = false;
 
 void takeBack(bool redo) {
     bool changed = redo ? redoStep(g_history, g_grid) : undoStep(g_history, g_grid);
@@ -27,7 +26,7 @@ void takeBack(bool redo) {
         // Back where the file stands, the level holds nothing unsaved.
         g_changes = historyPosition(g_history) != g_savedPosition;
     }
-    if (strokeHeld()) {
+    if (strokeHeld) {
         openStep(g_history);
     }
 }
@@ -48,7 +47,7 @@ void replaceGrid(const unsigned char* after) {
     if (changed) {
         g_changes = 1;
     }
-    if (strokeHeld()) {
+    if (strokeHeld) {
         openStep(g_history); // a stroke still held goes on as a step of its own
     }
 }
@@ -179,15 +178,15 @@ void selectNextColour() {
 }
 
 void beginStroke() {
+    strokeHeld = true;
     if (!g_history.open) {
         openStep(g_history);
     }
 }
 
-void endStrokeIfReleased() {
-    if (!strokeHeld()) {
-        closeStep(g_history);
-    }
+void endStroke() {
+    strokeHeld = false;
+    closeStep(g_history);
 }
 
 void undoEdit() {

@@ -122,6 +122,14 @@ int cellAt(int pixel, int cells) {
     return cell < 0 ? 0 : cell >= cells ? cells - 1 : cell;
 }
 
+// The stroke ends once no painting or erasing button is held any more: A,
+// B, or the left or right mouse button.
+void endStrokeIfReleased() {
+    if (!g_pressingA && !g_pressingB && g_mouseStroke == 0) {
+        endStroke();
+    }
+}
+
 // Paints and/or erases the cursor cell for the mouse buttons of the stroke.
 void strokeCell() {
     if (g_mouseStroke & MOUSE_PAINTING) {
@@ -148,64 +156,87 @@ void strokeTo(int x, int y) {
     g_mouseY = y;
 }
 
-void onMouseButton(const SDL_MouseButtonEvent& button) {
-    int bit = button.button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
-              : button.button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
-                                                  : 0;
-    if (button.type == SDL_MOUSEBUTTONUP) {
-        if (g_shape.active && g_shape.mouseButton == button.button) {
-            g_X = cellAt(button.x, GRID_COLUMNS);
-            g_Y = cellAt(button.y, GRID_ROWS);
-            moveShapeEnd(g_X, g_Y);
-            finishShape();
-        }
-        g_mouseStroke &= ~bit;
-        endStrokeIfReleased();
-        return;
+// Where a mouse button acts on the grid: the cursor goes to the cell under
+// the pointer.
+void moveCursorToPointer(int x, int y) {
+    g_X = cellAt(x, GRID_COLUMNS);
+    g_Y = cellAt(y, GRID_ROWS);
+}
+
+// The stroke bit of a mouse button: the left one paints, the right one
+// erases, the others do neither.
+int strokeBit(Uint8 button) {
+    return button == SDL_BUTTON_LEFT ? MOUSE_PAINTING : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING : 0;
+}
+
+// A release places the shape its button dragged, and ends its part of a stroke.
+void onMouseRelease(const SDL_MouseButtonEvent& button) {
+    if (g_shape.active && g_shape.mouseButton == button.button) {
+        moveCursorToPointer(button.x, button.y);
+        moveShapeEnd(g_X, g_Y);
+        finishShape();
     }
-    if (button.button == SDL_BUTTON_WHEELDOWN) {
-        stepColour(1);
-        return;
+    g_mouseStroke &= ~strokeBit(button.button);
+    endStrokeIfReleased();
+}
+
+// The status bar: a swatch chooses its colour; nothing there paints.
+void onStatusBarPress(const SDL_MouseButtonEvent& button) {
+    if (button.button == SDL_BUTTON_LEFT) {
+        chooseColour(statusBarColourAt(button.x, button.y));
     }
-    if (button.button == SDL_BUTTON_WHEELUP) {
-        stepColour(-1);
-        return;
+}
+
+// The picker: an empty block leaves the colour as it is.
+void pickColour(const SDL_MouseButtonEvent& button) {
+    chooseColour(g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
+}
+
+// The fill at once; a rectangle or line starts its drag.
+void useToolWithMouse(const SDL_MouseButtonEvent& button, int bit) {
+    if (g_shape.active && g_shape.mouseButton != 0) {
+        return; // one drag at a time: the other button waits for its release
     }
-    if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
-        // The status bar: a swatch chooses its colour; nothing there paints.
-        if (button.button == SDL_BUTTON_LEFT) {
-            chooseColour(statusBarColourAt(button.x, button.y));
-        }
-        return;
-    }
-    if (button.button == SDL_BUTTON_MIDDLE) {
-        // The picker: an empty block leaves the colour as it is.
-        chooseColour(
-            g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
-        return;
-    }
-    if (bit == 0) {
-        return;
-    }
-    if (g_tool != TOOL_PENCIL) {
-        if (g_shape.active && g_shape.mouseButton != 0) {
-            return; // one drag at a time: the other button waits for its release
-        }
-        cancelShape(); // a shape the keys started gives way to the mouse
-        g_X = cellAt(button.x, GRID_COLUMNS);
-        g_Y = cellAt(button.y, GRID_ROWS);
-        const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
-        useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
-        return;
-    }
+    cancelShape(); // a shape the keys started gives way to the mouse
+    moveCursorToPointer(button.x, button.y);
+    const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
+    useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
+}
+
+// The pencil: the cell under the pointer at once, then every cell a drag crosses.
+void beginMouseStroke(const SDL_MouseButtonEvent& button, int bit) {
     beginStroke();
     g_mouseStroke |= bit;
-    g_X = g_mouseX = cellAt(button.x, GRID_COLUMNS);
-    g_Y = g_mouseY = cellAt(button.y, GRID_ROWS);
+    moveCursorToPointer(button.x, button.y);
+    g_mouseX = g_X;
+    g_mouseY = g_Y;
     if (bit == MOUSE_PAINTING) {
         paintCursorCell();
     } else {
         eraseCursorCell();
+    }
+}
+
+void onMousePress(const SDL_MouseButtonEvent& button) {
+    const int bit = strokeBit(button.button);
+    if (button.button == SDL_BUTTON_WHEELDOWN || button.button == SDL_BUTTON_WHEELUP) {
+        stepColour(button.button == SDL_BUTTON_WHEELDOWN ? 1 : -1);
+    } else if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
+        onStatusBarPress(button);
+    } else if (button.button == SDL_BUTTON_MIDDLE) {
+        pickColour(button);
+    } else if (bit != 0 && g_tool != TOOL_PENCIL) {
+        useToolWithMouse(button, bit);
+    } else if (bit != 0) {
+        beginMouseStroke(button, bit);
+    }
+}
+
+void onMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.type == SDL_MOUSEBUTTONUP) {
+        onMouseRelease(button);
+    } else {
+        onMousePress(button);
     }
 }
 
@@ -226,8 +257,7 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
         if (!(motion.state & SDL_BUTTON(g_shape.mouseButton))) {
             cancelShape(); // released where the editor never saw it: nothing is placed
         } else {
-            g_X = cellAt(motion.x, GRID_COLUMNS);
-            g_Y = cellAt(motion.y, GRID_ROWS);
+            moveCursorToPointer(motion.x, motion.y);
             moveShapeEnd(g_X, g_Y);
         }
     }

@@ -2,8 +2,8 @@
 #include "keysscreen.h"
 
 #include "draw.h"
-#include "help.h"
 #include "input.h"
+#include "leaving.h"
 #include "state.h"
 
 namespace {

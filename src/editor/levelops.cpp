@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cerrno>
 #include <string>
-#include <utility>
 
 #include <sys/stat.h>
 
@@ -198,13 +197,7 @@ int moveLevel(int number, int direction) {
     if (number < 1 || number > g_noLevels || other < 1 || other > g_noLevels || other == number) {
         return number;
     }
-    std::swap(g_levelList[number], g_levelList[other]);
-    if (g_currentLevel == number) {
-        g_currentLevel = other;
-    } else if (g_currentLevel == other) {
-        g_currentLevel = number;
-    }
-    listChanged();
+    swapListEntries(number, other);
     return other;
 }
 
@@ -216,11 +209,9 @@ void addLevel() {
         ANSWER_Y) {
         return;
     }
-    if (appendNewLevel() != 0) {
-        return; // the list is full; the editor stays where it is
+    if (appendNewLevel() == 0) {
+        openLevel(g_noLevels); // the new level is the last
     }
-    ++g_currentLevel;
-    openLevel(g_currentLevel);
 }
 
 void deleteLevel() {
@@ -239,23 +230,13 @@ void deleteLevel() {
         // The only level gives way to a new blank one; the old file still
         // exists, so the new one gets another name. Without a new name (the
         // level directory fails) nothing is deleted.
-        g_noLevels = 0;
-        if (appendNewLevel() != 0) {
-            g_noLevels = 1;
-            g_levelList[1] = name;
+        if (replaceWithNewLevel(1) != 0) {
             return;
         }
-        g_currentLevel = 1;
     } else {
-        for (int i = g_currentLevel; i < g_noLevels; ++i) {
-            g_levelList[i] = g_levelList[i + 1];
-        }
-        --g_noLevels;
-        if (g_noLevels < g_currentLevel) {
-            g_currentLevel = g_noLevels;
-        }
-        listChanged();
+        removeFromList(g_currentLevel);
     }
+    forgetOpenLevelHistory();
     openLevel(g_currentLevel);
 
     // The list no longer names the file before it goes: a crash in between

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "edits.h"
 #include "failure.h"
 #include "levelcore.h"
 #include "levelnames.h"
@@ -22,6 +24,13 @@ namespace {
 const char* const DATA_DIR = "./data";
 const char* const LEVEL_DIR = "./data/levels/";
 const char* const LIST_PATH = "./data/levels/level-list";
+
+// The undo histories of the levels left in this run, and the name of the
+// open level, under which its history goes back on the shelf when it is left
+// (none while no level is open, or after the open one was deleted).
+HistoryShelf shelf;
+std::string openName;
+bool levelIsOpen = false;
 
 // Creates the directory unless something already stands at the path.
 int makeDirectory(const char* path) {
@@ -118,10 +127,13 @@ OpenResult openLevel(int number) {
     if (number < 1 || number > g_noLevels) {
         return LEVEL_PAST_END;
     }
+    if (levelIsOpen) {
+        keepHistory(shelf, openName, g_history, g_grid, g_savedPosition);
+    }
     g_currentLevel = number;
-    clearHistory(g_history); // undo belongs to the level it was made on
-    g_savedPosition = historyPosition(g_history);
-    g_shape.active = 0; // a shape placed on another level is dropped
+    openName = g_levelList[number];
+    levelIsOpen = true;
+    cancelShape(); // a shape placed on another level is dropped
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);
@@ -134,7 +146,19 @@ OpenResult openLevel(int number) {
     // which is drawn as empty and saved as 'e'. The grid and the core share
     // their column-major layout.
     memcpy(g_grid, reading.cells, sizeof g_grid);
+    // Undo belongs to the level it was made on, for as long as the run lasts.
+    takeHistory(shelf, openName, g_history, g_grid);
+    g_savedPosition = historyPosition(g_history);
     return LEVEL_OPENED;
+}
+
+void forgetOpenLevelHistory() {
+    if (levelIsOpen) {
+        dropHistory(shelf, openName);
+    }
+    clearHistory(g_history);
+    g_savedPosition = historyPosition(g_history);
+    levelIsOpen = false;
 }
 
 int saveLevel() {
@@ -155,26 +179,68 @@ int saveLevel() {
     return 0;
 }
 
+// Finds a free name customN, N counting up from `number`, and gives it the
+// file of a blank level. Refused, with one stderr line, when the level
+// directory fails (a pulled card: no free name can be found).
+static int makeBlankLevel(int number, std::string& name) {
+    if (freeLevelName(LEVEL_DIR, number, name) != 0) {
+        std::string reason = std::string(strerror(errno)) + ", no level added";
+        reportFailure(levelPath(name).c_str(), reason.c_str());
+        return -1;
+    }
+    // A failure is reported by the writer; the level is listed anyway and
+    // gets its file at its first save.
+    writeFileAtomically(LEVEL_DIR, levelPath(name), blankLevel());
+    return 0;
+}
+
 int appendNewLevel() {
     if (g_noLevels >= MAX_LEVELS) {
         reportListFull();
         return -1;
     }
     std::string name;
-    if (freeLevelName(LEVEL_DIR, g_noLevels + 1, name) != 0) {
-        // The card is gone or the directory is no directory: no name can be
-        // found, so nothing is added.
-        std::string reason = std::string(strerror(errno)) + ", no level added";
-        reportFailure(levelPath(name).c_str(), reason.c_str());
+    if (makeBlankLevel(g_noLevels + 1, name) != 0) {
         return -1;
     }
     ++g_noLevels;
     g_levelList[g_noLevels] = name;
-    // A failure is reported by the writer; the level stays in the list and
-    // gets its file at its first save.
-    writeFileAtomically(LEVEL_DIR, levelPath(name), blankLevel());
     listChanged();
     return 0;
+}
+
+int replaceWithNewLevel(int number) {
+    std::string name;
+    if (makeBlankLevel(g_noLevels, name) != 0) {
+        return -1;
+    }
+    g_levelList[number] = name;
+    listChanged();
+    return 0;
+}
+
+void removeFromList(int number) {
+    for (int i = number; i < g_noLevels; ++i) {
+        g_levelList[i] = g_levelList[i + 1];
+    }
+    --g_noLevels;
+    if (g_currentLevel > number) {
+        --g_currentLevel;
+    }
+    if (g_currentLevel > g_noLevels) {
+        g_currentLevel = g_noLevels;
+    }
+    listChanged();
+}
+
+void swapListEntries(int a, int b) {
+    std::swap(g_levelList[a], g_levelList[b]);
+    if (g_currentLevel == a) {
+        g_currentLevel = b;
+    } else if (g_currentLevel == b) {
+        g_currentLevel = a;
+    }
+    listChanged();
 }
 
 int loadLevelList() {
@@ -257,6 +323,10 @@ std::string renameListedLevel(const std::string& oldName, const std::string& new
     std::vector<std::string> before(&g_levelList[1], &g_levelList[1] + g_noLevels);
     std::copy(names.begin(), names.end(), &g_levelList[1]);
     if (saveLevelList() == 0) {
+        renameHistory(shelf, oldName, newName);
+        if (levelIsOpen && openName == oldName) {
+            openName = newName;
+        }
         return "";
     }
     // The list file still names the old file: put the name back, or the

@@ -20,8 +20,13 @@ enum OpenResult {
 // past the end of the list changes nothing and says so; the caller decides whether to
 // offer a new level (addLevel). Cells missing from a short or absent file, or
 // one that is no regular file, become 0xFF; CR LF rows read as LF rows.
-// g_changes is left alone; the undo history starts empty.
+// g_changes is left alone. The level left keeps its undo history for the
+// run, and a level opened again gets its own back (see takeHistory).
 OpenResult openLevel(int number);
+
+// The open level is being deleted: its history goes, and the next openLevel
+// keeps nothing for it.
+void forgetOpenLevelHistory();
 
 // Writes the grid to the current level's file, replacing the old file only
 // once the new one is complete on disk. Returns 0 and clears g_changes on
@@ -37,6 +42,22 @@ int saveLevel();
 // level directory fails (a pulled card: no free name can be found). Returns 0
 // when a level was appended.
 int appendNewLevel();
+
+// Puts a new blank level, named as appendNewLevel names one for a list of
+// g_noLevels levels, in place of entry `number` (1..g_noLevels) and saves the
+// list; the old file is left where it is. Refused like appendNewLevel when
+// no free name can be found. Returns 0 when the entry was replaced.
+int replaceWithNewLevel(int number);
+
+// Takes entry `number` (1..g_noLevels) out of the list and saves it; the
+// entries after it move up one place. g_currentLevel keeps naming the open
+// level, or the one that takes the place of a removed open level (the new
+// last one when the last was removed).
+void removeFromList(int number);
+
+// Swaps entries a and b (both 1..g_noLevels) and saves the list;
+// g_currentLevel follows the open level.
+void swapListEntries(int a, int b);
 
 // Reads the level list at start-up, creating ./data/levels/, the list file
 // and a first blank level as needed. First takes the level directory's lock

@@ -22,6 +22,7 @@
 #include "help.h"
 #include "input.h"
 #include "keysscreen.h"
+#include "leaving.h"
 #include "levelops.h"
 #include "levels.h"
 #include "overview.h"

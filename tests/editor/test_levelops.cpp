@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "help.h"
+#include "leaving.h"
 #include "input.h"
 #include "program.h"
 #include "levelops.h"

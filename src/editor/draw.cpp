@@ -367,6 +367,12 @@ void drawText(int x, int y, const char* text) {
     }
 }
 
+int textWidth(const char* text) {
+    int w = 0;
+    int h = 0;
+    return TTF_SizeText(font10, text, &w, &h) == 0 ? w : 0;
+}
+
 void closeScreen() {
     forgetStatusBar();
     // SDL_Quit frees the window's surface but not a surface of our own.
@@ -480,11 +486,12 @@ void presentScreen() {
     updateTitle();
     SDL_Surface* window = SDL_GetVideoSurface();
     if (window != NULL && screen != NULL) {
-        if (window != screen && drawStatusBar(window)) { // only when what it shows changed
-            const SDL_Rect bar = {0, static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
-                                  static_cast<Uint16>(window->w),
-                                  static_cast<Uint16>(statusBarWindowRows())};
-            presentWindowRect(bar);
+        if (window != screen) { // the bar's slots whose content changed, if any
+            SDL_Rect barRects[STATUS_BAR_MOST_RECTS];
+            const int count = drawStatusBar(window, barRects);
+            for (int i = 0; i < count; ++i) {
+                presentWindowRect(barRects[i]);
+            }
         }
         presentUpdates(window);
     }

@@ -43,6 +43,10 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 // screens clear the screen first and present once after their last line.
 void drawText(int x, int y, const char* text);
 
+// The width in pixels of one line of text as drawText renders it (0 when
+// it cannot be measured).
+int textWidth(const char* text);
+
 // The depth the editor draws at: the display's own on a desktop, so that
 // presenting copies pixels without converting them (and colours stay exact),
 // and the handheld's 16 bits where no window system shows the editor.

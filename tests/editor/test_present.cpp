@@ -13,6 +13,7 @@
 #include "levels.h"
 #include "program.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -246,4 +247,100 @@ TEST_F(PresentTest, AddedWindowRectanglesArePresentedWithTheCells) {
     presentScreen();
     EXPECT_TRUE(sameRects(lastPresentedRects(), {cellRect(1, 1), extra}))
         << "presented " << describe(lastPresentedRects());
+}
+
+namespace {
+
+// The window rectangle of bar columns [left, right), at the window's scale.
+SDL_Rect barColumns(int left, int right) {
+    const int n = g_scale;
+    return SDL_Rect{Sint16(left * n), Sint16(SCREEN_HEIGHT * n), Uint16((right - left) * n),
+                    Uint16(STATUS_BAR_HEIGHT * n)};
+}
+
+// What the display shows after presenting everything anew.
+std::vector<Uint8> fullRedraw() {
+    forgetScreen();
+    forgetStatusBar();
+    drawEditorScreen();
+    presentScreen();
+    return displayedPixels();
+}
+
+} // namespace
+
+// With the status bar, a change presents its cells and the bar's slot that
+// shows it, nothing more; and what the display shows then is what drawing
+// everything anew shows.
+TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
+    int hintWidth = 0, hintHeight = 0;
+    TTF_SizeText(font10, "F1: keys", &hintWidth, &hintHeight);
+    const int hintX = SCREEN_WIDTH - 3 - hintWidth;
+    const int swatch0 = SWATCH_LEFT - STATUS_FRAME_GAP; // the first swatch's frame
+    const int cellLeft = swatch0 + 6 * SWATCH_STEP;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<int, int>> cells;
+        std::vector<std::pair<int, int>> barSpans; // bar columns [first, second)
+    };
+    const std::vector<Case> cases = {
+        {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {{cellLeft, TOOL_TEXT_X - 4}}},
+        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}},
+         {{cellLeft, TOOL_TEXT_X - 4}}},
+        {"the next colour", [] { g_currentColorCode = 'f'; }, {{6, 6}},
+         {{swatch0, swatch0 + SWATCH_STEP}, {swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP}}},
+        {"the last colour", [] { g_currentColorCode = 'i'; }, {{6, 6}},
+         {{swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP},
+          {swatch0 + 5 * SWATCH_STEP, swatch0 + 6 * SWATCH_STEP}}},
+        {"a block painted", [] { g_grid[cellIndex(30, 2)] = 'd'; }, {{30, 2}}, {}},
+        {"another tool", [] { g_tool = TOOL_RECTANGLE; }, {}, {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+        {"the level renamed", [] { g_levelList[1] = "a much longer name than before"; }, {},
+         {{LEVEL_TEXT_X - 4, hintX}}},
+        {"another level named", [] { showLevelInStatusBar(2); }, {}, {{LEVEL_TEXT_X - 4, hintX}}},
+        {"the cursor moved and another tool", [] {
+             g_X = 39;
+             g_tool = TOOL_FILL;
+         },
+         {{6, 6}, {39, 6}}, {{cellLeft, TOOL_TEXT_X - 4}, {TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+    };
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        openLevel(1);
+        g_X = g_Y = 5;
+        g_currentColorCode = 'w';
+        g_tool = TOOL_PENCIL;
+        g_levelList[1] = "a";
+        showLevelInStatusBar(0);
+        g_statusBar = 1;
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        setTestClock(1000);
+        ASSERT_EQ(drawEditorScreen(), 1);
+        presentScreen();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            EXPECT_TRUE(statusBarOutdated() || c.barSpans.empty());
+            drawEditorScreen();
+            presentScreen();
+            std::vector<SDL_Rect> expected;
+            for (auto [x, y] : c.cells) {
+                expected.push_back(cellRect(x, y));
+            }
+            for (auto [left, right] : c.barSpans) {
+                expected.push_back(barColumns(left, right));
+            }
+            const std::vector<SDL_Rect> presented = lastPresentedRects();
+            EXPECT_TRUE(sameRects(presented, expected)) << "presented " << describe(presented);
+            EXPECT_FALSE(statusBarOutdated());
+            const std::vector<Uint8> shown = displayedPixels();
+            const std::vector<Uint8> redrawn = fullRedraw();
+            ASSERT_EQ(shown.size(), redrawn.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                differ += shown[i] != redrawn[i];
+            }
+            EXPECT_EQ(differ, 0u) << "bytes on the display that a full redraw changes";
+        }
+    }
 }

@@ -14,6 +14,8 @@
 #include "state.h"
 #include "statusbar.h"
 
+SDL_Surface* screen = NULL;
+
 namespace {
 
 const Uint32 FLASH_PERIOD_MS = 500;

@@ -8,6 +8,11 @@
 
 #include <SDL.h>
 
+// The 320x240 surface every screen is drawn into (16 bits on the handheld,
+// the display's depth on a desktop): the video surface itself unless the
+// window is scaled or has the status bar. Set by openScreen.
+extern SDL_Surface* screen;
+
 // The player's start marker: a grey square inside the cell of column 0, row 15.
 const int MARKER_X = 2;
 const int MARKER_Y = 122;

@@ -17,6 +17,10 @@ void setCursorCell(unsigned char code) {
     g_changes = 1;
 }
 
+// The grid Ctrl+C copied last, once it has copied one.
+unsigned char copiedGrid[GRID_CELLS];
+bool gridCopied = false;
+
 // Between beginStroke and endStroke: what the stroke paints is one step.
 bool strokeHeld = false;
 
@@ -106,13 +110,13 @@ void cancelShape() {
 }
 
 void copyGrid() {
-    memcpy(g_copiedGrid, g_grid, sizeof g_copiedGrid);
-    g_gridCopied = 1;
+    memcpy(copiedGrid, g_grid, sizeof copiedGrid);
+    gridCopied = true;
 }
 
 void pasteGrid() {
-    if (g_gridCopied) {
-        replaceGrid(g_copiedGrid);
+    if (gridCopied) {
+        replaceGrid(copiedGrid);
     }
 }
 

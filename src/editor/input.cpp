@@ -12,6 +12,12 @@
 #include "state.h"
 #include "statusbar.h"
 
+int g_heldDirection = DIR_NONE;
+int g_repeatLocked = 0;
+int g_pressingA = 0;
+int g_pressingB = 0;
+int g_mouseStroke = 0;
+
 namespace {
 
 bool modifiersMatch(Modifiers wanted, SDLMod held) {
@@ -46,6 +52,14 @@ int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
     return BUTTON_NONE;
 }
 
+// ms a held direction waits for its next step: KEY_FIRST_REPEAT_MS before an
+// arrow key's first repeat, otherwise REPEAT_INTERVAL_MS.
+Uint32 repeatDelay = 100;
+
+// The cell the mouse stroke last reached.
+int mouseX = 0;
+int mouseY = 0;
+
 // The row whose keys give `button` (a joystick's press gives it directly).
 const KeyRow* rowOf(int button) {
     for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
@@ -70,7 +84,7 @@ SDL_Event event;
 void holdDirection(int direction, bool fromKeyboard) {
     g_heldDirection = direction;
     g_repeatLocked = 0; // a new press moves at once
-    g_repeatDelay = fromKeyboard ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
+    repeatDelay = fromKeyboard ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
 }
 
 // The grid cell under a window position; the window may be scaled.
@@ -101,7 +115,7 @@ void strokeCell() {
 // each step sideways or up/down only, acting on every cell it enters: a fast
 // drag leaves no gaps, not even at corners, where a wall must stay closed.
 void strokeTo(int x, int y) {
-    const std::vector<CellPoint> path = lineCells(g_mouseX, g_mouseY, x, y);
+    const std::vector<CellPoint> path = lineCells(mouseX, mouseY, x, y);
     for (size_t i = 1; i < path.size(); ++i) {
         g_X = path[i].x;
         g_Y = path[i].y;
@@ -109,8 +123,8 @@ void strokeTo(int x, int y) {
     }
     g_X = x;
     g_Y = y;
-    g_mouseX = x;
-    g_mouseY = y;
+    mouseX = x;
+    mouseY = y;
 }
 
 // Where a mouse button acts on the grid: the cursor goes to the cell under
@@ -165,8 +179,8 @@ void beginMouseStroke(const SDL_MouseButtonEvent& button, int bit) {
     beginStroke();
     g_mouseStroke |= bit;
     moveCursorToPointer(button.x, button.y);
-    g_mouseX = g_X;
-    g_mouseY = g_Y;
+    mouseX = g_X;
+    mouseY = g_Y;
     if (bit == MOUSE_PAINTING) {
         paintCursorCell();
     } else {
@@ -558,10 +572,10 @@ void moveHeldCursor() {
         moveCursor(g_heldDirection);
         g_repeatLocked = 1;
         repeatTimer = SDL_GetTicks();
-    } else if (SDL_GetTicks() - repeatTimer > g_repeatDelay) {
+    } else if (SDL_GetTicks() - repeatTimer > repeatDelay) {
         // The lock opens now; the cursor moves in the next frame.
         g_repeatLocked = 0;
-        g_repeatDelay = REPEAT_INTERVAL_MS;
+        repeatDelay = REPEAT_INTERVAL_MS;
     }
     if (g_pressingB) {
         paintCursorCell();
@@ -588,7 +602,7 @@ Uint32 msUntilHeldStep() {
         return 0; // the lock is open: the cursor moves in the next frame
     }
     Uint32 waited = SDL_GetTicks() - repeatTimer;
-    return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
+    return waited > repeatDelay ? 0 : repeatDelay + 1 - waited;
 }
 
 namespace {

@@ -57,9 +57,7 @@ void saveAndQuit() {
     // This save answers a waiting stop signal, whatever its outcome: should
     // it fail, the failed-save question waits as usual, and a second signal
     // ends the editor at once.
-    if (g_stopSignal != 0) {
-        g_stopSignalTaken = 1;
-    }
+    takeStopSignal();
     if (saveBeforeLeaving()) {
         g_quit = 1;
     }

@@ -300,12 +300,10 @@ int saveLevelList() {
         0) {
         return -1;
     }
-    g_listChanges = 0;
     return 0;
 }
 
 void listChanged() {
-    g_listChanges = 1;
     saveLevelList();
 }
 

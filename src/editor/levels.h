@@ -68,13 +68,12 @@ void swapListEntries(int a, int b);
 int loadLevelList();
 
 // Writes slots 1..g_noLevels to the list file, safely like saveLevel (an
-// unchanged list writes nothing). Returns 0 and clears g_listChanges on
-// success; -1 with errno telling why on failure, g_listChanges as it was.
+// unchanged list writes nothing). Returns 0, or -1 with errno telling why.
 int saveLevelList();
 
-// After a create, delete or move: marks the list as changed and saves it at
-// once, so that a crash or a flat battery cannot lose the new order. A failed
-// save leaves the mark (g_listChanges) for leaving to try again.
+// After a create, delete or move: saves the list at once, so that a crash or
+// a flat battery cannot lose the new order. After a failed save the list in
+// memory is still the truth: leaving saves it again.
 void listChanged();
 
 // Renames level file oldName to newName, never replacing another file, makes

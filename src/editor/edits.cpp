@@ -18,7 +18,7 @@ void setCursorCell(unsigned char code) {
 }
 
 // The grid Ctrl+C copied last, once it has copied one.
-unsigned char copiedGrid[GRID_CELLS];
+unsigned char copiedGrid[LEVEL_CELLS];
 bool gridCopied = false;
 
 // Between beginStroke and endStroke: what the stroke paints is one step.
@@ -40,7 +40,7 @@ void takeBack(bool redo) {
 void replaceGrid(const unsigned char* after) {
     openStep(g_history);
     bool changed = false;
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         if (g_grid[i] != after[i]) {
             recordChange(g_history, i, g_grid[i], after[i]);
             g_grid[i] = after[i];
@@ -62,7 +62,7 @@ void selectTool(int tool) {
 }
 
 void useToolAt(int x, int y, unsigned char code, int mouseButton) {
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     switch (g_tool) {
     case TOOL_FILL:
         memcpy(after, g_grid, sizeof after);
@@ -98,7 +98,7 @@ void finishShape() {
         return;
     }
     g_shape.active = 0;
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     drawShape(after, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
               g_shape.code);
@@ -121,7 +121,7 @@ void pasteGrid() {
 }
 
 void mirrorGrid(bool leftToRight) {
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     if (leftToRight) {
         mirrorLeftRight(after);
@@ -132,7 +132,7 @@ void mirrorGrid(bool leftToRight) {
 }
 
 void shiftGrid(int dx, int dy) {
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     shiftCells(after, dx, dy);
     replaceGrid(after);
@@ -148,7 +148,7 @@ void eraseCursorCell() {
 
 void clearAllCells() {
     openStep(g_history);
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         recordChange(g_history, i, g_grid[i], 'e');
         g_grid[i] = 'e';
     }

@@ -130,14 +130,16 @@ void strokeTo(int x, int y) {
 // Where a mouse button acts on the grid: the cursor goes to the cell under
 // the pointer.
 void moveCursorToPointer(int x, int y) {
-    g_X = cellAt(x, GRID_COLUMNS);
-    g_Y = cellAt(y, GRID_ROWS);
+    g_X = cellAt(x, LEVEL_COLUMNS);
+    g_Y = cellAt(y, LEVEL_ROWS);
 }
 
 // The stroke bit of a mouse button: the left one paints, the right one
 // erases, the others do neither.
 int strokeBit(Uint8 button) {
-    return button == SDL_BUTTON_LEFT ? MOUSE_PAINTING : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING : 0;
+    return button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
+           : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
+                                        : 0;
 }
 
 // A release places the shape its button dragged, and ends its part of a stroke.
@@ -160,7 +162,7 @@ void onStatusBarPress(const SDL_MouseButtonEvent& button) {
 
 // The picker: an empty block leaves the colour as it is.
 void pickColour(const SDL_MouseButtonEvent& button) {
-    chooseColour(g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
+    chooseColour(g_grid[cellIndex(cellAt(button.x, LEVEL_COLUMNS), cellAt(button.y, LEVEL_ROWS))]);
 }
 
 // The fill at once; a rectangle or line starts its drag.
@@ -222,7 +224,7 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
     }
     endStrokeIfReleased();
     if (g_mouseStroke != 0) {
-        strokeTo(cellAt(motion.x, GRID_COLUMNS), cellAt(motion.y, GRID_ROWS));
+        strokeTo(cellAt(motion.x, LEVEL_COLUMNS), cellAt(motion.y, LEVEL_ROWS));
     }
     if (g_shape.active && g_shape.mouseButton != 0) {
         if (!(motion.state & SDL_BUTTON(g_shape.mouseButton))) {
@@ -543,16 +545,16 @@ void moveCursor(int direction) {
     // Adding width-1 or height-1 instead of subtracting 1 keeps the wrap non-negative.
     switch (direction) {
     case DIR_RIGHT:
-        g_X = (g_X + 1) % GRID_COLUMNS;
+        g_X = (g_X + 1) % LEVEL_COLUMNS;
         break;
     case DIR_UP:
-        g_Y = (g_Y + GRID_ROWS - 1) % GRID_ROWS;
+        g_Y = (g_Y + LEVEL_ROWS - 1) % LEVEL_ROWS;
         break;
     case DIR_DOWN:
-        g_Y = (g_Y + 1) % GRID_ROWS;
+        g_Y = (g_Y + 1) % LEVEL_ROWS;
         break;
     case DIR_LEFT:
-        g_X = (g_X + GRID_COLUMNS - 1) % GRID_COLUMNS;
+        g_X = (g_X + LEVEL_COLUMNS - 1) % LEVEL_COLUMNS;
         break;
     default:
         break;

@@ -56,7 +56,8 @@ int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
 // arrow key's first repeat, otherwise REPEAT_INTERVAL_MS.
 Uint32 repeatDelay = 100;
 
-// The cell the mouse stroke last reached.
+// The cell under the pointer when a drag last moved: outside 0..39 and
+// 0..29 while the pointer was off the grid.
 int mouseX = 0;
 int mouseY = 0;
 
@@ -111,20 +112,51 @@ void strokeCell() {
     }
 }
 
-// Walks the cursor from the stroke's last cell to (x, y) one cell at a time,
-// each step sideways or up/down only, acting on every cell it enters: a fast
-// drag leaves no gaps, not even at corners, where a wall must stay closed.
+// The cell column or row under a window pixel, not clamped to the grid: a
+// pointer dragged below the grid (onto the status bar) or out of the window
+// gives one outside it. SDL reports a pointer dragged left of or above the
+// window as a 16-bit coordinate wrapped round.
+int pointerCell(Uint16 pixel) {
+    const int p = pixel >= 0x8000 ? pixel - 0x10000 : pixel;
+    const int size = CELL_SIZE * g_scale;
+    return p >= 0 ? p / size : (p - size + 1) / size;
+}
+
+bool insideGrid(const CellPoint& c) {
+    return c.x >= 0 && c.x < LEVEL_COLUMNS && c.y >= 0 && c.y < LEVEL_ROWS;
+}
+
+// Walks from the pointer's last cell to (x, y) one cell at a time, each step
+// sideways or up/down only, acting on every cell of the grid it enters: a
+// fast drag leaves no gaps, not even at corners, where a wall must stay
+// closed. Off the grid nothing is done, so a drag that leaves it ends at the
+// edge it crossed and goes on where it comes back.
 void strokeTo(int x, int y) {
     const std::vector<CellPoint> path = lineCells(mouseX, mouseY, x, y);
     for (size_t i = 1; i < path.size(); ++i) {
-        g_X = path[i].x;
-        g_Y = path[i].y;
-        strokeCell();
+        if (insideGrid(path[i])) {
+            g_X = path[i].x;
+            g_Y = path[i].y;
+            strokeCell();
+        }
     }
-    g_X = x;
-    g_Y = y;
     mouseX = x;
     mouseY = y;
+}
+
+// A shape's other end follows the pointer over the grid; off it, the end
+// stays at the last cell of the grid the pointer crossed.
+void dragShapeTo(int x, int y) {
+    const std::vector<CellPoint> path = lineCells(mouseX, mouseY, x, y);
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (insideGrid(path[i])) {
+            g_X = path[i].x;
+            g_Y = path[i].y;
+        }
+    }
+    mouseX = x;
+    mouseY = y;
+    moveShapeEnd(g_X, g_Y);
 }
 
 // Where a mouse button acts on the grid: the cursor goes to the cell under
@@ -145,8 +177,7 @@ int strokeBit(Uint8 button) {
 // A release places the shape its button dragged, and ends its part of a stroke.
 void onMouseRelease(const SDL_MouseButtonEvent& button) {
     if (g_shape.active && g_shape.mouseButton == button.button) {
-        moveCursorToPointer(button.x, button.y);
-        moveShapeEnd(g_X, g_Y);
+        dragShapeTo(pointerCell(button.x), pointerCell(button.y));
         finishShape();
     }
     g_mouseStroke &= ~strokeBit(button.button);
@@ -172,6 +203,8 @@ void useToolWithMouse(const SDL_MouseButtonEvent& button, int bit) {
     }
     cancelShape(); // a shape the keys started gives way to the mouse
     moveCursorToPointer(button.x, button.y);
+    mouseX = g_X;
+    mouseY = g_Y;
     const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
     useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
 }
@@ -224,14 +257,13 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
     }
     endStrokeIfReleased();
     if (g_mouseStroke != 0) {
-        strokeTo(cellAt(motion.x, LEVEL_COLUMNS), cellAt(motion.y, LEVEL_ROWS));
+        strokeTo(pointerCell(motion.x), pointerCell(motion.y));
     }
     if (g_shape.active && g_shape.mouseButton != 0) {
         if (!(motion.state & SDL_BUTTON(g_shape.mouseButton))) {
             cancelShape(); // released where the editor never saw it: nothing is placed
         } else {
-            moveCursorToPointer(motion.x, motion.y);
-            moveShapeEnd(g_X, g_Y);
+            dragShapeTo(pointerCell(motion.x), pointerCell(motion.y));
         }
     }
 }

@@ -293,6 +293,7 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.type == SDL_MOUSEBUTTONUP) {
         onMouseRelease(button);
     } else {
+        showStatusNotice("");
         onMousePress(button);
     }
 }
@@ -620,6 +621,10 @@ const KeyRow KEY_TABLE[] = {
     {NULL, "Ctrl+Shift+V", {{SDLK_v, CTRL_SHIFT, KEY_PASTE_OVER}},
      {"paste, the copy's empty blocks leaving what is below", NULL, NULL, NULL, NULL}, pressPaste,
      NULL},
+    {NULL, "Ctrl+I", {{SDLK_i, CTRL, KEY_IMPORT, COMMAND_IMPORT_PICTURE}},
+     {"import a picture into this level (its path in a field; Tab completes names)", NULL,
+      NULL, NULL, NULL},
+     NULL, NULL},
     {NULL, "g", {{SDLK_g, PLAIN, KEY_GRID_LINES}},
      {"faint lines between blocks (--scale 2 and more)", NULL, NULL, NULL, NULL}, pressGridLines,
      NULL},
@@ -712,6 +717,9 @@ EditorCommand handleNextEvent() {
         return COMMAND_SAVE_AND_QUIT; // as L on the help screen
     default:
         break;
+    }
+    if (event.type == SDL_KEYDOWN) {
+        showStatusNotice("");
     }
     const ButtonEvent taken = translateEvent(event);
     if (taken.pressed == PRESSED) {
@@ -915,6 +923,10 @@ TextKey waitForTextKey() {
         }
         if (key.sym == SDLK_BACKSPACE) {
             result.kind = TEXT_ERASE;
+            break;
+        }
+        if (key.sym == SDLK_TAB) {
+            result.kind = TEXT_COMPLETE;
             break;
         }
         if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) == 0) {

@@ -71,7 +71,14 @@ std::string toolContent(int) {
     }
 }
 
+// A word about the last thing done, shown where the level is named until
+// the next key or click.
+std::string notice;
+
 std::string levelContent(int) {
+    if (!notice.empty() && levelShown == 0) {
+        return notice;
+    }
     const int level = levelShown != 0 ? levelShown : g_currentLevel;
     if (level < 1) {
         return "no level";
@@ -324,6 +331,10 @@ void forgetStatusBar() {
         SDL_FreeSurface(bar);
         bar = NULL;
     }
+}
+
+void showStatusNotice(const std::string& text) {
+    notice = text;
 }
 
 void showLevelInStatusBar(int number) {

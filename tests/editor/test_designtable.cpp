@@ -643,8 +643,8 @@ TEST_F(DesignTest, TheBarShowsEveryCellAsTheFontRendersIt) {
     ASSERT_EQ(openScreen(2), 0);
     {
         int wrong = 0;
-        for (int y = 0; y < GRID_ROWS; ++y) {
-            for (int x = 0; x < GRID_COLUMNS; ++x) {
+        for (int y = 0; y < LEVEL_ROWS; ++y) {
+            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
                 g_X = x;
                 g_Y = y;
                 drawEditorScreen();

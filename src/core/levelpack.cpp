@@ -242,16 +242,6 @@ void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned
     }
 }
 
-void cellColour(unsigned char code, unsigned char rgb[3]) {
-    const BlockColour* colour = blockColourOf(code);
-    if (colour == NULL) {
-        colour = &EMPTY_COLOUR;
-    }
-    rgb[0] = colour->r;
-    rgb[1] = colour->g;
-    rgb[2] = colour->b;
-}
-
 void pictureColour(int index, unsigned char rgb[3]) {
     const BlockColour* colour = &EMPTY_COLOUR;
     if (index > PICTURE_EMPTY && index <= BLOCK_COLOUR_COUNT) {

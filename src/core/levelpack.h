@@ -25,10 +25,6 @@ struct RgbImage {
 void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned char g,
                unsigned char b);
 
-// The colour the editor's screen shows a cell in: its block colour, or black
-// for 'e' and for any byte that is no block code.
-void cellColour(unsigned char code, unsigned char rgb[3]);
-
 // Pictures of levels use a palette of nine colours: black for empty cells,
 // the six block colours in cycle order, the contact sheet's background and
 // its labels' white.

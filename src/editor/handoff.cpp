@@ -6,6 +6,9 @@
 #include "draw.h"
 #include "state.h"
 
+namespace {
+
+// Releases the font, the screen and SDL, once: later calls do nothing.
 void releaseResources() {
     if (g_resourcesReleased) {
         return;
@@ -18,6 +21,8 @@ void releaseResources() {
     SDL_Quit();
     g_resourcesReleased = 1;
 }
+
+} // namespace
 
 void handOffTo(const char* directory, const char* program) {
     releaseResources();

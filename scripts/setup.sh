@@ -11,7 +11,7 @@ packages="
   xvfb xdotool x11-apps imagemagick libx11-dev
   fusefat dosfstools
   clang-format
-  dpkg-dev file groff-base desktop-file-utils
+  dpkg-dev file groff-base desktop-file-utils appstream libxml2-utils
   clang libclang-rt-14-dev
   g++-arm-linux-gnueabi qemu-user googletest
   $*

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # What `cmake --install` puts where, in the usual places of a Debian system,
 # and the .deb that `cpack -G DEB` makes of it.
 

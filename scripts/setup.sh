@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Installs, from Debian's packages, everything the editor's build, the editor
 # itself and its tests need, and any packages named as arguments. Safe to run
 # again; quick when all is installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level packs: checks, pictures of levels and levels from pictures.
 #include "levelpack.h"
 

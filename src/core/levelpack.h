@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level packs: checking a level directory as the editor reads it, drawing
 // levels as pictures and turning pictures into levels. Plain functions on
 // plain values, no SDL, no PNG: tumbrix-levels puts these to work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drawing: the colour codes on screen, the editor's frame in one pass, text,
 // the scaled window and its title.
 #include "draw.h"

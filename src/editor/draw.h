@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drawing: the editor's picture (blocks, the flashing cursor, the player's
 // start marker), text, the scaled window and its title.
 // Callers draw into `screen`, then end their frame with presentScreen(). Draw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Leaving the editor for the handheld's menu or the game.
 #include "handoff.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Leaving the editor for another program: the handheld's menu or the game.
 #ifndef TUMBRIX_HANDOFF_H
 #define TUMBRIX_HANDOFF_H

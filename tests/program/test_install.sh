@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # `cmake --install` of the build into a temporary prefix gives a working
 # tree: both programs, their man pages, the menu entry and its icons, and
 # nothing else. The installed editor starts in a working directory without

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # `cpack -G DEB` makes a .deb of the build: its contents are both programs,
 # the man pages, the menu entry and the icons below /usr; it depends on
 # the packages of SDL, SDL_ttf, libpng and the Vera font; and the programs

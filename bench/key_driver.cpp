@@ -30,10 +30,6 @@ namespace {
 
 const Uint8 OURS = 0xEE; // in key.which: an event the driver queued
 
-struct Press {
-    SDLKey key;
-    bool counted;
-};
 
 std::vector<SDL_Event> script;
 std::vector<bool> countedAt; // per event of the script

@@ -116,6 +116,10 @@ bool isTemporaryName(const std::string& name) {
     return name.compare(0, strlen(TEMPORARY_PREFIX), TEMPORARY_PREFIX) == 0;
 }
 
+bool isRenameCopyName(const std::string& name) {
+    return name.compare(0, strlen(RENAME_COPY_PREFIX), RENAME_COPY_PREFIX) == 0;
+}
+
 int openRegularForReading(const std::string& path, bool& notRegular) {
     notRegular = false;
     struct stat info;
@@ -274,7 +278,7 @@ NameVerdict judgeNameRules(const std::string& name) {
     if (name == LIST_FILE_NAME) {
         return NAME_LIST_ITSELF;
     }
-    if (isTemporaryName(name)) {
+    if (isTemporaryName(name) || isRenameCopyName(name)) {
         return NAME_TEMPORARY;
     }
     return NAME_KEPT;
@@ -531,6 +535,124 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     if (directory >= 0) {
         fsync(directory);
         close(directory);
+    }
+    return 0;
+}
+
+int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit) {
+    bool notRegular = false;
+    int fd = openRegularForReading(path, notRegular);
+    if (fd < 0) {
+        if (notRegular) {
+            errno = EISDIR;
+        }
+        return -1;
+    }
+    std::vector<char> buffer(limit + 1);
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        ssize_t n = readSome(fd, &buffer[got], buffer.size() - got);
+        if (n < 0) {
+            int savedErrno = errno;
+            close(fd);
+            errno = savedErrno;
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (got > limit) {
+        errno = EFBIG;
+        return -1;
+    }
+    bytes.assign(buffer.begin(), buffer.begin() + got);
+    return 0;
+}
+
+namespace {
+
+// Moves the temporary `from` to `to` without replacing anything there.
+int moveTemporaryNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    // Only a file system that does not know the flag gets the other ways.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
+        return -1;
+    }
+#endif
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != ENOSYS &&
+        errno != EMLINK) {
+        return -1;
+    }
+    // FAT has neither: under the directory's lock nothing of ours comes
+    // between this look and the rename, and a rename that loses its source
+    // loses only the temporary.
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT) {
+        return -1;
+    }
+    return rename(from.c_str(), to.c_str());
+}
+
+void syncDirectory(const std::string& levelDirectory) {
+    int directory = open(levelDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+}
+
+} // namespace
+
+int placeNewFile(const std::string& levelDirectory, const std::string& path,
+                 const std::string& content, mode_t mode) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    std::string tempName;
+    int fd = createTemporary(levelDirectory, mode, tempName);
+    if (fd < 0) {
+        return -1;
+    }
+    bool failed = writeAll(fd, content) != 0 ||
+                  setModeBestEffort(fd, mode, SYSTEM_WRITE_STEPS) != 0 || fsync(fd) != 0;
+    int savedErrno = errno;
+    if (close(fd) != 0 && !failed) {
+        failed = true;
+        savedErrno = errno;
+    }
+    if (!failed && moveTemporaryNoReplace(tempName, path) != 0) {
+        failed = true;
+        savedErrno = errno;
+    }
+    if (failed) {
+        unlink(tempName.c_str());
+        errno = savedErrno;
+        return -1;
+    }
+    syncDirectory(levelDirectory);
+    // A driver may take a name and keep something else under it: only bytes
+    // read back count.
+    std::string back;
+    if (readSmallFile(path, back, content.size()) != 0 || back != content) {
+        unlink(path.c_str());
+        errno = EIO;
+        return -1;
     }
     return 0;
 }

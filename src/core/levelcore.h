@@ -90,6 +90,11 @@ const char* const LIST_FILE_NAME = "level-list";
 const char* const TEMPORARY_PREFIX = ".tumbrix-save-";
 // True for a name that starts with TEMPORARY_PREFIX.
 bool isTemporaryName(const std::string& name);
+// The copy a change of case on a card that folds case keeps until the new
+// spelling is confirmed starts with this (levelnames).
+const char* const RENAME_COPY_PREFIX = ".tumbrix-rename-";
+// True for a name that starts with RENAME_COPY_PREFIX.
+bool isRenameCopyName(const std::string& name);
 
 // Why a list line was kept or dropped, in the order the checks are made.
 enum NameVerdict {
@@ -100,7 +105,7 @@ enum NameVerdict {
     NAME_HAS_SLASH,
     NAME_DOT,         // "." or ".."
     NAME_LIST_ITSELF, // "level-list"
-    NAME_TEMPORARY,   // one of the editor's temporary files
+    NAME_TEMPORARY,   // one of the editor's temporary files or rename copies
     NAME_MISSING,     // no file of that name
     NAME_NOT_REGULAR, // a directory, FIFO, device or socket (a symlink by its target)
     NAME_PAST_LIMIT   // after the 254th kept name, a name the rules allow (its file
@@ -185,6 +190,23 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
                         const std::string& content);
 int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
                         const std::string& content, const AtomicWriteSteps& steps);
+
+// Reads a whole regular file of at most `limit` bytes into bytes, without
+// blocking. Returns 0, or -1 with errno set (EFBIG when it is longer, EISDIR
+// when it is no regular file).
+int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit);
+
+// Puts content under path, which must be free: written to a temporary file,
+// synced, moved to path without replacing anything there (renameat2 with
+// RENAME_NOREPLACE, or link, or where the file system has neither, a rename
+// once nothing stands at path; callers hold the directory's lock), and read
+// back. A driver whose rename loses its source loses only the temporary.
+// The new file gets the permission bits `mode` where the card keeps them.
+// Reports nothing; returns 0, or -1 with errno set (EEXIST when something
+// stands at path, EIO when it does not read back as written; then path is
+// removed again).
+int placeNewFile(const std::string& levelDirectory, const std::string& path,
+                 const std::string& content, mode_t mode);
 
 // Removes a level's file. Never removes a directory. Returns 0, or -1 with errno set.
 int removeLevelFile(const std::string& path);

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The level directory, relative to the working directory.
+const char* const LEVEL_DIRECTORY = "./data/levels/";
+
 // The path of a level file: the directory followed directly by the name.
 std::string levelPath(const std::string& name);
 

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <list>
+#include <string>
 
 #include "levelcore.h"
 
@@ -67,5 +69,47 @@ unsigned long historyPosition(const EditHistory& history);
 
 // Cell changes the history holds, for the bound on its memory.
 std::size_t keptChanges(const EditHistory& history);
+
+// --- Histories of the levels not open, kept for the whole run ---
+
+// At most this many levels keep a history while not open, holding at most
+// this many cell changes together (4 bytes each); past either bound the
+// levels least recently open lose theirs first.
+const std::size_t KEPT_HISTORY_LEVELS = 64;
+const std::size_t KEPT_HISTORY_CHANGES = 1000000;
+
+struct KeptHistory {
+    std::string name;                // the level file's name
+    EditHistory history;             // its steps, standing where they were left
+    unsigned char grid[LEVEL_CELLS]; // the grid as it was left
+    unsigned long savedPosition;     // historyPosition of the grid its file held then
+};
+
+struct HistoryShelf {
+    std::list<KeptHistory> levels; // the most recently left first
+    std::size_t changes;           // cell changes they hold together
+
+    HistoryShelf();
+};
+
+// Puts the history of level `name`, left with `grid`, on the shelf (taking
+// its steps; `history` is cleared), replacing what the shelf held for that
+// name, and drops the histories of the levels left longest ago past the
+// bounds.
+void keepHistory(HistoryShelf& shelf, const std::string& name, EditHistory& history,
+                 const unsigned char grid[LEVEL_CELLS], unsigned long savedPosition);
+
+// Takes the history of level `name` off the shelf into `history` and makes
+// it describe `grid`, the level as its file holds it now: where the grid
+// left is not that, the history goes back (or forwards) to where the file
+// was saved, so that unsaved edits thrown away can be redone; failing that
+// (the step was dropped) the difference becomes one more step. Returns false
+// and clears `history` when the shelf holds nothing for the name.
+bool takeHistory(HistoryShelf& shelf, const std::string& name, EditHistory& history,
+                 const unsigned char grid[LEVEL_CELLS]);
+
+// A level deleted: its history goes. A level renamed: its history follows.
+void dropHistory(HistoryShelf& shelf, const std::string& name);
+void renameHistory(HistoryShelf& shelf, const std::string& from, const std::string& to);
 
 #endif

@@ -2,9 +2,12 @@
 #include "shapes.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "regions.h"
 
 namespace {
+
+const CellRect WHOLE_LEVEL = {0, 0, LEVEL_COLUMNS, LEVEL_ROWS};
 
 bool inLevel(int x, int y) {
     return x >= 0 && x < LEVEL_COLUMNS && y >= 0 && y < LEVEL_ROWS;
@@ -96,31 +99,13 @@ int floodFill(unsigned char cells[LEVEL_CELLS], int x, int y, unsigned char code
 }
 
 void mirrorLeftRight(unsigned char cells[LEVEL_CELLS]) {
-    for (int x = 0; x < LEVEL_COLUMNS / 2; ++x) {
-        for (int y = 0; y < LEVEL_ROWS; ++y) {
-            std::swap(cells[levelCellIndex(x, y)], cells[levelCellIndex(LEVEL_COLUMNS - 1 - x, y)]);
-        }
-    }
+    mirrorRect(cells, WHOLE_LEVEL, true);
 }
 
 void mirrorTopBottom(unsigned char cells[LEVEL_CELLS]) {
-    for (int x = 0; x < LEVEL_COLUMNS; ++x) {
-        for (int y = 0; y < LEVEL_ROWS / 2; ++y) {
-            std::swap(cells[levelCellIndex(x, y)], cells[levelCellIndex(x, LEVEL_ROWS - 1 - y)]);
-        }
-    }
+    mirrorRect(cells, WHOLE_LEVEL, false);
 }
 
 void shiftCells(unsigned char cells[LEVEL_CELLS], int dx, int dy) {
-    unsigned char before[LEVEL_CELLS];
-    memcpy(before, cells, sizeof before);
-    // Reduced into 0..size-1 first, so that the sums below stay non-negative.
-    const int sx = (dx % LEVEL_COLUMNS + LEVEL_COLUMNS) % LEVEL_COLUMNS;
-    const int sy = (dy % LEVEL_ROWS + LEVEL_ROWS) % LEVEL_ROWS;
-    for (int x = 0; x < LEVEL_COLUMNS; ++x) {
-        for (int y = 0; y < LEVEL_ROWS; ++y) {
-            cells[levelCellIndex((x + sx) % LEVEL_COLUMNS, (y + sy) % LEVEL_ROWS)] =
-                before[levelCellIndex(x, y)];
-        }
-    }
+    shiftRect(cells, WHOLE_LEVEL, dx, dy);
 }

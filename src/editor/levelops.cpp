@@ -241,6 +241,7 @@ void deleteLevel() {
         }
         listChanged();
     }
+    forgetOpenLevelHistory();
     openLevel(g_currentLevel);
 
     // The list no longer names the file before it goes: a crash in between

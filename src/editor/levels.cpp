@@ -23,6 +23,13 @@ const char* const DATA_DIR = "./data";
 const char* const LEVEL_DIR = LEVEL_DIRECTORY;
 const char* const LIST_PATH = "./data/levels/level-list";
 
+// The undo histories of the levels left in this run, and the name of the
+// open level, under which its history goes back on the shelf when it is left
+// (none while no level is open, or after the open one was deleted).
+HistoryShelf shelf;
+std::string openName;
+bool levelIsOpen = false;
+
 // Creates the directory unless something already stands at the path.
 int makeDirectory(const char* path) {
     if (mkdir(path, 0777) != 0 && errno != EEXIST) {
@@ -118,9 +125,12 @@ OpenResult openLevel(int number) {
     if (number < 1 || number > g_noLevels) {
         return LEVEL_PAST_END;
     }
+    if (levelIsOpen) {
+        keepHistory(shelf, openName, g_history, g_grid, g_savedPosition);
+    }
     g_currentLevel = number;
-    clearHistory(g_history); // undo belongs to the level it was made on
-    g_savedPosition = historyPosition(g_history);
+    openName = g_levelList[number];
+    levelIsOpen = true;
     g_shape.active = 0; // a shape placed on another level is dropped
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
@@ -134,7 +144,19 @@ OpenResult openLevel(int number) {
     // which is drawn as empty and saved as 'e'. The grid and the core share
     // their column-major layout.
     memcpy(g_grid, reading.cells, sizeof g_grid);
+    // Undo belongs to the level it was made on, for as long as the run lasts.
+    takeHistory(shelf, openName, g_history, g_grid);
+    g_savedPosition = historyPosition(g_history);
     return LEVEL_OPENED;
+}
+
+void forgetOpenLevelHistory() {
+    if (levelIsOpen) {
+        dropHistory(shelf, openName);
+    }
+    clearHistory(g_history);
+    g_savedPosition = historyPosition(g_history);
+    levelIsOpen = false;
 }
 
 int saveLevel() {
@@ -270,6 +292,10 @@ std::string renameListedLevel(const std::string& oldName, const std::string& new
                           (std::string("left beside the old name: ") + strerror(errno)).c_str());
         }
         return "the list could not be saved";
+    }
+    renameHistory(shelf, oldName, newName);
+    if (levelIsOpen && openName == oldName) {
+        openName = newName;
     }
     if (finishLevelRename(LEVEL_DIR, rename) != 0) {
         reportFailure(levelPath(oldName).c_str(),

@@ -23,8 +23,13 @@ enum OpenResult {
 // past the end of the list changes nothing and says so; the caller decides whether to
 // offer a new level (addLevel). Cells missing from a short or absent file, or
 // one that is no regular file, become 0xFF; CR LF rows read as LF rows.
-// g_changes is left alone; the undo history starts empty.
+// g_changes is left alone. The level left keeps its undo history for the
+// run, and a level opened again gets its own back (see takeHistory).
 OpenResult openLevel(int number);
+
+// The open level is being deleted: its history goes, and the next openLevel
+// keeps nothing for it.
+void forgetOpenLevelHistory();
 
 // Writes the grid to the current level's file, replacing the old file only
 // once the new one is complete on disk. Returns 0 and clears g_changes on

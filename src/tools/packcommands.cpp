@@ -18,6 +18,7 @@
 #include "levelcore.h"
 #include "levelnames.h"
 #include "levelpack.h"
+#include "picturefile.h"
 #include "pngfile.h"
 #include "sheetlabels.h"
 
@@ -29,10 +30,6 @@ std::string levelDirectoryOf(const std::string& workPrefix) {
 
 std::string reasonOf(int error) {
     return error != 0 ? strerror(error) : "not a regular file";
-}
-
-bool importableSize(int width, int height) {
-    return importBlockSize(width, height) != 0;
 }
 
 // The warning for blocks far from every block colour: how many, and where
@@ -230,9 +227,10 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
 
 int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,
               bool replace) {
-    RgbImage picture;
+    unsigned char cells[LEVEL_CELLS];
+    std::vector<FarBlock> far;
     std::string reason;
-    const int read = readPng(image, importableSize, picture, reason);
+    const int read = readLevelPicture(image, cells, far, reason);
     if (read != 0) {
         if (read == PNG_SIZE_REFUSED) {
             reason += "; import takes 40x30 pixels (a pixel a block) or a whole multiple of "
@@ -241,9 +239,6 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
         reportFailure(image.c_str(), reason.c_str());
         return 2;
     }
-    unsigned char cells[LEVEL_CELLS];
-    std::vector<FarBlock> far;
-    levelFromImage(picture, cells, far);
 
     const std::string levelDirectory = levelDirectoryOf(workPrefix);
     const std::string listPath = levelDirectory + LIST_FILE_NAME;

@@ -1,14 +1,12 @@
-// PNG reading and writing with libpng's simplified interface.
+// Writing PNG files with libpng.
 #include "pngfile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
-#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,80 +21,6 @@ std::string directoryOf(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
-
-std::string libpngReason(const png_image& image) {
-    return std::string("damaged PNG file (") + image.message + ")";
-}
-
-} // namespace
-
-int readPng(const std::string& path, bool (*acceptSize)(int width, int height), RgbImage& image,
-            std::string& reason) {
-    // Never block on a FIFO, and never read a directory or a device.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        reason = strerror(errno);
-        return -1;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-        close(fd);
-        return -1;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (file == NULL) {
-        reason = strerror(errno);
-        close(fd);
-        return -1;
-    }
-    unsigned char signature[8];
-    size_t got = fread(signature, 1, sizeof signature, file);
-    if (ferror(file)) {
-        reason = strerror(errno);
-        fclose(file);
-        return -1;
-    }
-    if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        reason = "not a PNG file";
-        fclose(file);
-        return -1;
-    }
-    rewind(file);
-
-    png_image png;
-    memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_stdio(&png, file)) {
-        reason = libpngReason(png);
-        png_image_free(&png);
-        fclose(file);
-        return -1;
-    }
-    int width = static_cast<int>(png.width);
-    int height = static_cast<int>(png.height);
-    if (png.width > 1u << 16 || png.height > 1u << 16 || !acceptSize(width, height)) {
-        std::ostringstream text;
-        text << "the picture is " << png.width << "x" << png.height << " pixels";
-        reason = text.str();
-        png_image_free(&png);
-        fclose(file);
-        return PNG_SIZE_REFUSED;
-    }
-    png.format = PNG_FORMAT_RGB;
-    fillImage(image, width, height, 0, 0, 0);
-    png_color black = {0, 0, 0};
-    if (!png_image_finish_read(&png, &black, &image.pixels[0], 0, NULL)) {
-        reason = feof(file) ? std::string("truncated PNG file") : libpngReason(png);
-        png_image_free(&png);
-        fclose(file);
-        return -1;
-    }
-    fclose(file);
-    return 0;
-}
-
-namespace {
 
 // The encoder's output, appended as it comes: no worst-case buffer.
 void appendToString(png_structp png, png_bytep data, png_size_t length) {

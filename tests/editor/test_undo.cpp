@@ -1,5 +1,5 @@
 // Undo and redo on the desktop keyboard: what one step is, redo dropped by a
-// new edit, the history of the open level only, and its bound.
+// new edit, the history each level keeps while the editor runs, and its bound.
 #include "test_support.h"
 
 #include <cstring>
@@ -129,7 +129,8 @@ TEST_F(UndoTest, EachKindOfEditIsOneStepForUndoAndRedo) {
         file[1 * 41 + 1] = 'd';
         file[1 * 41 + 2] = 'f';
         writeFile("data/levels/a", file);
-        openLevel(1); // a fresh history
+        forgetOpenLevelHistory(); // a fresh history
+        openLevel(1);
         g_changes = 0;
         g_X = g_Y = 5;
         const std::string before = gridBytes();
@@ -223,18 +224,12 @@ TEST_F(UndoTest, AnEditThatChangesNoCellKeepsTheRedoSteps) {
     EXPECT_EQ(cell(2, 1), 'w');
 }
 
-TEST_F(UndoTest, OpeningAnotherLevelEmptiesTheHistory) {
+TEST_F(UndoTest, ALevelNewlyOpenedHasNoHistoryOfAnother) {
     struct Case {
         const char* name;
         std::function<void(UndoTest&)> open;
     };
     const Case cases[] = {
-        {"R to the next level and L back",
-         [](UndoTest& t) {
-             t.pushPress(BUTTON_R);
-             t.pushButton(BUTTON_SELECT, true); // discard the edit
-             t.pushPress(BUTTON_L);
-         }},
         {"deleting the level",
          [](UndoTest& t) {
              t.pushPress(BUTTON_START);
@@ -248,12 +243,17 @@ TEST_F(UndoTest, OpeningAnotherLevelEmptiesTheHistory) {
              t.pushPress(BUTTON_R);
              t.pushButton(BUTTON_Y, true); // create
          }},
-        {"opening level 1 as at start-up", [](UndoTest&) { openLevel(1); }},
+        {"R to a level not opened before",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_R);
+             t.pushButton(BUTTON_SELECT, true); // discard the edit
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeLevels({"a", "b"});
         writeFile("data/levels/b", markedLevel('i'));
+        forgetOpenLevelHistory();
         openLevel(1);
         paintAt(3, 3);
         c.open(*this);
@@ -268,6 +268,131 @@ TEST_F(UndoTest, OpeningAnotherLevelEmptiesTheHistory) {
         EXPECT_EQ(g_currentLevel, level);
         EXPECT_EQ(g_changes, 0) << "nothing was undone";
     }
+}
+
+// Level a is left after two strokes, one of them saved, and opened again:
+// its steps are all there, and the mark still means "differs from the file".
+TEST_F(UndoTest, LeavingALevelAndComingBackKeepsItsUndoAndRedo) {
+    struct Case {
+        const char* name;
+        std::function<void(UndoTest&)> leaveAndComeBack;
+        bool secondStrokeOnReturn;
+    };
+    const Case cases[] = {
+        {"R saving, then L",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_R);
+             t.pushButton(BUTTON_Y, true); // save
+             t.pushPress(BUTTON_L);
+         },
+         true},
+        {"R discarding, then L: the thrown-away stroke can be redone",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_R);
+             t.pushButton(BUTTON_SELECT, true); // discard
+             t.pushPress(BUTTON_L);
+         },
+         false},
+        {"moved in the list while away",
+         [](UndoTest& t) {
+             t.pushPress(BUTTON_R);
+             t.pushButton(BUTTON_Y, true);
+             t.pushPress(BUTTON_VOLUME_DOWN); // b before a
+             t.pushPress(BUTTON_R);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLevels({"a", "b"});
+        forgetOpenLevelHistory();
+        openLevel(1);
+        g_changes = 0;
+        paintAt(1, 1);
+        pushKey(SDLK_s, true, KMOD_LCTRL); // saved with the first stroke
+        pushKey(SDLK_s, false, KMOD_LCTRL);
+        runFrames();
+        paintAt(2, 2);
+        c.leaveAndComeBack(*this);
+        runFrames();
+        ASSERT_EQ(g_levelList[g_currentLevel], "a");
+        EXPECT_EQ(cell(1, 1), 'w');
+        EXPECT_EQ(cell(2, 2), c.secondStrokeOnReturn ? 'w' : 'e');
+        EXPECT_EQ(g_changes, 0);
+        if (c.secondStrokeOnReturn) {
+            undo();
+            runFrames();
+            EXPECT_EQ(cell(2, 2), 'e');
+            EXPECT_EQ(cell(1, 1), 'w');
+            EXPECT_EQ(g_changes, 1) << "the file holds the second stroke";
+        } else {
+            redo();
+            runFrames();
+            EXPECT_EQ(cell(2, 2), 'w') << "the discarded stroke is redone";
+            EXPECT_EQ(g_changes, 1) << "unlike the file";
+            undo();
+            runFrames();
+            EXPECT_EQ(g_changes, 0) << "back at the file";
+        }
+        undo();
+        runFrames();
+        EXPECT_EQ(cell(1, 1), 'e') << "the first stroke, made before leaving, is undone";
+        EXPECT_EQ(g_changes, 1);
+        undo();
+        runFrames();
+        EXPECT_EQ(cell(1, 1), 'e') << "nothing older";
+        writeFile("data/levels/a", blankLevel());
+    }
+}
+
+// Renaming keeps a level's history; deleting it drops the history, so a new
+// level that takes its file name later starts with none.
+TEST_F(UndoTest, RenameKeepsTheHistoryAndDeleteDropsIt) {
+    makeLevels({"a", "b"});
+    openLevel(1);
+    paintAt(4, 4);
+    saveLevel();
+    pushPress(BUTTON_R);
+    runFrames();
+    ASSERT_EQ(g_currentLevel, 2);
+    ASSERT_EQ(renameListedLevel("a", "renamed"), "");
+    pushPress(BUTTON_L);
+    runFrames();
+    ASSERT_EQ(g_levelList[g_currentLevel], "renamed");
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(4, 4), 'e') << "the stroke made under the old name is undone";
+
+    // Renaming the open level keeps its history too when it is left.
+    redo();
+    runFrames();
+    ASSERT_EQ(renameListedLevel("renamed", "again"), "");
+    saveLevel();
+    pushPress(BUTTON_R);
+    pushPress(BUTTON_L);
+    runFrames();
+    ASSERT_EQ(g_levelList[g_currentLevel], "again");
+    undo();
+    runFrames();
+    EXPECT_EQ(cell(4, 4), 'e');
+
+    // Deleted; a level of the same name made afresh has nothing to undo.
+    saveLevel();
+    pushPress(BUTTON_START);
+    pushButton(BUTTON_A, true);
+    pushButton(BUTTON_SELECT, true); // delete
+    runFrames();
+    ASSERT_EQ(g_noLevels, 1);
+    g_levelList[2] = "again";
+    g_noLevels = 2;
+    writeFile("data/levels/again", markedLevel('d'));
+    pushPress(BUTTON_R);
+    runFrames();
+    ASSERT_EQ(g_levelList[g_currentLevel], "again");
+    const std::string opened = gridBytes();
+    undo();
+    runFrames();
+    EXPECT_EQ(gridBytes(), opened);
 }
 
 TEST_F(UndoTest, SavingKeepsTheHistoryAndUndoMarksTheLevelChanged) {

@@ -498,18 +498,17 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     return writeFileAtomically(levelDirectory, path, content, SYSTEM_WRITE_STEPS);
 }
 
-int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
-                        const std::string& content, const AtomicWriteSteps& steps) {
-    if (holdsExactly(path, content)) {
-        return 0;
-    }
+namespace {
+
+// The atomic writer's steps without its shortcut and its report: a
+// temporary beside path, written, synced and renamed over path; the
+// directory synced. Returns 0, or -1 with errno set (the temporary removed).
+int replaceThroughTemporary(const std::string& levelDirectory, const std::string& path,
+                            const std::string& content, const AtomicWriteSteps& steps) {
     mode_t mode = modeFor(path);
     std::string tempName;
     int fd = createTemporary(levelDirectory, mode, tempName);
     if (fd < 0) {
-        int savedErrno = errno;
-        reportFailure(path.c_str(), strerror(savedErrno));
-        errno = savedErrno;
         return -1;
     }
     bool failed =
@@ -526,8 +525,7 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     }
     if (failed) {
         unlink(tempName.c_str());
-        reportFailure(path.c_str(), strerror(savedErrno));
-        errno = savedErrno; // the caller may tell the user why
+        errno = savedErrno;
         return -1;
     }
     // Make the rename itself durable; the data is already on disk.
@@ -537,6 +535,27 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
         close(directory);
     }
     return 0;
+}
+
+} // namespace
+
+int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
+                        const std::string& content, const AtomicWriteSteps& steps) {
+    if (holdsExactly(path, content)) {
+        return 0;
+    }
+    if (replaceThroughTemporary(levelDirectory, path, content, steps) != 0) {
+        int savedErrno = errno;
+        reportFailure(path.c_str(), strerror(savedErrno));
+        errno = savedErrno; // the caller may tell the user why
+        return -1;
+    }
+    return 0;
+}
+
+int replaceFileAtomically(const std::string& levelDirectory, const std::string& path,
+                          const std::string& content) {
+    return replaceThroughTemporary(levelDirectory, path, content, SYSTEM_WRITE_STEPS);
 }
 
 int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit) {
@@ -572,80 +591,26 @@ int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit
     return 0;
 }
 
-namespace {
-
-// Moves the temporary `from` to `to` without replacing anything there.
-int moveTemporaryNoReplace(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    // Only a file system that does not know the flag gets the other ways.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
-        return -1;
-    }
-#endif
-    if (link(from.c_str(), to.c_str()) == 0) {
-        unlink(from.c_str());
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != ENOSYS &&
-        errno != EMLINK) {
-        return -1;
-    }
-    // FAT has neither: under the directory's lock nothing of ours comes
-    // between this look and the rename, and a rename that loses its source
-    // loses only the temporary.
-    struct stat info;
-    if (lstat(to.c_str(), &info) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    if (errno != ENOENT) {
-        return -1;
-    }
-    return rename(from.c_str(), to.c_str());
-}
-
-void syncDirectory(const std::string& levelDirectory) {
-    int directory = open(levelDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        fsync(directory);
-        close(directory);
-    }
-}
-
-} // namespace
-
 int placeNewFile(const std::string& levelDirectory, const std::string& path,
                  const std::string& content, mode_t mode) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0) {
-        errno = EEXIST;
+    // The name is claimed first, exclusively: nothing there is ever
+    // replaced, and a name the card refuses (one a FAT driver cannot make)
+    // fails here, before a temporary is renamed into it, which such a
+    // driver answers by dropping the temporary's entry and keeping its
+    // clusters.
+    int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (claim < 0) {
         return -1;
     }
-    std::string tempName;
-    int fd = createTemporary(levelDirectory, mode, tempName);
-    if (fd < 0) {
-        return -1;
-    }
-    bool failed = writeAll(fd, content) != 0 ||
-                  setModeBestEffort(fd, mode, SYSTEM_WRITE_STEPS) != 0 || fsync(fd) != 0;
-    int savedErrno = errno;
-    if (close(fd) != 0 && !failed) {
-        failed = true;
-        savedErrno = errno;
-    }
-    if (!failed && moveTemporaryNoReplace(tempName, path) != 0) {
-        failed = true;
-        savedErrno = errno;
-    }
-    if (failed) {
-        unlink(tempName.c_str());
+    close(claim);
+    // Then it gets its content the way every save does: a crash leaves the
+    // name empty or whole, never half-written.
+    if (replaceThroughTemporary(levelDirectory, path, content, SYSTEM_WRITE_STEPS) != 0) {
+        int savedErrno = errno;
+        unlink(path.c_str());
         errno = savedErrno;
         return -1;
     }
-    syncDirectory(levelDirectory);
     // A driver may take a name and keep something else under it: only bytes
     // read back count.
     std::string back;

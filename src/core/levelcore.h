@@ -196,17 +196,25 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
 // when it is no regular file).
 int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit);
 
-// Puts content under path, which must be free: written to a temporary file,
-// synced, moved to path without replacing anything there (renameat2 with
-// RENAME_NOREPLACE, or link, or where the file system has neither, a rename
-// once nothing stands at path; callers hold the directory's lock), and read
-// back. A driver whose rename loses its source loses only the temporary.
-// The new file gets the permission bits `mode` where the card keeps them.
-// Reports nothing; returns 0, or -1 with errno set (EEXIST when something
-// stands at path, EIO when it does not read back as written; then path is
-// removed again).
+// Puts content under path, which must be free: the name is created
+// exclusively (so nothing is ever replaced, and a name the card refuses
+// fails before anything else is written), then filled as the atomic writer
+// fills a file (a temporary beside it, synced, renamed over it) and read
+// back. A crash leaves the name empty or whole; a driver whose rename loses
+// its source loses only the temporary. The new file gets the permission bits
+// `mode` where the card keeps them. Reports nothing; returns 0, or -1 with
+// errno set (EEXIST when something stands at path, EIO when it does not
+// read back as written; path is then removed again).
 int placeNewFile(const std::string& levelDirectory, const std::string& path,
                  const std::string& content, mode_t mode);
+
+// The atomic writer's steps without its shortcut and without a report: also
+// when path holds content already, for on a card that folds case, replacing
+// a file under another spelling of its name is what changes the name's case
+// (the card's rename of the file itself may damage it). Returns 0, or -1
+// with errno set.
+int replaceFileAtomically(const std::string& levelDirectory, const std::string& path,
+                          const std::string& content);
 
 // Removes a level's file. Never removes a directory. Returns 0, or -1 with errno set.
 int removeLevelFile(const std::string& path);

@@ -152,11 +152,12 @@ bool holds(const std::string& path, const std::string& bytes) {
     return readSmallFile(path, found, bytes.size()) == 0 && found == bytes;
 }
 
-// The last way to put a lost level back where even a rename of a finished
-// temporary fails: written straight under its name, created exclusively,
+// The last ways to mend a level where even a rename of a finished temporary
+// fails: its bytes written straight under its name, into a file created
+// exclusively (O_CREAT | O_EXCL) or into the damaged file itself (O_TRUNC),
 // synced and read back.
-int createWith(const std::string& path, const std::string& bytes, mode_t mode) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+int writeStraight(const std::string& path, const std::string& bytes, mode_t mode, int how) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | how, mode);
     if (fd < 0) {
         return -1;
     }
@@ -170,15 +171,16 @@ int createWith(const std::string& path, const std::string& bytes, mode_t mode) {
 
 // A change of case of the directory entry `actual` to `to` on a card that
 // folds case, where no second name can be made. A copy of the bytes is kept
-// (copyPath) until the new spelling holds them, so that a driver whose
-// rename drops the old entry and then fails loses nothing: the level is put
-// back from the copy, or at the next start (settleRenameCopies).
+// (copyPath) until the new spelling holds them, so that a driver that drops
+// or damages the file loses nothing: the level is mended from the copy, or
+// at the next start (settleRenameCopies).
 RenameResult changeCase(const std::string& levelDirectory, const std::string& actual,
                         const std::string& newName, const std::string& copyPath,
                         std::string& reason) {
     const std::string from = pathIn(levelDirectory, actual);
     const std::string to = pathIn(levelDirectory, newName);
     const mode_t mode = permissionsOf(from);
+    struct stat info;
     std::string bytes;
     if (readSmallFile(from, bytes, MAX_COPIED_BYTES) != 0) {
         return failedWith(errno, reason);
@@ -188,22 +190,32 @@ RenameResult changeCase(const std::string& levelDirectory, const std::string& ac
     if (placeNewFile(levelDirectory, copyPath, bytes, mode) != 0) {
         return failedWith(errno, reason);
     }
-    int renamed = rename(from.c_str(), to.c_str());
+    // Not rename(from, to): a FAT driver's rename of a file to another
+    // spelling of its own name can damage it. A new file put over it under
+    // the new spelling changes the name as saving does.
+    int renamed = replaceFileAtomically(levelDirectory, to, bytes);
     int error = renamed == 0 ? 0 : errno;
     if (renamed == 0 && contains(entriesOf(levelDirectory), newName) && holds(to, bytes)) {
         syncDirectory(levelDirectory);
         return RENAME_BEGUN;
     }
-    if (error == 0) {
-        error = EIO; // the card answered yes and shows something else
+    // Not confirmed. The level is mended from the bytes kept: rewritten
+    // where a driver left it cut short or damaged, put back where it
+    // dropped it; the copy goes only once that is done.
+    bool whole = holds(from, bytes) || holds(to, bytes);
+    if (!whole && stat(to.c_str(), &info) == 0) {
+        whole = writeStraight(to, bytes, mode, O_TRUNC) == 0;
     }
-    // Not confirmed: the level as it was, from the copy where it is gone.
-    if (holds(from, bytes) || holds(to, bytes) ||
-        placeNewFile(levelDirectory, from, bytes, mode) == 0 ||
-        createWith(from, bytes, mode) == 0) {
+    whole = whole || placeNewFile(levelDirectory, from, bytes, mode) == 0 ||
+            writeStraight(from, bytes, mode, O_CREAT | O_EXCL) == 0;
+    if (renamed == 0 && whole && contains(entriesOf(levelDirectory), newName)) {
+        syncDirectory(levelDirectory);
+        return RENAME_BEGUN; // renamed after all, the bytes mended
+    }
+    if (whole) {
         unlink(copyPath.c_str());
     }
-    return failedWith(error, reason);
+    return failedWith(error != 0 ? error : EIO, reason);
 }
 
 // FNV-1a, 64 bits: a short, stable name for a copy.
@@ -515,9 +527,15 @@ void settleRenameCopies(const std::string& levelDirectory,
         }
         std::string bytes;
         const std::string path = pathIn(levelDirectory, name);
+        if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) == 0 && bytes.empty()) {
+            // Cut short before it was filled: the level was still whole then.
+            unlink(copyPath.c_str());
+            report(copyPath, "removed, left empty by a rename that was interrupted");
+            continue;
+        }
         if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) != 0 ||
             (placeNewFile(levelDirectory, path, bytes, permissionsOf(copyPath)) != 0 &&
-             createWith(path, bytes, permissionsOf(copyPath)) != 0)) {
+             writeStraight(path, bytes, permissionsOf(copyPath), O_CREAT | O_EXCL) != 0)) {
             report(copyPath, "kept, the only copy of \"" + name +
                                  "\" left by a rename that was interrupted: " + strerror(errno));
             continue;

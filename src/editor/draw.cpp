@@ -14,6 +14,8 @@
 #include "state.h"
 #include "statusbar.h"
 
+SDL_Surface* screen = NULL;
+
 namespace {
 
 const Uint32 FLASH_PERIOD_MS = 500;
@@ -271,6 +273,91 @@ void fillPicture(const EditorPicture& p, const ScreenColours& c) {
     fillRect(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, c.grey);
 }
 
+// Draws only cell (x, y) of the picture, with the ring or the marker where
+// they lie in it: the same pixels as the whole pass gives that cell.
+template <typename Pixel>
+void drawPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int y) {
+    PixelWriter<Pixel> put = {static_cast<Uint8*>(screen->pixels), screen->pitch};
+    const Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[p.grid[cellIndex(x, y)]]]);
+    for (int r = 0; r < CELL_SIZE; ++r) {
+        Pixel* out = reinterpret_cast<Pixel*>(put.base + (y * CELL_SIZE + r) * put.pitch) +
+                     x * CELL_SIZE;
+        for (int i = 0; i < CELL_SIZE; ++i) {
+            out[i] = colour;
+        }
+    }
+    if (x == p.x && y == p.y) {
+        plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), put);
+    }
+    if (x == MARKER_X / CELL_SIZE && y == MARKER_Y / CELL_SIZE) {
+        for (int my = MARKER_Y; my < MARKER_Y + MARKER_SIZE; ++my) {
+            for (int mx = MARKER_X; mx < MARKER_X + MARKER_SIZE; ++mx) {
+                put(mx, my, c.grey);
+            }
+        }
+    }
+}
+
+// The same with fills, for 24-bit pixels.
+void fillPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int y) {
+    fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE,
+             c.code[codeIndex.of[p.grid[cellIndex(x, y)]]]);
+    if (x == p.x && y == p.y) {
+        struct Fill {
+            void operator()(int px, int py, Uint32 colour) const {
+                fillRect(px, py, 1, 1, colour);
+            }
+        };
+        plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), Fill());
+    }
+    if (x == MARKER_X / CELL_SIZE && y == MARKER_Y / CELL_SIZE) {
+        fillRect(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, c.grey);
+    }
+}
+
+// Draws the whole picture, or only the cells listed (screen rectangles of
+// whole cells); false when the screen could not be locked.
+bool drawPictureParts(const EditorPicture& p, const ScreenColours& c, const SDL_Rect* cells,
+                      int count, bool whole) {
+    const int bytesPerPixel = screen->format->BytesPerPixel;
+    if (bytesPerPixel == 3) {
+        if (whole) {
+            fillPicture(p, c);
+        }
+        for (int i = 0; i < count && !whole; ++i) {
+            fillPictureCell(p, c, cells[i].x / CELL_SIZE, cells[i].y / CELL_SIZE);
+        }
+        return true;
+    }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) {
+        return false;
+    }
+    if (whole) {
+        if (bytesPerPixel == 2) {
+            drawPicture<Uint16>(p, c);
+        } else if (bytesPerPixel == 4) {
+            drawPicture<Uint32>(p, c);
+        } else {
+            drawPicture<Uint8>(p, c);
+        }
+    }
+    for (int i = 0; i < count && !whole; ++i) {
+        const int x = cells[i].x / CELL_SIZE;
+        const int y = cells[i].y / CELL_SIZE;
+        if (bytesPerPixel == 2) {
+            drawPictureCell<Uint16>(p, c, x, y);
+        } else if (bytesPerPixel == 4) {
+            drawPictureCell<Uint32>(p, c, x, y);
+        } else {
+            drawPictureCell<Uint8>(p, c, x, y);
+        }
+    }
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
+    }
+    return true;
+}
+
 } // namespace
 
 void clearScreen() {
@@ -306,28 +393,19 @@ int drawEditorScreen() {
     if (shownOnScreen && samePicture(now, shown)) {
         return 0;
     }
-    int bytesPerPixel = screen->format->BytesPerPixel;
-    if (bytesPerPixel == 3) {
-        fillPicture(now, c);
-    } else {
-        if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) {
-            return 0; // nothing drawn; the next frame tries again
-        }
-        if (bytesPerPixel == 2) {
-            drawPicture<Uint16>(now, c);
-        } else if (bytesPerPixel == 4) {
-            drawPicture<Uint32>(now, c);
-        } else {
-            drawPicture<Uint8>(now, c);
-        }
-        if (SDL_MUSTLOCK(screen)) {
-            SDL_UnlockSurface(screen);
-        }
-    }
-    if (shownOnScreen) {
+    // A window that flips between two buffers gets the whole picture: the
+    // buffer drawn into holds the frame before last. Elsewhere only the cells
+    // that differ from the picture on screen are drawn.
+    const int first = screenUpdateCount;
+    const bool flipped = screen == SDL_GetVideoSurface() && (screen->flags & SDL_DOUBLEBUF) != 0;
+    if (shownOnScreen && !wholeUpdate) {
         updateChangedCells(shown, now);
     } else {
         updateWholeWindow();
+    }
+    const bool whole = !shownOnScreen || wholeUpdate || flipped;
+    if (!drawPictureParts(now, c, screenUpdates + first, screenUpdateCount - first, whole)) {
+        return 0; // nothing drawn; the next frame tries again
     }
     shown = now;
     shownOnScreen = true;
@@ -365,6 +443,12 @@ void drawText(int x, int y, const char* text) {
         apply_surface(x, y, rendered, screen);
         SDL_FreeSurface(rendered);
     }
+}
+
+int textWidth(const char* text) {
+    int w = 0;
+    int h = 0;
+    return TTF_SizeText(font10, text, &w, &h) == 0 ? w : 0;
 }
 
 void closeScreen() {
@@ -480,11 +564,12 @@ void presentScreen() {
     updateTitle();
     SDL_Surface* window = SDL_GetVideoSurface();
     if (window != NULL && screen != NULL) {
-        if (window != screen && drawStatusBar(window)) { // only when what it shows changed
-            const SDL_Rect bar = {0, static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
-                                  static_cast<Uint16>(window->w),
-                                  static_cast<Uint16>(statusBarWindowRows())};
-            presentWindowRect(bar);
+        if (window != screen) { // the bar's slots whose content changed, if any
+            SDL_Rect barRects[STATUS_BAR_MOST_RECTS];
+            const int count = drawStatusBar(window, barRects);
+            for (int i = 0; i < count; ++i) {
+                presentWindowRect(barRects[i]);
+            }
         }
         presentUpdates(window);
     }

@@ -8,6 +8,11 @@
 
 #include <SDL.h>
 
+// The 320x240 surface every screen is drawn into (16 bits on the handheld,
+// the display's depth on a desktop): the video surface itself unless the
+// window is scaled or has the status bar. Set by openScreen.
+extern SDL_Surface* screen;
+
 // The player's start marker: a grey square inside the cell of column 0, row 15.
 const int MARKER_X = 2;
 const int MARKER_Y = 122;
@@ -42,6 +47,10 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 // Renders one line of white text with its top-left corner at (x, y). Text
 // screens clear the screen first and present once after their last line.
 void drawText(int x, int y, const char* text);
+
+// The width in pixels of one line of text as drawText renders it (0 when
+// it cannot be measured).
+int textWidth(const char* text);
 
 // The depth the editor draws at: the display's own on a desktop, so that
 // presenting copies pixels without converting them (and colours stay exact),

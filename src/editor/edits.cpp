@@ -17,9 +17,12 @@ void setCursorCell(unsigned char code) {
     g_changes = 1;
 }
 
-bool strokeHeld() {
-    return g_pressingA || g_pressingB || g_mouseStroke != 0;
-}
+// The grid Ctrl+C copied last, once it has copied one.
+unsigned char copiedGrid[GRID_CELLS];
+bool gridCopied = false;
+
+// Between beginStroke and endStroke: what the stroke paints is one step.
+bool strokeHeld = false;
 
 void takeBack(bool redo) {
     bool changed = redo ? redoStep(g_history, g_grid) : undoStep(g_history, g_grid);
@@ -27,7 +30,7 @@ void takeBack(bool redo) {
         // Back where the file stands, the level holds nothing unsaved.
         g_changes = historyPosition(g_history) != g_savedPosition;
     }
-    if (strokeHeld()) {
+    if (strokeHeld) {
         openStep(g_history);
     }
 }
@@ -48,7 +51,7 @@ void replaceGrid(const unsigned char* after) {
     if (changed) {
         g_changes = 1;
     }
-    if (strokeHeld()) {
+    if (strokeHeld) {
         openStep(g_history); // a stroke still held goes on as a step of its own
     }
 }
@@ -107,13 +110,13 @@ void cancelShape() {
 }
 
 void copyGrid() {
-    memcpy(g_copiedGrid, g_grid, sizeof g_copiedGrid);
-    g_gridCopied = 1;
+    memcpy(copiedGrid, g_grid, sizeof copiedGrid);
+    gridCopied = true;
 }
 
 void pasteGrid() {
-    if (g_gridCopied) {
-        replaceGrid(g_copiedGrid);
+    if (gridCopied) {
+        replaceGrid(copiedGrid);
     }
 }
 
@@ -179,15 +182,15 @@ void selectNextColour() {
 }
 
 void beginStroke() {
+    strokeHeld = true;
     if (!g_history.open) {
         openStep(g_history);
     }
 }
 
-void endStrokeIfReleased() {
-    if (!strokeHeld()) {
-        closeStep(g_history);
-    }
+void endStroke() {
+    strokeHeld = false;
+    closeStep(g_history);
 }
 
 void undoEdit() {

@@ -54,11 +54,12 @@ void pasteGrid();
 void mirrorGrid(bool leftToRight);
 void shiftGrid(int dx, int dy);
 
-// A stroke lasts from the press of A, B or a mouse button until every one of
-// them is released: all it paints or erases is one undo step.
+// A stroke lasts from the press of A, B or a mouse button until input finds
+// every one of them released: all it paints or erases is one undo step, and
+// an edit made while it is held (an undo, a fill) leaves it going on as a
+// step of its own.
 void beginStroke();
-// Ends the stroke once no painting or erasing button is held any more.
-void endStrokeIfReleased();
+void endStroke();
 
 // Takes back the last edit, or does the last undone one again. When a step
 // was taken the mark follows the grid: cleared where the level stands as it

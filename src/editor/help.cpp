@@ -2,26 +2,15 @@
 // delete, save and quit, and save and start the game.
 #include "help.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 
 #include "draw.h"
-#include "handoff.h"
 #include "input.h"
+#include "leaving.h"
 #include "levelops.h"
-#include "levels.h"
-#include "failure.h"
 #include "state.h"
 
 namespace {
-
-const char* const GAME = "tumbrix.gpe";
-
-// errno after a failed save; never 0, so that a failure never reads as success.
-int failureReason() {
-    return errno != 0 ? errno : EIO;
-}
 
 void drawHelpScreen() {
     std::ostringstream currentLevel;
@@ -58,60 +47,7 @@ void drawHelpScreen() {
     presentScreen();
 }
 
-// Saves both, even when the first fails. Returns 0 when both are on disk,
-// otherwise why the first failed (an errno value).
-int saveLevelAndList() {
-    int error = saveLevel() == 0 ? 0 : failureReason();
-    if (saveLevelList() != 0 && error == 0) {
-        error = failureReason();
-    }
-    return error;
-}
-
-// Saves both before the editor leaves. While a save fails the user is asked
-// to try again or to leave anyway; the old files stay as they were either
-// way. False when the editor must stay (waiting for the answer failed).
-bool saveBeforeLeaving() {
-    for (;;) {
-        int error = saveLevelAndList();
-        if (error == 0) {
-            return true;
-        }
-        switch (askAfterFailedSave(error)) {
-        case SAVE_AGAIN:
-            break;
-        case LEAVE_WITHOUT_SAVING:
-            return true;
-        case BACK_TO_EDITOR:
-            return false;
-        }
-    }
-}
-
-void startGame() {
-    if (!saveBeforeLeaving()) {
-        return;
-    }
-    handOffTo(NULL, GAME);
-    // Still here: the game could not be started. SDL is gone, so leave
-    // through the exit hand-off to the menu.
-    reportFailure(GAME, strerror(errno));
-    g_quit = 1;
-}
-
 } // namespace
-
-void saveAndQuit() {
-    // This save answers a waiting stop signal, whatever its outcome: should
-    // it fail, the failed-save question waits as usual, and a second signal
-    // ends the editor at once.
-    if (g_stopSignal != 0) {
-        g_stopSignalTaken = 1;
-    }
-    if (saveBeforeLeaving()) {
-        g_quit = 1;
-    }
-}
 
 void showHelpScreen() {
     drawHelpScreen();
@@ -132,7 +68,7 @@ void showHelpScreen() {
             saveAndQuit();
             return;
         case BUTTON_R:
-            startGame();
+            saveAndStartGame();
             return;
         default:
             break;

@@ -8,11 +8,4 @@
 // fails, L and R ask whether to try again or to leave without saving.
 void showHelpScreen();
 
-// The help screen's L, closing the window and a stop signal: saves the level
-// and the list and sets g_quit. When a save fails it asks "(Y) Try again or
-// [SELECT] Leave without saving" until both are saved or the user leaves; if
-// waiting for the answer fails, the editor stays, the level still marked
-// changed. Marks a pending stop signal as taken.
-void saveAndQuit();
-
 #endif

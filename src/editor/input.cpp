@@ -12,63 +12,13 @@
 #include "state.h"
 #include "statusbar.h"
 
+int g_heldDirection = DIR_NONE;
+int g_repeatLocked = 0;
+int g_pressingA = 0;
+int g_pressingB = 0;
+int g_mouseStroke = 0;
+
 namespace {
-
-// Which modifiers a key needs. A handheld button's key acts only without
-// Ctrl and Alt, so that a desktop shortcut never paints, erases or moves;
-// Shift changes nothing for it.
-enum Modifiers { PLAIN, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
-
-// The keys that stand for the handheld's buttons where SDL has a keyboard,
-// and the desktop's own keys.
-struct KeyButton {
-    SDLKey key;
-    Modifiers modifiers;
-    int button;
-};
-
-const KeyButton keyTable[] = {
-    {SDLK_UP, PLAIN, BUTTON_UP},
-    {SDLK_LEFT, PLAIN, BUTTON_LEFT},
-    {SDLK_DOWN, PLAIN, BUTTON_DOWN},
-    {SDLK_RIGHT, PLAIN, BUTTON_RIGHT},
-    {SDLK_RETURN, PLAIN, BUTTON_START},
-    {SDLK_q, PLAIN, BUTTON_SELECT},
-    {SDLK_LEFTBRACKET, PLAIN, BUTTON_L},
-    {SDLK_RIGHTBRACKET, PLAIN, BUTTON_R},
-    {SDLK_s, PLAIN, BUTTON_A},
-    {SDLK_d, PLAIN, BUTTON_B},
-    {SDLK_x, PLAIN, BUTTON_X},
-    {SDLK_e, PLAIN, BUTTON_Y},
-    {SDLK_p, PLAIN, BUTTON_VOLUME_UP},
-    {SDLK_o, PLAIN, BUTTON_VOLUME_DOWN},
-    {SDLK_ESCAPE, PLAIN, KEY_ESCAPE},
-    {SDLK_1, PLAIN, KEY_COLOUR_1},
-    {SDLK_2, PLAIN, KEY_COLOUR_1 + 1},
-    {SDLK_3, PLAIN, KEY_COLOUR_1 + 2},
-    {SDLK_4, PLAIN, KEY_COLOUR_1 + 3},
-    {SDLK_5, PLAIN, KEY_COLOUR_1 + 4},
-    {SDLK_6, PLAIN, KEY_COLOUR_6},
-    {SDLK_b, PLAIN, KEY_TOOL_PENCIL},
-    {SDLK_f, PLAIN, KEY_TOOL_FILL},
-    {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE},
-    {SDLK_l, PLAIN, KEY_TOOL_LINE},
-    {SDLK_h, PLAIN, KEY_MIRROR_LEFT_RIGHT},
-    {SDLK_v, PLAIN, KEY_MIRROR_TOP_BOTTOM},
-    {SDLK_c, CTRL, KEY_COPY},
-    {SDLK_v, CTRL, KEY_PASTE},
-    {SDLK_UP, CTRL, KEY_SHIFT_UP},
-    {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
-    {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN},
-    {SDLK_RIGHT, CTRL, KEY_SHIFT_RIGHT},
-    {SDLK_F1, PLAIN, KEY_HELP},
-    {SDLK_z, CTRL_NO_SHIFT, KEY_UNDO},
-    {SDLK_z, CTRL_SHIFT, KEY_REDO},
-    {SDLK_y, CTRL, KEY_REDO},
-    {SDLK_s, CTRL, KEY_SAVE},
-    {SDLK_TAB, PLAIN, KEY_OVERVIEW},
-    {SDLK_F2, PLAIN, KEY_RENAME},
-};
 
 bool modifiersMatch(Modifiers wanted, SDLMod held) {
     const bool ctrl = (held & KMOD_CTRL) != 0;
@@ -89,16 +39,37 @@ bool modifiersMatch(Modifiers wanted, SDLMod held) {
 // A release ends a handheld button whatever modifiers are held by then: d
 // pressed alone and let go after Ctrl went down must not leave B held.
 int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
-    for (size_t i = 0; i < sizeof keyTable / sizeof keyTable[0]; ++i) {
-        const KeyButton& k = keyTable[i];
-        if (k.key != key) {
-            continue;
-        }
-        if (released ? k.button < KEY_FIRST_DESKTOP : modifiersMatch(k.modifiers, modifiers)) {
-            return k.button;
+    for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
+        for (const KeyChord* k = KEY_TABLE[r].keys; k->key != SDLK_UNKNOWN; ++k) {
+            if (k->key != key) {
+                continue;
+            }
+            if (released ? k->button < KEY_FIRST_DESKTOP : modifiersMatch(k->modifiers, modifiers)) {
+                return k->button;
+            }
         }
     }
     return BUTTON_NONE;
+}
+
+// ms a held direction waits for its next step: KEY_FIRST_REPEAT_MS before an
+// arrow key's first repeat, otherwise REPEAT_INTERVAL_MS.
+Uint32 repeatDelay = 100;
+
+// The cell the mouse stroke last reached.
+int mouseX = 0;
+int mouseY = 0;
+
+// The row whose keys give `button` (a joystick's press gives it directly).
+const KeyRow* rowOf(int button) {
+    for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
+        for (const KeyChord* k = KEY_TABLE[r].keys; k->key != SDLK_UNKNOWN; ++k) {
+            if (k->button == button) {
+                return &KEY_TABLE[r];
+            }
+        }
+    }
+    return NULL;
 }
 
 const Uint32 REPEAT_INTERVAL_MS = 100;
@@ -113,13 +84,21 @@ SDL_Event event;
 void holdDirection(int direction, bool fromKeyboard) {
     g_heldDirection = direction;
     g_repeatLocked = 0; // a new press moves at once
-    g_repeatDelay = fromKeyboard ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
+    repeatDelay = fromKeyboard ? KEY_FIRST_REPEAT_MS : REPEAT_INTERVAL_MS;
 }
 
 // The grid cell under a window position; the window may be scaled.
 int cellAt(int pixel, int cells) {
     int cell = pixel / (CELL_SIZE * g_scale);
     return cell < 0 ? 0 : cell >= cells ? cells - 1 : cell;
+}
+
+// The stroke ends once no painting or erasing button is held any more: A,
+// B, or the left or right mouse button.
+void endStrokeIfReleased() {
+    if (!g_pressingA && !g_pressingB && g_mouseStroke == 0) {
+        endStroke();
+    }
 }
 
 // Paints and/or erases the cursor cell for the mouse buttons of the stroke.
@@ -136,7 +115,7 @@ void strokeCell() {
 // each step sideways or up/down only, acting on every cell it enters: a fast
 // drag leaves no gaps, not even at corners, where a wall must stay closed.
 void strokeTo(int x, int y) {
-    const std::vector<CellPoint> path = lineCells(g_mouseX, g_mouseY, x, y);
+    const std::vector<CellPoint> path = lineCells(mouseX, mouseY, x, y);
     for (size_t i = 1; i < path.size(); ++i) {
         g_X = path[i].x;
         g_Y = path[i].y;
@@ -144,68 +123,91 @@ void strokeTo(int x, int y) {
     }
     g_X = x;
     g_Y = y;
-    g_mouseX = x;
-    g_mouseY = y;
+    mouseX = x;
+    mouseY = y;
 }
 
-void onMouseButton(const SDL_MouseButtonEvent& button) {
-    int bit = button.button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
-              : button.button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
-                                                  : 0;
-    if (button.type == SDL_MOUSEBUTTONUP) {
-        if (g_shape.active && g_shape.mouseButton == button.button) {
-            g_X = cellAt(button.x, GRID_COLUMNS);
-            g_Y = cellAt(button.y, GRID_ROWS);
-            moveShapeEnd(g_X, g_Y);
-            finishShape();
-        }
-        g_mouseStroke &= ~bit;
-        endStrokeIfReleased();
-        return;
+// Where a mouse button acts on the grid: the cursor goes to the cell under
+// the pointer.
+void moveCursorToPointer(int x, int y) {
+    g_X = cellAt(x, GRID_COLUMNS);
+    g_Y = cellAt(y, GRID_ROWS);
+}
+
+// The stroke bit of a mouse button: the left one paints, the right one
+// erases, the others do neither.
+int strokeBit(Uint8 button) {
+    return button == SDL_BUTTON_LEFT ? MOUSE_PAINTING : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING : 0;
+}
+
+// A release places the shape its button dragged, and ends its part of a stroke.
+void onMouseRelease(const SDL_MouseButtonEvent& button) {
+    if (g_shape.active && g_shape.mouseButton == button.button) {
+        moveCursorToPointer(button.x, button.y);
+        moveShapeEnd(g_X, g_Y);
+        finishShape();
     }
-    if (button.button == SDL_BUTTON_WHEELDOWN) {
-        stepColour(1);
-        return;
+    g_mouseStroke &= ~strokeBit(button.button);
+    endStrokeIfReleased();
+}
+
+// The status bar: a swatch chooses its colour; nothing there paints.
+void onStatusBarPress(const SDL_MouseButtonEvent& button) {
+    if (button.button == SDL_BUTTON_LEFT) {
+        chooseColour(statusBarColourAt(button.x, button.y));
     }
-    if (button.button == SDL_BUTTON_WHEELUP) {
-        stepColour(-1);
-        return;
+}
+
+// The picker: an empty block leaves the colour as it is.
+void pickColour(const SDL_MouseButtonEvent& button) {
+    chooseColour(g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
+}
+
+// The fill at once; a rectangle or line starts its drag.
+void useToolWithMouse(const SDL_MouseButtonEvent& button, int bit) {
+    if (g_shape.active && g_shape.mouseButton != 0) {
+        return; // one drag at a time: the other button waits for its release
     }
-    if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
-        // The status bar: a swatch chooses its colour; nothing there paints.
-        if (button.button == SDL_BUTTON_LEFT) {
-            chooseColour(statusBarColourAt(button.x, button.y));
-        }
-        return;
-    }
-    if (button.button == SDL_BUTTON_MIDDLE) {
-        // The picker: an empty block leaves the colour as it is.
-        chooseColour(
-            g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
-        return;
-    }
-    if (bit == 0) {
-        return;
-    }
-    if (g_tool != TOOL_PENCIL) {
-        if (g_shape.active && g_shape.mouseButton != 0) {
-            return; // one drag at a time: the other button waits for its release
-        }
-        cancelShape(); // a shape the keys started gives way to the mouse
-        g_X = cellAt(button.x, GRID_COLUMNS);
-        g_Y = cellAt(button.y, GRID_ROWS);
-        const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
-        useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
-        return;
-    }
+    cancelShape(); // a shape the keys started gives way to the mouse
+    moveCursorToPointer(button.x, button.y);
+    const int code = bit == MOUSE_PAINTING ? g_currentColorCode : 'e';
+    useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
+}
+
+// The pencil: the cell under the pointer at once, then every cell a drag crosses.
+void beginMouseStroke(const SDL_MouseButtonEvent& button, int bit) {
     beginStroke();
     g_mouseStroke |= bit;
-    g_X = g_mouseX = cellAt(button.x, GRID_COLUMNS);
-    g_Y = g_mouseY = cellAt(button.y, GRID_ROWS);
+    moveCursorToPointer(button.x, button.y);
+    mouseX = g_X;
+    mouseY = g_Y;
     if (bit == MOUSE_PAINTING) {
         paintCursorCell();
     } else {
         eraseCursorCell();
+    }
+}
+
+void onMousePress(const SDL_MouseButtonEvent& button) {
+    const int bit = strokeBit(button.button);
+    if (button.button == SDL_BUTTON_WHEELDOWN || button.button == SDL_BUTTON_WHEELUP) {
+        stepColour(button.button == SDL_BUTTON_WHEELDOWN ? 1 : -1);
+    } else if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
+        onStatusBarPress(button);
+    } else if (button.button == SDL_BUTTON_MIDDLE) {
+        pickColour(button);
+    } else if (bit != 0 && g_tool != TOOL_PENCIL) {
+        useToolWithMouse(button, bit);
+    } else if (bit != 0) {
+        beginMouseStroke(button, bit);
+    }
+}
+
+void onMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.type == SDL_MOUSEBUTTONUP) {
+        onMouseRelease(button);
+    } else {
+        onMousePress(button);
     }
 }
 
@@ -226,8 +228,7 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
         if (!(motion.state & SDL_BUTTON(g_shape.mouseButton))) {
             cancelShape(); // released where the editor never saw it: nothing is placed
         } else {
-            g_X = cellAt(motion.x, GRID_COLUMNS);
-            g_Y = cellAt(motion.y, GRID_ROWS);
+            moveCursorToPointer(motion.x, motion.y);
             moveShapeEnd(g_X, g_Y);
         }
     }
@@ -259,139 +260,239 @@ void onMouse() {
     }
 }
 
-// Acts on a press as the editor screen does. The command buttons (START,
-// SELECT, L, R, Y, volume, Tab, F2) open screens, save or change levels,
-// which is the frame loop's work one floor up (a failed save is told on the
-// screen): they are returned, everything else gives BUTTON_NONE.
-int onPress(int button, bool fromKeyboard) {
-    switch (button) {
-    case BUTTON_UP:
-        holdDirection(DIR_UP, fromKeyboard);
-        break;
-    case BUTTON_LEFT:
-        holdDirection(DIR_LEFT, fromKeyboard);
-        break;
-    case BUTTON_DOWN:
-        holdDirection(DIR_DOWN, fromKeyboard);
-        break;
-    case BUTTON_RIGHT:
-        holdDirection(DIR_RIGHT, fromKeyboard);
-        break;
-    case BUTTON_START:
-    case BUTTON_SELECT:
-    case KEY_OVERVIEW:
-    case KEY_RENAME:
-    case BUTTON_L:
-    case BUTTON_R:
-    case BUTTON_Y:
-    case BUTTON_VOLUME_UP:
-    case BUTTON_VOLUME_DOWN:
-    case KEY_SAVE:
-    case KEY_HELP:
-        return button;
-    case BUTTON_A:
-        if (g_tool != TOOL_PENCIL) {
-            useToolAt(g_X, g_Y, 'e', 0);
-            break;
-        }
-        beginStroke();
-        eraseCursorCell();
-        g_pressingA = 1;
-        break;
-    case BUTTON_B:
-        if (g_tool != TOOL_PENCIL) {
-            useToolAt(g_X, g_Y, static_cast<unsigned char>(g_currentColorCode), 0);
-            break;
-        }
-        beginStroke();
-        paintCursorCell();
-        g_pressingB = 1;
-        break;
-    case BUTTON_X:
-        selectNextColour();
-        break;
-    case KEY_UNDO:
-        undoEdit();
-        break;
-    case KEY_COLOUR_1:
-    case KEY_COLOUR_1 + 1:
-    case KEY_COLOUR_1 + 2:
-    case KEY_COLOUR_1 + 3:
-    case KEY_COLOUR_1 + 4:
-    case KEY_COLOUR_6:
-        chooseColour(BLOCK_COLOURS[button - KEY_COLOUR_1].code);
-        break;
-    case KEY_TOOL_PENCIL:
-        selectTool(TOOL_PENCIL);
-        break;
-    case KEY_TOOL_FILL:
-        selectTool(TOOL_FILL);
-        break;
-    case KEY_TOOL_RECTANGLE:
-        selectTool(TOOL_RECTANGLE);
-        break;
-    case KEY_TOOL_LINE:
-        selectTool(TOOL_LINE);
-        break;
-    case KEY_ESCAPE:
-        cancelShape();
-        break;
-    case KEY_COPY:
-        copyGrid();
-        break;
-    case KEY_PASTE:
-        pasteGrid();
-        break;
-    case KEY_MIRROR_LEFT_RIGHT:
-        mirrorGrid(true);
-        break;
-    case KEY_MIRROR_TOP_BOTTOM:
-        mirrorGrid(false);
-        break;
-    case KEY_SHIFT_UP:
-        shiftGrid(0, -1);
-        break;
-    case KEY_SHIFT_LEFT:
-        shiftGrid(-1, 0);
-        break;
-    case KEY_SHIFT_DOWN:
-        shiftGrid(0, 1);
-        break;
-    case KEY_SHIFT_RIGHT:
-        shiftGrid(1, 0);
-        break;
-    case KEY_REDO:
-        redoEdit();
-        break;
-    default:
-        break;
+// What the rows' presses and releases do on the editor screen.
+
+void pressDirection(int button, bool fromKeyboard) {
+    holdDirection(button == BUTTON_UP     ? DIR_UP
+                  : button == BUTTON_LEFT ? DIR_LEFT
+                  : button == BUTTON_DOWN ? DIR_DOWN
+                                          : DIR_RIGHT,
+                  fromKeyboard);
+}
+
+void releaseDirection(int) {
+    g_heldDirection = DIR_NONE; // any direction's release stops the cursor, whichever is held
+}
+
+void pressA(int, bool) {
+    if (g_tool != TOOL_PENCIL) {
+        useToolAt(g_X, g_Y, 'e', 0);
+        return;
     }
-    return BUTTON_NONE;
+    beginStroke();
+    eraseCursorCell();
+    g_pressingA = 1;
+}
+
+void releaseA(int) {
+    g_pressingA = 0;
+    endStrokeIfReleased();
+}
+
+void pressB(int, bool) {
+    if (g_tool != TOOL_PENCIL) {
+        useToolAt(g_X, g_Y, static_cast<unsigned char>(g_currentColorCode), 0);
+        return;
+    }
+    beginStroke();
+    paintCursorCell();
+    g_pressingB = 1;
+}
+
+void releaseB(int) {
+    g_pressingB = 0;
+    endStrokeIfReleased();
+}
+
+void pressX(int, bool) {
+    selectNextColour();
+}
+
+void pressColour(int button, bool) {
+    chooseColour(BLOCK_COLOURS[button - KEY_COLOUR_1].code);
+}
+
+void pressTool(int button, bool) {
+    selectTool(button == KEY_TOOL_FILL        ? TOOL_FILL
+               : button == KEY_TOOL_RECTANGLE ? TOOL_RECTANGLE
+               : button == KEY_TOOL_LINE      ? TOOL_LINE
+                                              : TOOL_PENCIL);
+}
+
+void pressEscape(int, bool) {
+    cancelShape();
+}
+
+void pressCopy(int, bool) {
+    copyGrid();
+}
+
+void pressPaste(int, bool) {
+    pasteGrid();
+}
+
+void pressMirror(int button, bool) {
+    mirrorGrid(button == KEY_MIRROR_LEFT_RIGHT);
+}
+
+void pressShift(int button, bool) {
+    shiftGrid(button == KEY_SHIFT_LEFT ? -1 : button == KEY_SHIFT_RIGHT ? 1 : 0,
+              button == KEY_SHIFT_UP ? -1 : button == KEY_SHIFT_DOWN ? 1 : 0);
+}
+
+void pressUndo(int, bool) {
+    undoEdit();
+}
+
+void pressRedo(int, bool) {
+    redoEdit();
+}
+
+// Acts on a press as the editor screen does, through the button's row: an
+// edit is made here, a command (opening a screen, saving, changing or moving
+// levels, the frame loop's work one floor up) is returned.
+EditorCommand onPress(int button, bool fromKeyboard) {
+    const KeyRow* row = rowOf(button);
+    if (row == NULL) {
+        return NO_COMMAND;
+    }
+    if (row->press != NULL) {
+        row->press(button, fromKeyboard);
+    }
+    for (const KeyChord* k = row->keys; k->key != SDLK_UNKNOWN; ++k) {
+        if (k->button == button) {
+            return k->command; // keys of one button share its command
+        }
+    }
+    return NO_COMMAND;
 }
 
 void onRelease(int button) {
-    switch (button) {
-    case BUTTON_UP:
-    case BUTTON_LEFT:
-    case BUTTON_DOWN:
-    case BUTTON_RIGHT:
-        // Any direction's release stops the cursor, whichever is held.
-        g_heldDirection = DIR_NONE;
-        break;
-    case BUTTON_A:
-        g_pressingA = 0;
-        endStrokeIfReleased();
-        break;
-    case BUTTON_B:
-        g_pressingB = 0;
-        endStrokeIfReleased();
-        break;
-    default:
-        break;
+    const KeyRow* row = rowOf(button);
+    if (row != NULL && row->release != NULL) {
+        row->release(button);
     }
 }
 
 } // namespace
+
+// Rows: button's name, the keys in words, the keys, then what it does on the
+// editor screen, the overview, the help screen, a question and the name
+// field, then the editor screen's press, release and command.
+const KeyRow KEY_TABLE[] = {
+    // The handheld's buttons, with the keys that stand for them.
+    {"Joystick", "arrow keys",
+     {{SDLK_UP, PLAIN, BUTTON_UP}, {SDLK_LEFT, PLAIN, BUTTON_LEFT}, {SDLK_DOWN, PLAIN, BUTTON_DOWN},
+      {SDLK_RIGHT, PLAIN, BUTTON_RIGHT}},
+     {"move the cursor; held, it repeats and wraps at the edges", "choose a level", NULL, NULL,
+      NULL},
+     pressDirection, releaseDirection},
+    {"B", "d", {{SDLK_d, PLAIN, BUTTON_B}},
+     {"paint the block (held: every block the cursor reaches), or use the tool",
+      "open the chosen level", NULL, NULL, NULL},
+     pressB, releaseB},
+    {"A", "s", {{SDLK_s, PLAIN, BUTTON_A}},
+     {"erase the block (held: every block the cursor reaches), or use the tool",
+      NULL, "delete this level", NULL, NULL},
+     pressA, releaseA},
+    {"X", "x", {{SDLK_x, PLAIN, BUTTON_X}},
+     {"next colour: white, green, red, blue, pink, yellow", NULL, NULL, NULL, NULL},
+     pressX, NULL},
+    {"Y", "e", {{SDLK_e, PLAIN, BUTTON_Y, COMMAND_SAVE}},
+     {"save the level", NULL, NULL, "the answer marked (Y)", NULL}, NULL,
+     NULL},
+    {"L", "[", {{SDLK_LEFTBRACKET, PLAIN, BUTTON_L, COMMAND_PREVIOUS_LEVEL}},
+     {"previous level", "previous page", "save the level and the list, and quit", NULL, NULL},
+     NULL, NULL},
+    {"R", "]", {{SDLK_RIGHTBRACKET, PLAIN, BUTTON_R, COMMAND_NEXT_LEVEL}},
+     {"next level; past the last one, create a level", "next page",
+      "save the level and the list, and start the game", NULL, NULL},
+     NULL, NULL},
+    {"SELECT", "q", {{SDLK_q, PLAIN, BUTTON_SELECT, COMMAND_OVERVIEW}},
+     {"open the overview", "back to the editor", "clear this level to black",
+      "the answer marked [SELECT]", NULL},
+     NULL, NULL},
+    {"START", "Return", {{SDLK_RETURN, PLAIN, BUTTON_START, COMMAND_HELP_SCREEN}},
+     {"open the help screen", "back to the editor", "back to the editor", NULL, "take the name"},
+     NULL, NULL},
+    {"Volume buttons", "p, o",
+     {{SDLK_p, PLAIN, BUTTON_VOLUME_UP, COMMAND_MOVE_FORWARDS}, {SDLK_o, PLAIN, BUTTON_VOLUME_DOWN, COMMAND_MOVE_BACKWARDS}},
+     {"move this level forwards (p) or backwards (o) in the list",
+      "move the chosen level forwards (p) or backwards (o)", NULL, NULL, NULL},
+     NULL, NULL},
+    // The desktop's own keys.
+    {NULL, "1 to 6",
+     {{SDLK_1, PLAIN, KEY_COLOUR_1}, {SDLK_2, PLAIN, KEY_COLOUR_1 + 1},
+      {SDLK_3, PLAIN, KEY_COLOUR_1 + 2}, {SDLK_4, PLAIN, KEY_COLOUR_1 + 3},
+      {SDLK_5, PLAIN, KEY_COLOUR_1 + 4}, {SDLK_6, PLAIN, KEY_COLOUR_6}},
+     {"choose white, green, red, blue, pink, yellow", NULL, NULL, NULL, NULL}, pressColour, NULL},
+    {NULL, "b, f, r, l",
+     {{SDLK_b, PLAIN, KEY_TOOL_PENCIL}, {SDLK_f, PLAIN, KEY_TOOL_FILL},
+      {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE}, {SDLK_l, PLAIN, KEY_TOOL_LINE}},
+     {"tool: pencil, fill, rectangle, line", NULL, NULL, NULL, NULL}, pressTool, NULL},
+    {NULL, "h, v",
+     {{SDLK_h, PLAIN, KEY_MIRROR_LEFT_RIGHT}, {SDLK_v, PLAIN, KEY_MIRROR_TOP_BOTTOM}},
+     {"mirror the level left to right, top to bottom", NULL, NULL, NULL, NULL}, pressMirror,
+     NULL},
+    {NULL, "Ctrl+arrow keys",
+     {{SDLK_UP, CTRL, KEY_SHIFT_UP}, {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
+      {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN}, {SDLK_RIGHT, CTRL, KEY_SHIFT_RIGHT}},
+     {"shift the level one block, wrapping round", NULL, NULL, NULL, NULL}, pressShift, NULL},
+    {NULL, "Ctrl+C", {{SDLK_c, CTRL, KEY_COPY}},
+     {"copy the level's blocks", NULL, NULL, NULL, NULL}, pressCopy, NULL},
+    {NULL, "Ctrl+V", {{SDLK_v, CTRL, KEY_PASTE}},
+     {"paste the copy into this level", NULL, NULL, NULL, NULL}, pressPaste, NULL},
+    {NULL, "Ctrl+Z", {{SDLK_z, CTRL_NO_SHIFT, KEY_UNDO}},
+     {"undo the last edit", NULL, NULL, NULL, NULL}, pressUndo, NULL},
+    {NULL, "Ctrl+Y, Ctrl+Shift+Z", {{SDLK_y, CTRL, KEY_REDO}, {SDLK_z, CTRL_SHIFT, KEY_REDO}},
+     {"redo", NULL, NULL, NULL, NULL}, pressRedo, NULL},
+    {NULL, "Ctrl+S", {{SDLK_s, CTRL, KEY_SAVE, COMMAND_SAVE}},
+     {"save the level", NULL, NULL, NULL, NULL}, NULL, NULL},
+    {NULL, "Escape", {{SDLK_ESCAPE, PLAIN, KEY_ESCAPE}},
+     {"drop the rectangle or line being placed", "back to the editor", "back to the editor",
+      "the answer that loses nothing", "leave, renaming nothing"},
+     pressEscape, NULL},
+    {NULL, "Tab", {{SDLK_TAB, PLAIN, KEY_OVERVIEW, COMMAND_OVERVIEW}},
+     {"open the overview", "back to the editor", NULL, NULL, NULL}, NULL, NULL},
+    {NULL, "F1", {{SDLK_F1, PLAIN, KEY_HELP, COMMAND_KEYS_SCREEN}},
+     {"this list of keys (F1, Escape or a click: back)", NULL, NULL, NULL, NULL}, NULL, NULL},
+    {NULL, "F2", {{SDLK_F2, PLAIN, KEY_RENAME, COMMAND_RENAME}},
+     {"rename this level", "rename the chosen level", NULL, NULL, NULL}, NULL, NULL},
+    // The mouse.
+    {NULL, "left button", {},
+     {"paint (drag: every block crossed), or use the tool", "open the clicked level", NULL,
+      "with the status bar: the answer clicked there", NULL},
+     NULL, NULL},
+    {NULL, "right button", {},
+     {"erase (drag: every block crossed), or use the tool", NULL, NULL, NULL, NULL}, NULL, NULL},
+    {NULL, "middle button", {},
+     {"take the colour of the block under the pointer", NULL, NULL, NULL, NULL}, NULL, NULL},
+    {NULL, "wheel", {},
+     {"next colour (down), previous colour (up)", NULL, NULL, NULL, NULL}, NULL, NULL},
+    {NULL, "closing the window", {},
+     {"save the level and the list, and quit", "leave it, then save and quit",
+      "save the level and the list, and quit", NULL, "leave it, then save and quit"},
+     NULL, NULL},
+};
+
+const int KEY_TABLE_ROWS = sizeof KEY_TABLE / sizeof KEY_TABLE[0];
+
+std::string keyNameOf(int button) {
+    const KeyRow* row = rowOf(button);
+    if (row == NULL) {
+        return "";
+    }
+    // A row of one key says it best ("Return"); SDL names each key of a longer one.
+    if (row->keys[1].key == SDLK_UNKNOWN) {
+        return row->keyWords;
+    }
+    for (const KeyChord* k = row->keys; k->key != SDLK_UNKNOWN; ++k) {
+        if (k->button == button) {
+            return SDL_GetKeyName(k->key);
+        }
+    }
+    return "";
+}
 
 ButtonEvent translateEvent(const SDL_Event& from) {
     ButtonEvent result = {BUTTON_NONE, NOT_A_BUTTON};
@@ -413,18 +514,18 @@ ButtonEvent translateEvent(const SDL_Event& from) {
     return result;
 }
 
-int handleNextEvent() {
+EditorCommand handleNextEvent() {
     if (!SDL_PollEvent(&event)) {
-        return BUTTON_NONE;
+        return NO_COMMAND;
     }
     switch (event.type) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         onMouse();
-        return BUTTON_NONE;
+        return NO_COMMAND;
     case SDL_QUIT:
-        return WINDOW_CLOSED; // the frame loop saves and quits, as L on the help screen
+        return COMMAND_SAVE_AND_QUIT; // as L on the help screen
     default:
         break;
     }
@@ -435,7 +536,7 @@ int handleNextEvent() {
     if (taken.pressed == RELEASED) {
         onRelease(taken.button);
     }
-    return BUTTON_NONE;
+    return NO_COMMAND;
 }
 
 void moveCursor(int direction) {
@@ -471,10 +572,10 @@ void moveHeldCursor() {
         moveCursor(g_heldDirection);
         g_repeatLocked = 1;
         repeatTimer = SDL_GetTicks();
-    } else if (SDL_GetTicks() - repeatTimer > g_repeatDelay) {
+    } else if (SDL_GetTicks() - repeatTimer > repeatDelay) {
         // The lock opens now; the cursor moves in the next frame.
         g_repeatLocked = 0;
-        g_repeatDelay = REPEAT_INTERVAL_MS;
+        repeatDelay = REPEAT_INTERVAL_MS;
     }
     if (g_pressingB) {
         paintCursorCell();
@@ -501,7 +602,7 @@ Uint32 msUntilHeldStep() {
         return 0; // the lock is open: the cursor moves in the next frame
     }
     Uint32 waited = SDL_GetTicks() - repeatTimer;
-    return waited > g_repeatDelay ? 0 : g_repeatDelay + 1 - waited;
+    return waited > repeatDelay ? 0 : repeatDelay + 1 - waited;
 }
 
 namespace {

@@ -3,7 +3,20 @@
 #ifndef TUMBRIX_INPUT_H
 #define TUMBRIX_INPUT_H
 
+#include <string>
+
 #include <SDL.h>
+
+// What is held on the editor screen: input's own, set by presses and
+// releases there. A release taken by a modal screen never reaches them, so
+// the button still counts as held.
+extern int g_heldDirection; // direction held, DIR_NONE for none
+extern int g_repeatLocked;  // 1 while the held direction waits for its next step
+extern int g_pressingA;     // 1 while A is held
+extern int g_pressingB;     // 1 while B is held
+extern int g_mouseStroke;   // mouse buttons of a stroke still held (MOUSE_PAINTING, MOUSE_ERASING)
+const int MOUSE_PAINTING = 1; // the left button: paints like B
+const int MOUSE_ERASING = 2;  // the right button: erases like A
 
 // Button identifiers: the handheld's buttons as SDL numbers them on joystick 0.
 enum Button {
@@ -49,6 +62,73 @@ enum Button {
     KEY_CLICK,    // a press of a mouse button, as waitForPress reports it
 };
 
+// What a press on the editor screen asks of the frame loop: work of the
+// floors above input (screens, saving, changing and moving levels), which
+// the frame loop carries out.
+enum EditorCommand {
+    NO_COMMAND,
+    COMMAND_HELP_SCREEN,
+    COMMAND_PREVIOUS_LEVEL,
+    COMMAND_NEXT_LEVEL,
+    COMMAND_SAVE,
+    COMMAND_MOVE_FORWARDS,
+    COMMAND_MOVE_BACKWARDS,
+    COMMAND_OVERVIEW,
+    COMMAND_RENAME,
+    COMMAND_KEYS_SCREEN,
+    COMMAND_SAVE_AND_QUIT // closing the window: what L on the help screen does
+};
+
+// --- The key table: the one place the keys are written ---
+
+// The screens whose keys the table describes.
+enum KeyScreen { ON_EDITOR, ON_OVERVIEW, ON_HELP, ON_QUESTION, ON_NAME_FIELD, KEY_SCREENS };
+
+// Which modifiers a key needs. A handheld button's key acts only without
+// Ctrl and Alt, so that a desktop shortcut never paints, erases or moves;
+// Shift changes nothing for it.
+enum Modifiers { PLAIN, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
+
+// A key with its modifiers, the button identifier it gives, and the command
+// its press hands to the frame loop on the editor screen (none when left out).
+struct KeyChord {
+    SDLKey key; // SDLK_UNKNOWN ends a row's list
+    Modifiers modifiers;
+    int button;
+    EditorCommand command;
+
+    KeyChord() : key(SDLK_UNKNOWN), modifiers(PLAIN), button(BUTTON_NONE), command(NO_COMMAND) {}
+    KeyChord(SDLKey k, Modifiers m, int b, EditorCommand c = NO_COMMAND)
+        : key(k), modifiers(m), button(b), command(c) {}
+};
+
+// Six keys at most a row, and the end of the list.
+const int MOST_CHORDS = 7;
+
+// One row: a handheld button, a desktop key or a mouse action.
+struct KeyRow {
+    const char* buttonName;        // the handheld button's name, NULL for a desktop key
+    const char* keyWords;          // the keys or the mouse action, as the keys screen says them
+    KeyChord keys[MOST_CHORDS];    // the keys standing for it; none for the mouse
+    const char* does[KEY_SCREENS]; // what it does on each screen; NULL: nothing
+    // On the editor screen: what a press does on input's own floor (the
+    // button pressed, and whether a key pressed it) and what a release does;
+    // a command is the key's own (KeyChord).
+    void (*press)(int button, bool fromKeyboard);
+    void (*release)(int button);
+};
+
+// Every row, in the order the keys screen and the docs show them. To add a
+// key: a row here (its identifier in Button when it is a new one), its
+// action in `press` or its keys' EditorCommand for the frame loop, and the
+// README's and man page's tables, which a test compares with this table.
+extern const KeyRow KEY_TABLE[];
+extern const int KEY_TABLE_ROWS;
+
+// The first key of the table that gives `button`, as the keys screen names
+// it ("e", "Return"), or "" when no key gives it.
+std::string keyNameOf(int button);
+
 // What waitForPress returns when the window system asks to close the window.
 const int WINDOW_CLOSED = -2;
 
@@ -79,12 +159,11 @@ ButtonEvent translateEvent(const SDL_Event& event);
 // Ctrl+Z undoes the last edit of the open level and Ctrl+Y or Ctrl+Shift+Z
 // redoes it; an edit is a press of A, B or a mouse
 // button until every one of them is released.
-// A press of a command button (START, L, R, Y, Ctrl+S, a volume button or
-// F1) is only
-// returned, for the frame loop to carry out; so is closing the window, as
-// WINDOW_CLOSED. Returns BUTTON_NONE for every other event and when none is
-// pending.
-int handleNextEvent();
+// A press whose row in the key table names a command is only returned, for
+// the frame loop to carry out; so is closing the window, as
+// COMMAND_SAVE_AND_QUIT. Returns NO_COMMAND for every other event and when
+// none is pending.
+EditorCommand handleNextEvent();
 
 // Acts on held buttons once per frame: moves the cursor with a repeat
 // interval of more than 100 ms (more than 250 ms before an arrow key's first

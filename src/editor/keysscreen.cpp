@@ -1,51 +1,128 @@
-// The desktop's keys screen.
+// The desktop's keys screen, drawn from the key table.
 #include "keysscreen.h"
 
+#include <cstdio>
+
+#include <unistd.h>
+
 #include "draw.h"
-#include "help.h"
 #include "input.h"
+#include "leaving.h"
 #include "state.h"
 
 namespace {
 
-// The lines' left edge: further left than the help screen's, since the
-// desktop has more keys to name on a line.
-const int LINES_X = 20;
+const char* const SCREEN_HEADINGS[KEY_SCREENS] = {
+    "On the editor screen:", "On the overview:", "On the help screen:",
+    "On a question:",        "In the name field:"};
 
-void drawKeysScreen() {
-    struct Line {
-        int y;
-        const char* text;
-    };
-    const Line lines[] = {
-        {3, "Desktop keys and mouse"},
-        {20, "d or left button - paint    s or right button - erase"},
-        {34, "1 to 6 - choose a colour    x or wheel down - next colour"},
-        {48, "Wheel up - back a colour    Middle button - pick a colour"},
-        {62, "Tools: b pencil, f fill, r rectangle, l line"},
-        {76, "Rectangle and line: drag, or press d or s at both ends"},
-        {90, "Escape - drop the rectangle or line being placed"},
-        {104, "h, v - mirror the level left-right, top-bottom"},
-        {118, "Ctrl+arrows - shift the level, wrapping round"},
-        {132, "Ctrl+C, Ctrl+V - copy the level, paste it into this one"},
-        {146, "Ctrl+Z - undo    Ctrl+Y or Ctrl+Shift+Z - redo"},
-        {160, "e or Ctrl+S - save    [ and ] - previous and next level"},
-        {174, "o, p - move the level    Return - help and commands"},
-        {188, "Arrows - move the cursor    q - SELECT on the help screen"},
-        {225, "F1, Escape or a click - back to the editor"},
-    };
-    clearScreen();
-    for (size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
-        drawText(LINES_X, lines[i].y, lines[i].text);
+const int RIGHT_EDGE = SCREEN_WIDTH - 4;
+const int INDENT = 12;
+
+// `text` broken at spaces into lines that fit from x to the right edge, the
+// second and later ones indented.
+std::vector<std::string> wrapped(const std::string& text, int x) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::string::size_type at = 0;
+    while (at < text.size()) {
+        std::string::size_type space = text.find(' ', at + 1);
+        if (space == std::string::npos) {
+            space = text.size();
+        }
+        const std::string word = text.substr(at, space - at);
+        const int left = lines.empty() ? x : x + INDENT;
+        if (!line.empty() && left + textWidth((line + word).c_str()) > RIGHT_EDGE) {
+            lines.push_back(line);
+            line = word.substr(word[0] == ' ' ? 1 : 0);
+        } else {
+            line += word;
+        }
+        at = space;
     }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The keys of a row in the screen's words: "d (B)", "Tab".
+std::string keysOf(const KeyRow& row) {
+    std::string keys = row.keyWords;
+    if (row.buttonName != NULL) {
+        keys += std::string(" (") + row.buttonName + ")";
+    }
+    return keys;
+}
+
+// The working directory, its start cut off where it would not fit.
+std::string workingDirectoryLine(int room) {
+    char buffer[4096];
+    std::string where = getcwd(buffer, sizeof buffer) != NULL ? buffer : "(unknown)";
+    const std::string start = "Working in ";
+    std::string line = start + where;
+    while (textWidth(line.c_str()) > room && where.size() > 1) {
+        where.erase(0, 1);
+        line = start + "..." + where;
+    }
+    return line;
+}
+
+void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
+    clearScreen();
+    char title[64];
+    snprintf(title, sizeof title, "Keys and mouse, page %d of %d", page + 1,
+             static_cast<int>(pages.size()));
+    drawText(KEYS_X, 3, title);
+    const std::vector<std::string>& lines = pages[page];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool continued = lines[i].compare(0, 1, " ") == 0;
+        drawText(KEYS_X + (continued ? INDENT : 0), FIRST_LINE_Y + LINE_STEP * static_cast<int>(i),
+                 lines[i].c_str() + (continued ? 1 : 0));
+    }
+    drawText(KEYS_X, 208, workingDirectoryLine(RIGHT_EDGE - KEYS_X).c_str());
+    drawText(KEYS_X, 225, "Arrows - more keys    F1, Escape or a click - back");
     presentScreen();
 }
 
 } // namespace
 
+std::vector<std::vector<std::string>> keysScreenPages() {
+    // Blocks of lines that stay on one page: a row's lines, and a heading
+    // with the first row under it. A continued line starts with a space.
+    std::vector<std::vector<std::string>> blocks;
+    for (int s = 0; s < KEY_SCREENS; ++s) {
+        std::vector<std::string> block(1, SCREEN_HEADINGS[s]);
+        for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
+            const KeyRow& row = KEY_TABLE[r];
+            if (row.does[s] == NULL) {
+                continue;
+            }
+            const std::vector<std::string> parts =
+                wrapped(keysOf(row) + " - " + row.does[s], KEYS_X);
+            for (size_t i = 0; i < parts.size(); ++i) {
+                block.push_back(i == 0 ? parts[i] : " " + parts[i]);
+            }
+            blocks.push_back(block);
+            block.clear();
+        }
+    }
+    std::vector<std::vector<std::string>> pages(1);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (!pages.back().empty() &&
+            pages.back().size() + blocks[b].size() > static_cast<size_t>(LINES_PER_PAGE)) {
+            pages.push_back(std::vector<std::string>());
+        }
+        pages.back().insert(pages.back().end(), blocks[b].begin(), blocks[b].end());
+    }
+    return pages;
+}
+
 void showKeysScreen() {
-    drawKeysScreen();
+    const std::vector<std::vector<std::string>> pages = keysScreenPages();
+    int page = 0;
     for (;;) {
+        drawPage(pages, page);
         switch (waitForPress()) {
         case BUTTON_NONE: // waiting failed: back to the editor
         case KEY_HELP:
@@ -55,6 +132,16 @@ void showKeysScreen() {
         case WINDOW_CLOSED:
             saveAndQuit();
             return;
+        case BUTTON_RIGHT:
+        case BUTTON_DOWN:
+        case BUTTON_R:
+            page = page + 1 < static_cast<int>(pages.size()) ? page + 1 : page;
+            break;
+        case BUTTON_LEFT:
+        case BUTTON_UP:
+        case BUTTON_L:
+            page = page > 0 ? page - 1 : 0;
+            break;
         default:
             break;
         }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cerrno>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "draw.h"
@@ -17,48 +16,72 @@
 #include "levels.h"
 #include "failure.h"
 #include "state.h"
+#include "statusbar.h"
 
 namespace {
 
 enum Answer { ANSWER_Y, ANSWER_SELECT };
 
-// Every question stands on a black screen: one or two lines, the first at
-// y 50 and the second 15 pixels below it, all starting at x.
-void drawQuestion(int x, const char* line1, const char* line2) {
+// What a question says: one or two lines on a black screen, the first at y
+// 50 and the second 15 pixels below it, all starting at x; and its answers
+// in its own words, which a window with a status bar shows there with their
+// keys (NULL for a question that only Y answers).
+struct Question {
+    int x;
+    const char* line1;
+    const char* line2;
+    const char* yWords;
+    const char* selectWords;
+};
+
+void drawQuestion(const Question& q) {
+    showAnswersInStatusBar(q.yWords, q.selectWords);
     clearScreen();
-    drawText(x, 50, line1);
-    if (line2 != NULL) {
-        drawText(x, 65, line2);
+    drawText(q.x, 50, q.line1);
+    if (q.line2 != NULL) {
+        drawText(q.x, 65, q.line2);
     }
     presentScreen();
 }
 
-// Waits for a press of Y, or of SELECT where it answers too; every other
-// event, closing the window included, is consumed. BUTTON_NONE when waiting
-// fails, Escape is pressed or a stop signal is pending.
+// Waits for a press of Y, or of SELECT where it answers too, or a click on
+// one of the answers in the status bar; every other event, closing the
+// window included, is consumed. BUTTON_NONE when waiting fails, Escape is
+// pressed or a stop signal is pending. The bar shows the editor's parts
+// again afterwards.
 int waitForAnswer(bool selectAnswers) {
+    int answer = BUTTON_NONE;
     for (;;) {
-        int button = waitForPress();
+        int x = 0;
+        int y = 0;
+        int button = waitForPressOrClick(x, y);
+        if (button == LEFT_CLICK) {
+            button = statusBarAnswerAt(x, y);
+            if (button == BUTTON_NONE) {
+                continue; // a click anywhere else answers nothing
+            }
+        }
         // A stop signal ends the wait as a failed wait does: the caller
         // takes the answer that loses nothing, the frame loop the signal.
-        if (stopSignalPending()) {
-            return BUTTON_NONE;
-        }
-        if (button == KEY_ESCAPE) {
-            return BUTTON_NONE; // Escape answers as a failed wait: nothing is lost
+        if (stopSignalPending() || button == KEY_ESCAPE) {
+            break; // Escape answers as a failed wait: nothing is lost
         }
         if (button == BUTTON_NONE || button == BUTTON_Y ||
             (selectAnswers && button == BUTTON_SELECT)) {
-            return button;
+            answer = button;
+            break;
         }
     }
+    showAnswersInStatusBar(NULL, NULL);
+    return answer;
 }
 
-// Shows a one- or two-line question and waits for a press of Y or SELECT.
-// If waiting fails, Escape is pressed or a stop signal comes, the caller's
-// answer that loses nothing is taken; the frame loop then acts on a signal.
-Answer ask(int x, const char* line1, const char* line2, Answer ifWaitFails) {
-    drawQuestion(x, line1, line2);
+// Shows a question and waits for its answer: Y or SELECT, pressed or
+// clicked in the bar. If waiting fails, Escape is pressed or a stop signal
+// comes, the caller's answer that loses nothing is taken; the frame loop
+// then acts on a signal.
+Answer ask(const Question& question, Answer ifWaitFails) {
+    drawQuestion(question);
     switch (waitForAnswer(true)) {
     case BUTTON_Y:
         return ANSWER_Y;
@@ -139,7 +162,9 @@ bool anotherEntryReads(int entry) {
 bool settleUnsavedEdits() {
     if (g_changes == 1) {
         Answer answer =
-            ask(20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, ANSWER_Y);
+            ask({20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, "Save",
+                 "Discard changes"},
+                ANSWER_Y);
         if (answer == ANSWER_Y && saveLevel() != 0) {
             tellSaveFailed(errno);
             return false;
@@ -183,13 +208,7 @@ int moveLevel(int number, int direction) {
     if (number < 1 || number > g_noLevels || other < 1 || other > g_noLevels || other == number) {
         return number;
     }
-    std::swap(g_levelList[number], g_levelList[other]);
-    if (g_currentLevel == number) {
-        g_currentLevel = other;
-    } else if (g_currentLevel == other) {
-        g_currentLevel = number;
-    }
-    listChanged();
+    swapListEntries(number, other);
     return other;
 }
 
@@ -197,22 +216,22 @@ void addLevel() {
     if (refusedAsFull()) {
         return;
     }
-    if (ask(50, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, ANSWER_SELECT) !=
+    if (ask({50, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, "OK", "Cancel"},
+            ANSWER_SELECT) !=
         ANSWER_Y) {
         return;
     }
-    if (appendNewLevel() != 0) {
-        return; // the list is full; the editor stays where it is
+    if (appendNewLevel() == 0) {
+        openLevel(g_noLevels); // the new level is the last
     }
-    ++g_currentLevel;
-    openLevel(g_currentLevel);
 }
 
 void deleteLevel() {
     if (g_noLevels == 0) {
         return;
     }
-    if (ask(50, "Are you sure you want to delete this level?", "(Y) - Cancel or [SELECT] - Delete",
+    if (ask({50, "Are you sure you want to delete this level?", "(Y) - Cancel or [SELECT] - Delete",
+             "Cancel", "Delete"},
             ANSWER_Y) != ANSWER_SELECT) {
         return;
     }
@@ -224,22 +243,11 @@ void deleteLevel() {
         // The only level gives way to a new blank one; the old file still
         // exists, so the new one gets another name. Without a new name (the
         // level directory fails) nothing is deleted.
-        g_noLevels = 0;
-        if (appendNewLevel() != 0) {
-            g_noLevels = 1;
-            g_levelList[1] = name;
+        if (replaceWithNewLevel(1) != 0) {
             return;
         }
-        g_currentLevel = 1;
     } else {
-        for (int i = g_currentLevel; i < g_noLevels; ++i) {
-            g_levelList[i] = g_levelList[i + 1];
-        }
-        --g_noLevels;
-        if (g_noLevels < g_currentLevel) {
-            g_currentLevel = g_noLevels;
-        }
-        listChanged();
+        removeFromList(g_currentLevel);
     }
     forgetOpenLevelHistory();
     openLevel(g_currentLevel);
@@ -255,7 +263,8 @@ void deleteLevel() {
 }
 
 void clearGrid() {
-    if (ask(20, "Are you sure you want to clear this level?", "(Y) Clear Level or [SELECT] Cancel",
+    if (ask({20, "Are you sure you want to clear this level?", "(Y) Clear Level or [SELECT] Cancel",
+             "Clear Level", "Cancel"},
             ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
@@ -281,13 +290,15 @@ std::string couldNotSaveLine(int error) {
 }
 
 void tellSaveFailed(int error) {
-    drawQuestion(SAVE_FAILED_X, couldNotSaveLine(error).c_str(), "(Y) OK");
+    const std::string reason = couldNotSaveLine(error);
+    drawQuestion({SAVE_FAILED_X, reason.c_str(), "(Y) OK", "OK", NULL});
     waitForAnswer(false);
 }
 
 FailedSaveChoice askAfterFailedSave(int error) {
-    drawQuestion(SAVE_FAILED_X, couldNotSaveLine(error).c_str(),
-                 "(Y) Try again or [SELECT] Leave without saving");
+    const std::string reason = couldNotSaveLine(error);
+    drawQuestion({SAVE_FAILED_X, reason.c_str(), "(Y) Try again or [SELECT] Leave without saving",
+                  "Try again", "Leave without saving"});
     switch (waitForAnswer(true)) {
     case BUTTON_Y:
         return SAVE_AGAIN;

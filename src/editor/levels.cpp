@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "edits.h"
 #include "failure.h"
 #include "levelcore.h"
 #include "levelnames.h"
@@ -131,7 +133,7 @@ OpenResult openLevel(int number) {
     g_currentLevel = number;
     openName = g_levelList[number];
     levelIsOpen = true;
-    g_shape.active = 0; // a shape placed on another level is dropped
+    cancelShape(); // a shape placed on another level is dropped
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);
@@ -177,26 +179,68 @@ int saveLevel() {
     return 0;
 }
 
+// Finds a free name customN, N counting up from `number`, and gives it the
+// file of a blank level. Refused, with one stderr line, when the level
+// directory fails (a pulled card: no free name can be found).
+static int makeBlankLevel(int number, std::string& name) {
+    if (freeLevelName(LEVEL_DIR, number, name) != 0) {
+        std::string reason = std::string(strerror(errno)) + ", no level added";
+        reportFailure(levelPath(name).c_str(), reason.c_str());
+        return -1;
+    }
+    // A failure is reported by the writer; the level is listed anyway and
+    // gets its file at its first save.
+    writeFileAtomically(LEVEL_DIR, levelPath(name), blankLevel());
+    return 0;
+}
+
 int appendNewLevel() {
     if (g_noLevels >= MAX_LEVELS) {
         reportListFull();
         return -1;
     }
     std::string name;
-    if (freeLevelName(LEVEL_DIR, g_noLevels + 1, name) != 0) {
-        // The card is gone or the directory is no directory: no name can be
-        // found, so nothing is added.
-        std::string reason = std::string(strerror(errno)) + ", no level added";
-        reportFailure(levelPath(name).c_str(), reason.c_str());
+    if (makeBlankLevel(g_noLevels + 1, name) != 0) {
         return -1;
     }
     ++g_noLevels;
     g_levelList[g_noLevels] = name;
-    // A failure is reported by the writer; the level stays in the list and
-    // gets its file at its first save.
-    writeFileAtomically(LEVEL_DIR, levelPath(name), blankLevel());
     listChanged();
     return 0;
+}
+
+int replaceWithNewLevel(int number) {
+    std::string name;
+    if (makeBlankLevel(g_noLevels, name) != 0) {
+        return -1;
+    }
+    g_levelList[number] = name;
+    listChanged();
+    return 0;
+}
+
+void removeFromList(int number) {
+    for (int i = number; i < g_noLevels; ++i) {
+        g_levelList[i] = g_levelList[i + 1];
+    }
+    --g_noLevels;
+    if (g_currentLevel > number) {
+        --g_currentLevel;
+    }
+    if (g_currentLevel > g_noLevels) {
+        g_currentLevel = g_noLevels;
+    }
+    listChanged();
+}
+
+void swapListEntries(int a, int b) {
+    std::swap(g_levelList[a], g_levelList[b]);
+    if (g_currentLevel == a) {
+        g_currentLevel = b;
+    } else if (g_currentLevel == b) {
+        g_currentLevel = a;
+    }
+    listChanged();
 }
 
 int loadLevelList() {
@@ -260,12 +304,10 @@ int saveLevelList() {
         0) {
         return -1;
     }
-    g_listChanges = 0;
     return 0;
 }
 
 void listChanged() {
-    g_listChanges = 1;
     saveLevelList();
 }
 

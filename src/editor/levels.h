@@ -46,6 +46,22 @@ int saveLevel();
 // when a level was appended.
 int appendNewLevel();
 
+// Puts a new blank level, named as appendNewLevel names one for a list of
+// g_noLevels levels, in place of entry `number` (1..g_noLevels) and saves the
+// list; the old file is left where it is. Refused like appendNewLevel when
+// no free name can be found. Returns 0 when the entry was replaced.
+int replaceWithNewLevel(int number);
+
+// Takes entry `number` (1..g_noLevels) out of the list and saves it; the
+// entries after it move up one place. g_currentLevel keeps naming the open
+// level, or the one that takes the place of a removed open level (the new
+// last one when the last was removed).
+void removeFromList(int number);
+
+// Swaps entries a and b (both 1..g_noLevels) and saves the list;
+// g_currentLevel follows the open level.
+void swapListEntries(int a, int b);
+
 // Reads the level list at start-up, creating ./data/levels/, the list file
 // and a first blank level as needed. First takes the level directory's lock
 // (held until the process ends or execs) and removes temporaries that an
@@ -55,13 +71,12 @@ int appendNewLevel();
 int loadLevelList();
 
 // Writes slots 1..g_noLevels to the list file, safely like saveLevel (an
-// unchanged list writes nothing). Returns 0 and clears g_listChanges on
-// success; -1 with errno telling why on failure, g_listChanges as it was.
+// unchanged list writes nothing). Returns 0, or -1 with errno telling why.
 int saveLevelList();
 
-// After a create, delete or move: marks the list as changed and saves it at
-// once, so that a crash or a flat battery cannot lose the new order. A failed
-// save leaves the mark (g_listChanges) for leaving to try again.
+// After a create, delete or move: saves the list at once, so that a crash or
+// a flat battery cannot lose the new order. After a failed save the list in
+// memory is still the truth: leaving saves it again.
 void listChanged();
 
 // Renames level file oldName to newName, never replacing another file, makes

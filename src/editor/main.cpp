@@ -15,6 +15,7 @@ const char* const VERSION = "tumbrix-editor " TUMBRIX_VERSION;
 } // namespace
 
 int main(int argc, char** argv) {
+    resetEditorState();
     Arguments arguments;
     if (parseArguments(argc, argv, arguments) != 0) {
         fprintf(stderr, "%s (%s)\n", USAGE, arguments.problem.c_str());

@@ -86,12 +86,6 @@ void drawRing(int x, int y, int w, int h, int width, Uint8 r, Uint8 g, Uint8 b) 
     fillScreenRect(x + w - width, y, width, h, r, g, b);
 }
 
-int textWidth(const char* text) {
-    int w = 0;
-    int h = 0;
-    return TTF_SizeText(font10, text, &w, &h) == 0 ? w : 0;
-}
-
 void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int number, int chosen) {
     int x = 0;
     int y = 0;

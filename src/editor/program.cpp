@@ -22,6 +22,7 @@
 #include "help.h"
 #include "input.h"
 #include "keysscreen.h"
+#include "leaving.h"
 #include "levelops.h"
 #include "levels.h"
 #include "overview.h"
@@ -262,51 +263,68 @@ void openFirstLevel() {
     }
 }
 
+namespace {
+
+void saveOpenLevel() {
+    if (saveLevel() != 0) {
+        tellSaveFailed(errno); // the level stays marked changed
+    }
+}
+
+void previousLevel() {
+    changeLevel(DIR_LEFT);
+}
+
+void nextLevel() {
+    changeLevel(DIR_RIGHT);
+}
+
+void moveForwards() {
+    swapLevel(DIR_RIGHT);
+}
+
+void moveBackwards() {
+    swapLevel(DIR_LEFT);
+}
+
+// The overview and renaming; closing the window there saves and quits too.
+void openOverview() {
+    if (showOverview() == WINDOW_CLOSED) {
+        saveAndQuit();
+    }
+}
+
+void renameOpenLevel() {
+    if (askToRenameLevel(g_currentLevel) == WINDOW_CLOSED) {
+        saveAndQuit();
+    }
+}
+
+// What each command of the key table does; the keys themselves are only in
+// the table.
+struct CommandRun {
+    EditorCommand command;
+    void (*run)();
+};
+
+const CommandRun COMMAND_RUNS[] = {
+    {COMMAND_HELP_SCREEN, showHelpScreen},   {COMMAND_PREVIOUS_LEVEL, previousLevel},
+    {COMMAND_NEXT_LEVEL, nextLevel},         {COMMAND_SAVE, saveOpenLevel},
+    {COMMAND_MOVE_FORWARDS, moveForwards},   {COMMAND_MOVE_BACKWARDS, moveBackwards},
+    {COMMAND_OVERVIEW, openOverview},        {COMMAND_RENAME, renameOpenLevel},
+    {COMMAND_KEYS_SCREEN, showKeysScreen},   {COMMAND_SAVE_AND_QUIT, saveAndQuit},
+};
+
+} // namespace
+
 void runInputStep() {
     // A stop signal takes the way that closing the window takes.
-    int button = stopSignalPending() ? WINDOW_CLOSED : handleNextEvent();
-    switch (button) {
-    case BUTTON_START:
-        showHelpScreen();
-        break;
-    case BUTTON_L:
-        changeLevel(DIR_LEFT);
-        break;
-    case BUTTON_R:
-        changeLevel(DIR_RIGHT);
-        break;
-    case BUTTON_Y:
-    case KEY_SAVE:
-        if (saveLevel() != 0) {
-            tellSaveFailed(errno); // the level stays marked changed
+    const EditorCommand command = stopSignalPending() ? COMMAND_SAVE_AND_QUIT : handleNextEvent();
+    for (size_t i = 0; i < sizeof COMMAND_RUNS / sizeof COMMAND_RUNS[0]; ++i) {
+        if (COMMAND_RUNS[i].command == command) {
+            COMMAND_RUNS[i].run();
+            return;
         }
-        break;
-    case BUTTON_VOLUME_UP:
-        swapLevel(DIR_RIGHT);
-        break;
-    case BUTTON_VOLUME_DOWN:
-        swapLevel(DIR_LEFT);
-        break;
-    case KEY_HELP:
-        showKeysScreen();
-        break;
-    // The overview and renaming; closing the window there saves and quits too.
-    case BUTTON_SELECT:
-    case KEY_OVERVIEW:
-        if (showOverview() == WINDOW_CLOSED) {
-            saveAndQuit();
-        }
-        break;
-    case KEY_RENAME:
-        if (askToRenameLevel(g_currentLevel) == WINDOW_CLOSED) {
-            saveAndQuit();
-        }
-        break;
-    case WINDOW_CLOSED:
-        saveAndQuit(); // closing the window is the help screen's L
-        break;
-    default:
-        break;
     }
 }
 

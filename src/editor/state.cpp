@@ -1,40 +1,75 @@
-// The editor's shared state, each global with its initial value.
+// The editor's shared state and the first value of each global.
 #include "state.h"
 
+#include <cstring>
+
 unsigned char g_grid[GRID_CELLS];
-int g_changes = 0;
+int g_changes;
 EditHistory g_history;
-unsigned long g_savedPosition = 0;
+unsigned long g_savedPosition;
 
 std::string g_levelList[LEVEL_SLOTS];
-int g_noLevels = 0;
-int g_currentLevel = 0;
-int g_listChanges = 0;
+int g_noLevels;
+int g_currentLevel;
 
-int g_X = 5;
-int g_Y = 5;
-int g_currentColorCode = 'w';
-int g_tool = TOOL_PENCIL;
-ShapeInProgress g_shape = {0, SHAPE_RECTANGLE, 0, 0, 0, 0, 'e', 0};
-unsigned char g_copiedGrid[GRID_CELLS];
-int g_gridCopied = 0;
+int g_X;
+int g_Y;
+int g_currentColorCode;
+int g_tool;
+ShapeInProgress g_shape;
 
-int g_heldDirection = DIR_NONE;
-int g_repeatLocked = 0;
-int g_pressingA = 0;
-int g_pressingB = 0;
-Uint32 g_repeatDelay = 100;
-int g_mouseStroke = 0;
-int g_mouseX = 0;
-int g_mouseY = 0;
+int g_quit;
+volatile sig_atomic_t g_stopSignal;
+int g_resourcesReleased;
+int g_scale;
+int g_statusBar;
+int g_windowSystem;
+TTF_Font* font10;
+SDL_Joystick* joystick;
 
-int g_quit = 0;
-volatile sig_atomic_t g_stopSignal = 0;
-int g_stopSignalTaken = 0;
-int g_resourcesReleased = 0;
-SDL_Surface* screen = NULL;
-int g_scale = 1;
-int g_statusBar = 0;
-int g_windowSystem = 0;
-TTF_Font* font10 = NULL;
-SDL_Joystick* joystick = NULL;
+namespace {
+
+// 1 once the editor acted on g_stopSignal.
+int stopSignalTaken;
+
+} // namespace
+
+bool stopSignalPending() {
+    return g_stopSignal != 0 && !stopSignalTaken;
+}
+
+void takeStopSignal() {
+    if (g_stopSignal != 0) {
+        stopSignalTaken = 1;
+    }
+}
+
+void resetEditorState() {
+    memset(g_grid, 0, sizeof g_grid);
+    g_changes = 0;
+    clearHistory(g_history);
+    g_savedPosition = historyPosition(g_history);
+
+    for (int i = 0; i < LEVEL_SLOTS; ++i) {
+        g_levelList[i].clear();
+    }
+    g_noLevels = 0;
+    g_currentLevel = 0;
+
+    g_X = 5;
+    g_Y = 5;
+    g_currentColorCode = 'w';
+    g_tool = TOOL_PENCIL;
+    const ShapeInProgress noShape = {0, SHAPE_RECTANGLE, 0, 0, 0, 0, 'e', 0};
+    g_shape = noShape;
+
+    g_quit = 0;
+    g_stopSignal = 0;
+    stopSignalTaken = 0;
+    g_resourcesReleased = 0;
+    g_scale = 1;
+    g_statusBar = 0;
+    g_windowSystem = 0;
+    font10 = NULL;
+    joystick = NULL;
+}

@@ -1,6 +1,6 @@
 // The editor's shared state: every global that more than one file reads or
-// writes, defined once in state.cpp. What only one file needs stays static
-// in that file.
+// writes, defined once in state.cpp, with its first value set there by
+// resetEditorState. What only one file needs stays static in that file.
 #ifndef TUMBRIX_STATE_H
 #define TUMBRIX_STATE_H
 
@@ -26,10 +26,6 @@ const int SCREEN_HEIGHT = 240;
 // The list has a slot for each level and slot 0, which is never used.
 const int MAX_LEVELS = MAX_LEVELS_IN_LIST;
 const int LEVEL_SLOTS = MAX_LEVELS + 1;
-
-// Mouse buttons of a stroke in g_mouseStroke.
-const int MOUSE_PAINTING = 1; // the left button: paints like B
-const int MOUSE_ERASING = 2;  // the right button: erases like A
 
 // Direction codes, shared by the cursor, changeLevel and swapLevel.
 enum Direction {
@@ -73,8 +69,6 @@ extern unsigned long g_savedPosition;    // historyPosition of the grid as last 
 extern std::string g_levelList[LEVEL_SLOTS]; // names of level files, slots 1..g_noLevels
 extern int g_noLevels;                       // number of levels in the list
 extern int g_currentLevel;                   // level in the grid, 1..g_noLevels; 0 before any
-extern int g_listChanges; // 1 while the list in memory differs from the list file: a
-                          // create, delete or move whose save of the list failed
 
 // --- Cursor and colour ---
 extern int g_X;                 // cursor column, 0..39
@@ -82,42 +76,29 @@ extern int g_Y;                 // cursor row, 0..29
 extern int g_currentColorCode;  // block code that B paints, never 'e'
 extern int g_tool;              // the desktop's tool (Tool); the handheld always has the pencil
 extern ShapeInProgress g_shape; // the rectangle or line being placed, if active
-extern unsigned char g_copiedGrid[GRID_CELLS]; // the grid Ctrl+C copied last
-extern int g_gridCopied;                       // 1 once Ctrl+C has copied a grid
-
-// --- Input ---
-extern int g_heldDirection;  // direction held on the editor screen, DIR_NONE for none
-extern int g_repeatLocked;   // 1 while the held direction waits for its next step
-extern int g_pressingA;      // 1 while A is held
-extern int g_pressingB;      // 1 while B is held
-extern Uint32 g_repeatDelay; // ms a held direction waits for its next step: 250 before
-                             // an arrow key's first repeat, otherwise 100
-extern int g_mouseStroke;    // mouse buttons pressed on the editor screen and still held
-                             // (MOUSE_PAINTING, MOUSE_ERASING bits)
-extern int g_mouseX;         // cell column the mouse stroke last reached
-extern int g_mouseY;         // cell row the mouse stroke last reached
 
 // --- Program and resources ---
 extern int g_quit;                         // set by the help screen's quit commands
 extern volatile sig_atomic_t g_stopSignal; // SIGINT, SIGTERM or SIGHUP received (its number),
                                            // set only by the signal handler; 0 before any
-extern int g_stopSignalTaken;   // 1 once the editor acted on g_stopSignal (saved and quit, or
-                                // tried to): a second signal ends the editor at once
 extern int g_resourcesReleased; // 1 once the font and SDL were released for the game
-extern SDL_Surface* screen;     // the 320x240 surface every screen is drawn into (16 bits on
-                                // the handheld, the display's depth on a desktop); the
-                                // video surface itself unless the window is scaled
 extern int g_scale;             // window pixels per screen pixel, 1 (the handheld) to 6
 extern int g_statusBar;         // 1 when the window has the status bar under the picture
-                                // (started with --scale): then `screen` is never the window
+                                // (started with --scale): then draw's `screen` is never the window
 extern int g_windowSystem;      // 1 when a window system shows the editor: the pointer may show
 extern TTF_Font* font10;        // Vera.ttf at point size 10
 extern SDL_Joystick* joystick;  // joystick 0, kept open so SDL reports its buttons
 
 // True while a SIGINT, SIGTERM or SIGHUP has come that the editor has not
 // acted on yet.
-inline bool stopSignalPending() {
-    return g_stopSignal != 0 && !g_stopSignalTaken;
-}
+bool stopSignalPending();
+
+// The editor acts on the stop signal that came (it saves and quits, or tries
+// to): a second signal ends the editor at once.
+void takeStopSignal();
+
+// Gives every global above its first value: the editor's start, and every
+// in-process test's.
+void resetEditorState();
 
 #endif

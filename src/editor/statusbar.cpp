@@ -1,10 +1,13 @@
-// The status bar under the picture of a desktop window.
+// The status bar under the picture of a desktop window, in slots that are
+// drawn, enlarged and presented one by one.
 #include "statusbar.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "draw.h"
+#include "input.h"
 #include "levelcore.h"
 #include "scaling.h"
 #include "state.h"
@@ -12,39 +15,36 @@
 namespace {
 
 const char* const KEYS_HINT = "F1: keys";
+const int HINT_RIGHT_MARGIN = 3;
+const int LEVEL_HINT_GAP = 6; // the level's name ends this far left of the hint
 
-// What the bar shows.
-struct BarContent {
-    int colour;
-    int x, y;
-    int tool;
-    int level;
-    std::string name;
-};
-
-BarContent shown;
-bool barOnWindow = false;
 int levelShown = 0; // 0: the open level
 SDL_Surface* bar = NULL;
+bool barOnWindow = false;
 
-BarContent current() {
-    BarContent c;
-    c.colour = g_currentColorCode;
-    c.x = g_X;
-    c.y = g_Y;
-    c.tool = g_tool;
-    c.level = levelShown != 0 ? levelShown : g_currentLevel;
-    c.name = c.level >= 1 && c.level <= g_noLevels ? g_levelList[c.level] : "";
-    return c;
+// The answers of the question waiting, with their keys; empty when none waits.
+std::string answerTexts[2];
+const int ANSWERS_X = 4;
+const int ANSWER_GAP = 18;
+
+bool answersWaiting() {
+    return !answerTexts[0].empty();
 }
 
-bool same(const BarContent& a, const BarContent& b) {
-    return a.colour == b.colour && a.x == b.x && a.y == b.y && a.tool == b.tool &&
-           a.level == b.level && a.name == b.name;
+// --- What each slot shows, as text ---
+
+std::string swatchContent(int swatch) {
+    return BLOCK_COLOURS[swatch].code == g_currentColorCode ? "framed" : "plain";
 }
 
-const char* toolName(int tool) {
-    switch (tool) {
+std::string cellContent(int) {
+    char line[32];
+    snprintf(line, sizeof line, "%d,%d", g_X, g_Y);
+    return line;
+}
+
+std::string toolContent(int) {
+    switch (g_tool) {
     case TOOL_FILL:
         return "Fill";
     case TOOL_RECTANGLE:
@@ -56,90 +56,185 @@ const char* toolName(int tool) {
     }
 }
 
-void fill(int x, int y, int w, int h, Uint32 colour) {
+std::string levelContent(int) {
+    const int level = levelShown != 0 ? levelShown : g_currentLevel;
+    if (level < 1) {
+        return "no level";
+    }
+    char number[16];
+    snprintf(number, sizeof number, "%d: ", level);
+    return number + (level <= g_noLevels ? g_levelList[level] : std::string());
+}
+
+std::string hintContent(int) {
+    return KEYS_HINT;
+}
+
+std::string answersContent(int) {
+    return answerTexts[0] + "\n" + answerTexts[1];
+}
+
+// --- Drawing into the bar ---
+
+void fill(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                      static_cast<Uint16>(h)};
-    SDL_FillRect(bar, &rect, colour);
+    SDL_FillRect(bar, &rect, SDL_MapRGB(bar->format, r, g, b));
 }
 
-// The bar's texts as last rendered, one slot each, so that a redraw renders
-// only the texts that changed (a moving cursor changes one).
-enum TextSlot { CELL_TEXT, TOOL_TEXT, LEVEL_TEXT, HINT_TEXT, TEXT_SLOTS };
-struct RenderedText {
-    std::string text;
-    SDL_Surface* surface;
+void fillBackground(int x, int w) {
+    fill(x, 0, w, STATUS_BAR_HEIGHT, 48, 48, 48);
+}
+
+struct Slot;
+typedef std::string (*ContentOf)(int arg);
+typedef void (*DrawSlot)(Slot& slot, const std::string& content);
+
+// One slot: columns [left, right) of the bar. A slot without its own draw
+// function shows its content as white text from textX, cut off at textRight.
+struct Slot {
+    int left, right;
+    int arg; // handed to content and draw: the swatch's index
+    ContentOf content;
+    DrawSlot draw;
+    int textX, textRight;
+    std::string shown; // what the window shows, while onWindow
+    bool onWindow;
+    SDL_Surface* text; // the content rendered, kept until it changes
+    std::string textOf;
 };
-RenderedText rendered[TEXT_SLOTS];
 
-SDL_Surface* renderedText(TextSlot slot, const std::string& line) {
-    RenderedText& r = rendered[slot];
-    if (r.surface == NULL || r.text != line) {
-        if (r.surface != NULL) {
-            SDL_FreeSurface(r.surface);
-        }
-        SDL_Color white = {255, 255, 255, 0};
-        r.surface = TTF_RenderText_Solid(font10, line.c_str(), white);
-        r.text = line;
+void drawSwatch(Slot& slot, const std::string& content) {
+    const BlockColour& b = BLOCK_COLOURS[slot.arg];
+    const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP;
+    if (content == "framed") {
+        const int g = STATUS_FRAME_GAP;
+        fill(x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g, 255, 255, 255);
+        fill(x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2, SWATCH_SIZE + 2 * g - 2, 0, 0,
+             0);
     }
-    return r.surface;
+    fill(x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, b.r, b.g, b.b);
 }
 
-void forgetTexts() {
-    for (int i = 0; i < TEXT_SLOTS; ++i) {
-        if (rendered[i].surface != NULL) {
-            SDL_FreeSurface(rendered[i].surface);
-        }
-        rendered[i].surface = NULL;
-    }
+SDL_Surface* renderWhite(const std::string& line) {
+    SDL_Color white = {255, 255, 255, 0};
+    return TTF_RenderText_Solid(font10, line.c_str(), white);
 }
 
-// White text at (x, TEXT_Y), cut off at `right`.
-void text(TextSlot slot, int x, const std::string& line, int right) {
-    SDL_Surface* surface = renderedText(slot, line);
-    if (surface == NULL) {
+void drawSlotText(Slot& slot, const std::string& content) {
+    if (slot.text == NULL || slot.textOf != content) {
+        if (slot.text != NULL) {
+            SDL_FreeSurface(slot.text);
+        }
+        slot.text = renderWhite(content);
+        slot.textOf = content;
+    }
+    if (slot.text == NULL) {
         return;
     }
-    SDL_Rect part = {0, 0, static_cast<Uint16>(right > x ? right - x : 0),
-                     static_cast<Uint16>(surface->h)};
-    if (part.w > surface->w) {
-        part.w = static_cast<Uint16>(surface->w);
-    }
-    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(TEXT_Y), 0, 0};
-    SDL_BlitSurface(surface, &part, bar, &at);
+    const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
+    SDL_Rect part = {0, 0, static_cast<Uint16>(room < slot.text->w ? room : slot.text->w),
+                     static_cast<Uint16>(slot.text->h)};
+    SDL_Rect at = {static_cast<Sint16>(slot.textX), static_cast<Sint16>(TEXT_Y), 0, 0};
+    SDL_BlitSurface(slot.text, &part, bar, &at);
 }
 
-int textWidth(TextSlot slot, const std::string& line) {
-    SDL_Surface* surface = renderedText(slot, line);
-    return surface != NULL ? surface->w : 0;
-}
-
-void drawContent(const BarContent& c) {
-    const SDL_PixelFormat* f = bar->format;
-    fill(0, 0, SCREEN_WIDTH, STATUS_BAR_HEIGHT, SDL_MapRGB(f, 48, 48, 48));
-    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
-        const BlockColour& b = BLOCK_COLOURS[i];
-        const int x = SWATCH_LEFT + i * SWATCH_STEP;
-        if (b.code == c.colour) {
-            const int g = STATUS_FRAME_GAP;
-            fill(x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g,
-                 SDL_MapRGB(f, 255, 255, 255));
-            fill(x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2, SWATCH_SIZE + 2 * g - 2,
-                 SDL_MapRGB(f, 0, 0, 0));
+// A question's answers, each where statusBarAnswerText places it; shown
+// seldom, so rendered each time.
+void drawAnswers(Slot&, const std::string&) {
+    for (int i = 0; i < 2; ++i) {
+        int x = 0;
+        const std::string answer = statusBarAnswerText(i, x);
+        SDL_Surface* rendered = answer.empty() ? NULL : renderWhite(answer);
+        if (rendered != NULL) {
+            SDL_Rect part = {0, 0, static_cast<Uint16>(x < SCREEN_WIDTH ? SCREEN_WIDTH - x : 0),
+                             static_cast<Uint16>(rendered->h)};
+            if (part.w > rendered->w) {
+                part.w = static_cast<Uint16>(rendered->w);
+            }
+            SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(TEXT_Y), 0, 0};
+            SDL_BlitSurface(rendered, &part, bar, &at);
+            SDL_FreeSurface(rendered);
         }
-        fill(x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, SDL_MapRGB(f, b.r, b.g, b.b));
     }
-    char line[32];
-    snprintf(line, sizeof line, "%d,%d", c.x, c.y);
-    text(CELL_TEXT, CELL_TEXT_X, line, TOOL_TEXT_X - 4);
-    text(TOOL_TEXT, TOOL_TEXT_X, toolName(c.tool), LEVEL_TEXT_X - 4);
-    const int hintX = SCREEN_WIDTH - 3 - textWidth(HINT_TEXT, KEYS_HINT);
-    std::string level = "no level";
-    if (c.level >= 1) {
-        snprintf(line, sizeof line, "%d: ", c.level);
-        level = line + c.name;
+}
+
+// The slots, left to right, laid out once the font is known (the hint's
+// width places it and the level's right edge).
+const int MOST_SLOTS = STATUS_BAR_MOST_RECTS;
+Slot slots[MOST_SLOTS];
+int slotCount = 0;
+bool slotsForAnswers = false; // the layout: a question's answers, or the editor's parts
+
+void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int textX,
+             int textRight) {
+    Slot& s = slots[slotCount++];
+    s.left = left;
+    s.right = right;
+    s.arg = arg;
+    s.content = content;
+    s.draw = draw != NULL ? draw : drawSlotText;
+    s.textX = textX;
+    s.textRight = textRight;
+    s.shown.clear();
+    s.onWindow = false;
+    s.text = NULL;
+    s.textOf.clear();
+}
+
+void layOutSlots() {
+    slotCount = 0;
+    slotsForAnswers = answersWaiting();
+    if (slotsForAnswers) { // in place of everything else, for as long as the question waits
+        addSlot(0, SCREEN_WIDTH, 0, answersContent, drawAnswers, 0, 0);
+        return;
     }
-    text(LEVEL_TEXT, LEVEL_TEXT_X, level, hintX - 6);
-    text(HINT_TEXT, hintX, KEYS_HINT, SCREEN_WIDTH);
+    // A swatch's slot holds its frame and the gap to the next one.
+    const int swatchesLeft = SWATCH_LEFT - STATUS_FRAME_GAP;
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        const int left = swatchesLeft + i * SWATCH_STEP;
+        addSlot(left, left + SWATCH_STEP, i, swatchContent, drawSwatch, 0, 0);
+    }
+    const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
+    int hintWidth = 0;
+    int hintHeight = 0;
+    TTF_SizeText(font10, KEYS_HINT, &hintWidth, &hintHeight);
+    const int hintX = SCREEN_WIDTH - HINT_RIGHT_MARGIN - hintWidth;
+    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, NULL, CELL_TEXT_X, TOOL_TEXT_X - 4);
+    addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X,
+            LEVEL_TEXT_X - 4);
+    addSlot(LEVEL_TEXT_X - 4, hintX, 0, levelContent, NULL, LEVEL_TEXT_X, hintX - LEVEL_HINT_GAP);
+    addSlot(hintX, SCREEN_WIDTH, 0, hintContent, NULL, hintX, SCREEN_WIDTH);
+}
+
+void forgetSlots() {
+    for (int i = 0; i < slotCount; ++i) {
+        if (slots[i].text != NULL) {
+            SDL_FreeSurface(slots[i].text);
+        }
+    }
+    slotCount = 0;
+}
+
+void drawSlot(Slot& slot, const std::string& content) {
+    fillBackground(slot.left, slot.right - slot.left);
+    slot.draw(slot, content);
+    slot.shown = content;
+    slot.onWindow = true;
+}
+
+SDL_Rect windowRect(int left, int width) {
+    const SDL_Rect r = {static_cast<Sint16>(left * g_scale),
+                        static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
+                        static_cast<Uint16>(width * g_scale),
+                        static_cast<Uint16>(STATUS_BAR_HEIGHT * g_scale)};
+    return r;
+}
+
+void enlarge(SDL_Surface* window, int left, int width) {
+    const SDL_Rect r = {static_cast<Sint16>(left), 0, static_cast<Uint16>(width),
+                        static_cast<Uint16>(STATUS_BAR_HEIGHT)};
+    scaleRects(window, bar, &r, 1, SCREEN_HEIGHT * g_scale);
 }
 
 } // namespace
@@ -149,11 +244,22 @@ int statusBarWindowRows() {
 }
 
 bool statusBarOutdated() {
-    return g_statusBar && (!barOnWindow || !same(current(), shown));
+    if (!g_statusBar) {
+        return false;
+    }
+    if (!barOnWindow || answersWaiting() != slotsForAnswers) {
+        return true;
+    }
+    for (int i = 0; i < slotCount; ++i) {
+        if (!slots[i].onWindow || slots[i].content(slots[i].arg) != slots[i].shown) {
+            return true;
+        }
+    }
+    return false;
 }
 
-int drawStatusBar(SDL_Surface* window) {
-    if (!statusBarOutdated() || window == NULL ||
+int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
+    if (!g_statusBar || window == NULL ||
         window->h < (SCREEN_HEIGHT + STATUS_BAR_HEIGHT) * g_scale) {
         return 0;
     }
@@ -165,18 +271,41 @@ int drawStatusBar(SDL_Surface* window) {
         if (bar == NULL) {
             return 0;
         }
+        layOutSlots();
+        barOnWindow = false;
     }
-    const BarContent now = current();
-    drawContent(now);
-    enlargeIntoWindow(window, bar, SCREEN_HEIGHT * g_scale);
-    shown = now;
-    barOnWindow = true;
-    return 1;
+    if (answersWaiting() != slotsForAnswers) {
+        forgetSlots();
+        layOutSlots();
+        barOnWindow = false;
+    }
+    if (!barOnWindow) {
+        fillBackground(0, SCREEN_WIDTH);
+        for (int i = 0; i < slotCount; ++i) {
+            drawSlot(slots[i], slots[i].content(slots[i].arg));
+        }
+        enlarge(window, 0, SCREEN_WIDTH);
+        barOnWindow = true;
+        rects[0] = windowRect(0, SCREEN_WIDTH);
+        return 1;
+    }
+    int count = 0;
+    for (int i = 0; i < slotCount; ++i) {
+        Slot& slot = slots[i];
+        const std::string now = slot.content(slot.arg);
+        if (slot.onWindow && now == slot.shown) {
+            continue;
+        }
+        drawSlot(slot, now);
+        enlarge(window, slot.left, slot.right - slot.left);
+        rects[count++] = windowRect(slot.left, slot.right - slot.left);
+    }
+    return count;
 }
 
 void forgetStatusBar() {
     barOnWindow = false;
-    forgetTexts();
+    forgetSlots();
     if (bar != NULL) {
         SDL_FreeSurface(bar);
         bar = NULL;
@@ -185,6 +314,35 @@ void forgetStatusBar() {
 
 void showLevelInStatusBar(int number) {
     levelShown = number;
+}
+
+void showAnswersInStatusBar(const char* yWords, const char* selectWords) {
+    answerTexts[0] = yWords != NULL ? keyNameOf(BUTTON_Y) + ": " + yWords : "";
+    answerTexts[1] = selectWords != NULL ? keyNameOf(BUTTON_SELECT) + ": " + selectWords : "";
+}
+
+std::string statusBarAnswerText(int which, int& x) {
+    x = ANSWERS_X;
+    if (which == 1 && !answerTexts[0].empty()) {
+        x += textWidth(answerTexts[0].c_str()) + ANSWER_GAP;
+    }
+    return which == 0 || which == 1 ? answerTexts[which] : "";
+}
+
+int statusBarAnswerAt(int x, int y) {
+    if (!g_statusBar || y < SCREEN_HEIGHT || y >= SCREEN_HEIGHT + STATUS_BAR_HEIGHT) {
+        return BUTTON_NONE;
+    }
+    for (int i = 0; i < 2; ++i) {
+        int left = 0;
+        const std::string answer = statusBarAnswerText(i, left);
+        // Half the gap on either side counts, so a click just beside the words still answers.
+        if (!answer.empty() && x >= left - ANSWER_GAP / 2 &&
+            x < left + textWidth(answer.c_str()) + ANSWER_GAP / 2) {
+            return i == 0 ? BUTTON_Y : BUTTON_SELECT;
+        }
+    }
+    return BUTTON_NONE;
 }
 
 int statusBarColourAt(int x, int y) {

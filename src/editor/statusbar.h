@@ -4,6 +4,8 @@
 #ifndef TUMBRIX_STATUSBAR_H
 #define TUMBRIX_STATUSBAR_H
 
+#include <string>
+
 #include <SDL.h>
 
 #include "levelcore.h"
@@ -29,23 +31,51 @@ const int TOOL_TEXT_X = CELL_TEXT_X + 40;
 const int LEVEL_TEXT_X = TOOL_TEXT_X + 60;
 const int TEXT_Y = 1;
 
+// The bar is a row of slots side by side, each the bar's whole height and a
+// few columns wide: one per swatch, the cursor's cell, the tool, the level,
+// the hint (statusbar.cpp lists them). Each slot says what it shows as a
+// short text; when that differs from what the window shows, the slot alone is
+// drawn, enlarged and presented. Most slots are a line of text; a new thing
+// to show is a new row of that list. While a question waits, one slot over
+// the whole bar shows its answers instead.
+
 // Window rows the window needs for the bar at g_scale: 0 without one.
 int statusBarWindowRows();
 
 // True when what the bar would show differs from what the window shows.
 bool statusBarOutdated();
 
-// Draws the bar into the window's rows under the picture when it is
-// outdated; returns 1 when it drew, 0 when nothing had changed.
-int drawStatusBar(SDL_Surface* window);
+// Most window rectangles one drawStatusBar hands back.
+const int STATUS_BAR_MOST_RECTS = 16;
+
+// Draws the outdated slots into the window's rows under the picture (the
+// whole bar when the window does not show it yet) and puts the window
+// rectangles they cover into `rects` (room for STATUS_BAR_MOST_RECTS):
+// what the caller presents. Returns how many, 0 when nothing had changed.
+int drawStatusBar(SDL_Surface* window, SDL_Rect* rects);
 
 // The window's content or format is unknown (a new video mode): the next
-// drawStatusBar draws in full. Also frees the bar's own surface.
+// drawStatusBar draws in full. Also frees the bar's own surfaces.
 void forgetStatusBar();
 
 // The level the bar names: `number` (1..g_noLevels) for a screen that
 // shows another level than the open one, 0 to follow the open level again.
 void showLevelInStatusBar(int number);
+
+// While a question waits: the bar shows its two answers with their keys,
+// "e: Save   q: Discard changes", in place of everything else (the
+// question's own words for its Y and SELECT answers; NULL for a question
+// with only Y). Both NULL: the bar shows the editor's parts again.
+void showAnswersInStatusBar(const char* yWords, const char* selectWords);
+
+// The text of answer `which` (0: Y, 1: SELECT) as the bar shows it, and its
+// left edge in screen pixels; "" when the bar shows no such answer.
+std::string statusBarAnswerText(int which, int& x);
+
+// The answer (BUTTON_Y or BUTTON_SELECT) under screen pixel (x, y), where
+// y counts on below the picture into the bar; BUTTON_NONE elsewhere, and
+// without a bar.
+int statusBarAnswerAt(int x, int y);
 
 // The block colour of the swatch under window pixel (x, y), or 0 when no
 // swatch is there.

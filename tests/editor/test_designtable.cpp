@@ -16,6 +16,7 @@
 #include "edits.h"
 #include "help.h"
 #include "input.h"
+#include "keysscreen.h"
 #include "levelops.h"
 #include "levels.h"
 #include "program.h"
@@ -728,10 +729,11 @@ TEST_F(DesignTest, TheBarIsRedrawnOnlyWhenWhatItShowsChanges) {
     g_statusBar = 1;
     ASSERT_EQ(openScreen(2), 0);
     SDL_Surface* window = SDL_GetVideoSurface();
+    SDL_Rect rects[STATUS_BAR_MOST_RECTS];
     EXPECT_TRUE(statusBarOutdated());
-    EXPECT_EQ(drawStatusBar(window), 1);
+    EXPECT_EQ(drawStatusBar(window, rects), 1) << "the whole bar, the first time";
     EXPECT_FALSE(statusBarOutdated());
-    EXPECT_EQ(drawStatusBar(window), 0);
+    EXPECT_EQ(drawStatusBar(window, rects), 0);
     std::string last = barRows();
     struct Case {
         const char* name;
@@ -752,7 +754,7 @@ TEST_F(DesignTest, TheBarIsRedrawnOnlyWhenWhatItShowsChanges) {
         EXPECT_FALSE(statusBarOutdated());
         c.change();
         EXPECT_TRUE(statusBarOutdated());
-        EXPECT_EQ(drawStatusBar(window), 1);
+        EXPECT_GE(drawStatusBar(window, rects), 1);
         EXPECT_FALSE(statusBarOutdated());
         const std::string now = barRows();
         EXPECT_NE(now, last) << "the bar shows the change";
@@ -809,8 +811,9 @@ TEST_F(DesignTest, F1ShowsTheKeysAndF1EscapeOrAClickGoesBack) {
         pushPress(BUTTON_B);
         advanceTestClock(20);
         runInputStep(); // F1: the screen runs until it is left
-        EXPECT_TRUE(textAt(20, 3, "Desktop keys and mouse"));
-        EXPECT_TRUE(textAt(20, 225, "F1, Escape or a click - back to the editor"));
+        EXPECT_TRUE(textAt(20, 3,
+                           "Keys and mouse, page 1 of " + std::to_string(keysScreenPages().size())));
+        EXPECT_TRUE(textAt(20, 225, "Arrows - more keys    F1, Escape or a click - back"));
         EXPECT_EQ(gridBytes(), blank);
         EXPECT_EQ(g_currentColorCode, 'w');
         runFrames();

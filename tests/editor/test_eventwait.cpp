@@ -285,8 +285,7 @@ TEST_F(EventWaitTest, AStopSignalEndsTheWaitWithNoTimeout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         polls.clear();
-        g_stopSignal = 0;
-        g_stopSignalTaken = 0;
+        g_stopSignal = 0; // waiting takes no signal: only leaving does
         int wakePipe[2];
         ASSERT_EQ(pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC), 0);
         setWakeDescriptor(wakePipe[0]);

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "draw.h"
 #include "help.h"
+#include "leaving.h"
 #include "input.h"
 #include "program.h"
 #include "levelops.h"
@@ -49,7 +51,6 @@ void expectListFile(const std::string& before, const std::string& names) {
         std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(content, listFileOf(names));
     }
-    EXPECT_EQ(g_listChanges, 0);
 }
 
 int nonEmptyCells() {
@@ -564,24 +565,22 @@ TEST_F(LevelOpsTest, APulledCardEndsCreateAndDeleteWithAReason) {
         bool fileInPlace; // else the directory is renamed away
         bool create;      // else delete the only level
         const char* names;
-        int listChanges;
         std::string err; // the whole of stderr; empty: every line names ENOENT
     };
     const std::string noDir = ": Not a directory, no level added\n";
     const Case cases[] = {
-        {"a file in place: create", true, true, "a", 0,
+        {"a file in place: create", true, true, "a",
          "tumbrix-editor: ./data/levels/custom2" + noDir},
-        {"a file in place: delete", true, false, "a", 0,
+        {"a file in place: delete", true, false, "a",
          "tumbrix-editor: ./data/levels/custom1" + noDir},
-        {"renamed away: create", false, true, "a,custom2", 1, ""},
-        {"renamed away: delete", false, false, "custom1", 1, ""},
+        {"renamed away: create", false, true, "a,custom2", ""},
+        {"renamed away: delete", false, false, "custom1", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeMarkedLevels({"a"});
         writeFile("data/levels/level-list", "a\n");
         openLevel(1);
-        g_listChanges = 0;
         fs::rename("data/levels", "data/away");
         if (c.fileInPlace) {
             writeFile("data/levels", "not a directory");
@@ -602,7 +601,7 @@ TEST_F(LevelOpsTest, APulledCardEndsCreateAndDeleteWithAReason) {
         std::string err = capture.finish();
 
         EXPECT_EQ(listNames(), c.names);
-        EXPECT_EQ(g_listChanges, c.listChanges);
+        EXPECT_EQ(readFile("data/away/level-list"), "a\n") << "the list on the card is as it was";
         if (!c.err.empty()) {
             EXPECT_EQ(err, c.err);
         } else {
@@ -623,7 +622,6 @@ TEST_F(LevelOpsTest, APulledCardEndsCreateAndDeleteWithAReason) {
         g_changes = 0;
         saveAndQuit();
         EXPECT_EQ(g_quit, 1);
-        EXPECT_EQ(g_listChanges, 0);
         EXPECT_EQ(readFile("data/levels/level-list"), listFileOf(c.names));
         g_quit = 0;
         discardEvents();

@@ -210,7 +210,6 @@ TEST_F(EditorTest, AppendNewLevelSkipsNamesWhoseFilesExist) {
     EXPECT_EQ(g_changes, 1);
     EXPECT_EQ(g_grid[0], 'd');
     EXPECT_EQ(readFile(LIST), "first\ncustom4\n");
-    EXPECT_EQ(g_listChanges, 0);
     EXPECT_TRUE(noTempFiles());
 
     // The blank file opens as a grid of empty blocks.

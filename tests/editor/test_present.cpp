@@ -13,6 +13,8 @@
 #include "levels.h"
 #include "program.h"
 #include "state.h"
+#include "scaling.h"
+#include "statusbar.h"
 
 namespace {
 
@@ -64,6 +66,30 @@ bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
         }
     }
     return true;
+}
+
+// What the display shows after presenting everything anew.
+std::vector<Uint8> fullRedraw() {
+    forgetScreen();
+    forgetStatusBar();
+    drawEditorScreen();
+    presentScreen();
+    return displayedPixels();
+}
+
+// Bytes of the display that differ from what a full redraw shows; the full
+// redraw stays on the display.
+size_t bytesAFullRedrawChanges() {
+    const std::vector<Uint8> shown = displayedPixels();
+    const std::vector<Uint8> redrawn = fullRedraw();
+    if (shown.size() != redrawn.size()) {
+        return redrawn.size() + 1;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        differ += shown[i] != redrawn[i];
+    }
+    return differ;
 }
 
 std::string describe(const std::vector<SDL_Rect>& rects) {
@@ -138,7 +164,7 @@ TEST_F(PresentTest, WhatIsShownIsAFullRedrawAfterEverySequence) {
               t.tap(SDLK_q);            // SELECT: discard
           }}},
     };
-    for (int depth : {16, 32}) {
+    for (int depth : {16, 24, 32}) {
         for (int scale : {1, 3}) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(depth) + " bits, scale " +
@@ -208,27 +234,35 @@ TEST_F(PresentTest, SmallChangesPresentOnlyTheirCells) {
         {"a line of text", [] { drawText(50, 225, "Press START to continue"); }, {}},
         {"the whole grid changed", [] { memset(g_grid, 'w', sizeof g_grid); }, {}},
     };
-    ASSERT_EQ(openScreenAtDepth(3, 32), 0);
-    setTestClock(1000);
-    ASSERT_EQ(drawEditorScreen(), 1);
-    presentScreen();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.change();
+    for (int depth : {16, 24, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        openLevel(1);
+        g_X = g_Y = 5;
+        g_currentColorCode = 'w';
+        resetCursorFlash();
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        setTestClock(1000);
         ASSERT_EQ(drawEditorScreen(), 1);
         presentScreen();
-        std::vector<SDL_Rect> expected;
-        for (auto [x, y] : c.cells) {
-            expected.push_back(cellRect(x, y));
-        }
-        if (c.cells.empty()) {
-            expected.push_back(SDL_Rect{0, 0, 960, 720});
-        }
-        std::vector<SDL_Rect> presented = lastPresentedRects();
-        EXPECT_TRUE(sameRects(presented, expected)) << "presented " << describe(presented);
-        // The next frame starts from a picture the editor drew itself.
-        if (drawEditorScreen()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            ASSERT_EQ(drawEditorScreen(), 1);
             presentScreen();
+            std::vector<SDL_Rect> expected;
+            for (auto [x, y] : c.cells) {
+                expected.push_back(cellRect(x, y));
+            }
+            if (c.cells.empty()) {
+                expected.push_back(SDL_Rect{0, 0, 960, 720});
+            }
+            std::vector<SDL_Rect> presented = lastPresentedRects();
+            EXPECT_TRUE(sameRects(presented, expected)) << "presented " << describe(presented);
+            // The next frame starts from a picture the editor drew itself.
+            if (drawEditorScreen()) {
+                presentScreen();
+            }
+            EXPECT_EQ(bytesAFullRedrawChanges(), 0u);
         }
     }
 }
@@ -246,4 +280,139 @@ TEST_F(PresentTest, AddedWindowRectanglesArePresentedWithTheCells) {
     presentScreen();
     EXPECT_TRUE(sameRects(lastPresentedRects(), {cellRect(1, 1), extra}))
         << "presented " << describe(lastPresentedRects());
+}
+
+namespace {
+
+// The window rectangle of bar columns [left, right), at the window's scale.
+SDL_Rect barColumns(int left, int right) {
+    const int n = g_scale;
+    return SDL_Rect{Sint16(left * n), Sint16(SCREEN_HEIGHT * n), Uint16((right - left) * n),
+                    Uint16(STATUS_BAR_HEIGHT * n)};
+}
+
+
+} // namespace
+
+// With the status bar, a change presents its cells and the bar's slot that
+// shows it, nothing more; and what the display shows then is what drawing
+// everything anew shows.
+TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
+    int hintWidth = 0, hintHeight = 0;
+    TTF_SizeText(font10, "F1: keys", &hintWidth, &hintHeight);
+    const int hintX = SCREEN_WIDTH - 3 - hintWidth;
+    const int swatch0 = SWATCH_LEFT - STATUS_FRAME_GAP; // the first swatch's frame
+    const int cellLeft = swatch0 + 6 * SWATCH_STEP;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<int, int>> cells;
+        std::vector<std::pair<int, int>> barSpans; // bar columns [first, second)
+    };
+    const std::vector<Case> cases = {
+        {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {{cellLeft, TOOL_TEXT_X - 4}}},
+        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}},
+         {{cellLeft, TOOL_TEXT_X - 4}}},
+        {"the next colour", [] { g_currentColorCode = 'f'; }, {{6, 6}},
+         {{swatch0, swatch0 + SWATCH_STEP}, {swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP}}},
+        {"the last colour", [] { g_currentColorCode = 'i'; }, {{6, 6}},
+         {{swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP},
+          {swatch0 + 5 * SWATCH_STEP, swatch0 + 6 * SWATCH_STEP}}},
+        {"a block painted", [] { g_grid[cellIndex(30, 2)] = 'd'; }, {{30, 2}}, {}},
+        {"another tool", [] { g_tool = TOOL_RECTANGLE; }, {}, {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+        {"the level renamed", [] { g_levelList[1] = "a much longer name than before"; }, {},
+         {{LEVEL_TEXT_X - 4, hintX}}},
+        {"another level named", [] { showLevelInStatusBar(2); }, {}, {{LEVEL_TEXT_X - 4, hintX}}},
+        {"the cursor moved and another tool", [] {
+             g_X = 39;
+             g_tool = TOOL_FILL;
+         },
+         {{6, 6}, {39, 6}}, {{cellLeft, TOOL_TEXT_X - 4}, {TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+    };
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        openLevel(1);
+        g_X = g_Y = 5;
+        g_currentColorCode = 'w';
+        g_tool = TOOL_PENCIL;
+        g_levelList[1] = "a";
+        showLevelInStatusBar(0);
+        g_statusBar = 1;
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        setTestClock(1000);
+        ASSERT_EQ(drawEditorScreen(), 1);
+        presentScreen();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.change();
+            EXPECT_TRUE(statusBarOutdated() || c.barSpans.empty());
+            drawEditorScreen();
+            presentScreen();
+            std::vector<SDL_Rect> expected;
+            for (auto [x, y] : c.cells) {
+                expected.push_back(cellRect(x, y));
+            }
+            for (auto [left, right] : c.barSpans) {
+                expected.push_back(barColumns(left, right));
+            }
+            const std::vector<SDL_Rect> presented = lastPresentedRects();
+            EXPECT_TRUE(sameRects(presented, expected)) << "presented " << describe(presented);
+            EXPECT_FALSE(statusBarOutdated());
+            EXPECT_EQ(bytesAFullRedrawChanges(), 0u);
+        }
+    }
+}
+
+// Enlarging copies every pixel into its n by n square, whatever the depth,
+// the scale and the rectangle (odd places and widths, rows equal to the one
+// above and rows that are not), and writes nothing outside the rectangle.
+TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
+    const SDL_Rect rects[] = {{0, 0, 320, 240}, {7, 3, 1, 5}, {13, 21, 37, 9}, {301, 230, 19, 10}};
+    for (int depth : {16, 24, 32}) {
+        for (int scale = 1; scale <= 6; ++scale) {
+            SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale));
+            ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
+            g_scale = scale;
+            SDL_Surface* window = SDL_GetVideoSurface();
+            SDL_Surface* from =
+                SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, depth, window->format->Rmask,
+                                     window->format->Gmask, window->format->Bmask, 0);
+            ASSERT_NE(from, nullptr);
+            const int bpp = from->format->BytesPerPixel;
+            // Runs of equal rows broken by rows of their own: each pixel's
+            // bytes follow from its place, rows 4k to 4k+2 alike.
+            Uint8* pixels = static_cast<Uint8*>(from->pixels);
+            for (int y = 0; y < 240; ++y) {
+                const int band = y % 4 == 3 ? y : y / 4;
+                for (int x = 0; x < 320 * bpp; ++x) {
+                    pixels[y * from->pitch + x] = Uint8(x * 7 + band * 13 + (x >> 3));
+                }
+            }
+            for (const SDL_Rect& r : rects) {
+                SCOPED_TRACE(describe({r}));
+                SDL_LockSurface(window);
+                memset(window->pixels, 0xA5, size_t(window->pitch) * window->h);
+                SDL_UnlockSurface(window);
+                scaleRects(window, from, &r, 1, 0);
+                SDL_LockSurface(window);
+                int wrong = 0;
+                const Uint8* out = static_cast<const Uint8*>(window->pixels);
+                for (int y = 0; y < 240 * scale; ++y) {
+                    for (int x = 0; x < 320 * scale; ++x) {
+                        const int sx = x / scale, sy = y / scale;
+                        const bool inside =
+                            sx >= r.x && sx < r.x + r.w && sy >= r.y && sy < r.y + r.h;
+                        for (int b = 0; b < bpp; ++b) {
+                            const Uint8 expected =
+                                inside ? pixels[sy * from->pitch + sx * bpp + b] : Uint8(0xA5);
+                            wrong += out[y * window->pitch + x * bpp + b] != expected;
+                        }
+                    }
+                }
+                SDL_UnlockSurface(window);
+                EXPECT_EQ(wrong, 0) << "window bytes that differ from their screen pixel's";
+            }
+            SDL_FreeSurface(from);
+        }
+    }
 }

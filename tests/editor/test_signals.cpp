@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "draw.h"
 #include "help.h"
 #include "input.h"
 #include "levelops.h"
@@ -68,7 +69,6 @@ TEST_P(EachStopSignal, SavesTheLevelAndTheListAndQuitsLikeClosingTheWindow) {
     writeFile("data/levels/custom3", blankLevel());
     g_levelList[3] = "custom3";
     g_noLevels = 3;
-    g_listChanges = 1;
     pushPress(BUTTON_X); // would change the colour, were it taken first
 
     ASSERT_EQ(raise(GetParam()), 0);
@@ -81,11 +81,10 @@ TEST_P(EachStopSignal, SavesTheLevelAndTheListAndQuitsLikeClosingTheWindow) {
     std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 1);
-    EXPECT_EQ(g_stopSignalTaken, 1);
+    EXPECT_FALSE(stopSignalPending()) << "the signal was taken";
     EXPECT_EQ(readFile("data/levels/b"), paintedB());
     EXPECT_EQ(readFile(LIST), "a\nb\ncustom3\n");
     EXPECT_EQ(g_changes, 0);
-    EXPECT_EQ(g_listChanges, 0);
     EXPECT_EQ(g_currentColorCode, 'w') << "the X press was taken before the signal";
     EXPECT_EQ(err, "");
     EXPECT_EQ(emptyWaits(), 0);
@@ -183,7 +182,7 @@ TEST_F(SignalTest, ASignalEndsTheCouldNotSaveWaitAndTheFrameLoopAsks) {
     std::string err = capture.finish();
 
     EXPECT_EQ(g_quit, 1);
-    EXPECT_EQ(g_stopSignalTaken, 1);
+    EXPECT_FALSE(stopSignalPending()) << "the signal was taken";
     EXPECT_EQ(emptyWaits(), 0);
     EXPECT_TRUE(fs::is_directory("data/levels/b"));
     EXPECT_EQ(lineCount(err), 2) << err; // the save question's save, then leaving's

@@ -295,40 +295,6 @@ ChildResult runInChild(const std::function<int()>& body, rlim_t fileSizeLimit) {
     return ChildResult{false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, err};
 }
 
-static void resetGlobals() {
-    memset(g_grid, 0, sizeof g_grid);
-    g_changes = 0;
-    clearHistory(g_history);
-    g_savedPosition = historyPosition(g_history);
-    for (int i = 0; i < LEVEL_SLOTS; ++i) {
-        g_levelList[i].clear();
-    }
-    g_noLevels = 0;
-    g_currentLevel = 0;
-    g_listChanges = 0;
-    g_X = 5;
-    g_Y = 5;
-    g_currentColorCode = 'w';
-    g_tool = TOOL_PENCIL;
-    g_shape.active = 0;
-    g_gridCopied = 0;
-    g_heldDirection = g_repeatLocked = 0;
-    g_pressingA = g_pressingB = 0;
-    g_repeatDelay = 100;
-    g_mouseStroke = 0;
-    g_mouseX = g_mouseY = 0;
-    g_quit = 0;
-    g_stopSignal = 0;
-    g_stopSignalTaken = 0;
-    g_resourcesReleased = 0;
-    screen = NULL;
-    g_scale = 1;
-    g_statusBar = 0;
-    g_windowSystem = 0;
-    font10 = NULL;
-    joystick = NULL;
-}
-
 void EditorTest::SetUp() {
     testClock = 0;
     waitFails = false;
@@ -339,7 +305,7 @@ void EditorTest::SetUp() {
     presentCount = 0;
     captionCount = 0;
     display = Display();
-    resetGlobals();
+    resetEditorState();
 
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);

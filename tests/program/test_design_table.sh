@@ -57,14 +57,14 @@ bar_cell_text_is_not() { # NAME
 }
 
 # The keys screen: lines from x = 20 down to the last one at y = 225, black
-# to their left.
+# to their left, the working directory's at y = 208.
 keys_screen_shown() {
     region_black 0 0 20 240 || return 1
     local y
-    for y in 3 20 34 48 62 76 90 104 118 132 146 160 174 188 225; do
+    for y in 3 20 34 48 62 76 90 104 118 132 146 160 174 188 208 225; do
         ! region_black 20 "$y" 60 11 || return 1
     done
-    region_black 0 202 320 22
+    region_black 0 202 320 5 && region_black 0 220 320 4
 }
 
 start_x

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: Zlib
+// Leaving the editor: save and quit, save and start the game, and the
+// failed-save question on the way out.
+#ifndef TUMBRIX_LEAVING_H
+#define TUMBRIX_LEAVING_H
+
+// The help screen's L, closing the window and a stop signal: saves the level
+// and the list and sets g_quit. When a save fails it asks "(Y) Try again or
+// [SELECT] Leave without saving" until both are saved or the user leaves; if
+// waiting for the answer fails, the editor stays, the level still marked
+// changed. Marks a pending stop signal as taken.
+void saveAndQuit();
+
+// The help screen's R: saves the level and the list as saveAndQuit does, then
+// replaces the editor with the game. When the game cannot be started, SDL is
+// already released: g_quit is set and the editor leaves through the exit
+// hand-off to the menu.
+void saveAndStartGame();
+
+#endif

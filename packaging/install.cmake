@@ -41,4 +41,21 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS ttf-bitstream-vera)
+# Built for another Debian architecture (the ARM toolchain file names it):
+# the package is that architecture's, and dpkg-shlibdeps finds the libraries
+# in the sysroot and their packages in the sysroot's own dpkg database
+# (scripts/arm-sysroot.sh keeps one), which cpack hands it as DPKG_ADMINDIR.
+if(TUMBRIX_DEB_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TUMBRIX_DEB_ARCHITECTURE})
+endif()
+if(CMAKE_SYSROOT)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+        ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+        ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    if(EXISTS ${CMAKE_SYSROOT}/var/lib/dpkg/status)
+        file(WRITE ${PROJECT_BINARY_DIR}/CPackSysroot.cmake
+             "set(ENV{DPKG_ADMINDIR} \"${CMAKE_SYSROOT}/var/lib/dpkg\")\n")
+        set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSysroot.cmake)
+    endif()
+endif()
 include(CPack)

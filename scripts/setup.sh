@@ -13,6 +13,7 @@ packages="
   clang-format
   dpkg-dev file groff-base desktop-file-utils
   clang libclang-rt-14-dev
+  g++-arm-linux-gnueabi qemu-user googletest
   $*
 "
 

@@ -32,9 +32,11 @@ HistoryShelf shelf;
 std::string openName;
 bool levelIsOpen = false;
 
-// Creates the directory unless something already stands at the path.
-int makeDirectory(const char* path) {
-    if (mkdir(path, 0777) != 0 && errno != EEXIST) {
+// Creates the directory unless something already stands at the path; sets
+// `made` when it made it.
+int makeDirectory(const char* path, bool& made) {
+    made = mkdir(path, 0777) == 0;
+    if (!made && errno != EEXIST) {
         reportFailure(path, strerror(errno));
         return -1;
     }
@@ -133,7 +135,11 @@ OpenResult openLevel(int number) {
     g_currentLevel = number;
     openName = g_levelList[number];
     levelIsOpen = true;
-    cancelShape(); // a shape placed on another level is dropped
+    // A shape, selection or paste placed on another level is dropped; the
+    // copy stays, to be pasted here.
+    cancelShape();
+    dropSelection();
+    dropFloatingPaste();
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);
@@ -244,8 +250,19 @@ void swapListEntries(int a, int b) {
 }
 
 int loadLevelList() {
-    if (makeDirectory(DATA_DIR) != 0 || makeDirectory(LEVEL_DIR) != 0) {
+    bool madeData = false;
+    bool madeLevels = false;
+    if (makeDirectory(DATA_DIR, madeData) != 0 || makeDirectory(LEVEL_DIR, madeLevels) != 0) {
         return -1;
+    }
+    if (madeLevels) {
+        // Started where no levels were (a new user, a menu entry): say where
+        // the new ones go, once, by the full path.
+        char where[4096];
+        std::string path = getcwd(where, sizeof where) != NULL
+                               ? std::string(where) + "/data/levels"
+                               : std::string(LEVEL_DIR);
+        reportFailure(path.c_str(), "made a new level directory here");
     }
     // Nothing in the level directory changes before the lock is ours.
     if (lockLevels() != 0) {

@@ -146,3 +146,91 @@ TEST_F(DeskTest, OnlyAClickOnAnAnswerAnswers) {
     showAnswersInStatusBar(NULL, NULL);
     EXPECT_EQ(statusBarAnswerAt(yx + 2, row), BUTTON_NONE) << "no question";
 }
+
+// A drag follows the pointer only over the grid: one that leaves it, onto
+// the status bar or out of the window, ends at the edge it crossed, paints
+// nothing the pointer did not cross, and goes on where it comes back.
+TEST_F(DeskTest, DragsStayInTheGrid) {
+    struct Case {
+        const char* name;
+        SDLKey tool;
+        Uint8 button;
+        // Window pixels at scale 2: the press, the motions, the release.
+        std::vector<std::pair<int, int>> path;
+        std::vector<std::pair<int, int>> painted; // cells, in the current colour or erased
+    };
+    const int S = 16; // a cell at scale 2
+    const int below = (SCREEN_HEIGHT + 8) * 2; // on the status bar
+    const Case cases[] = {
+        {"pencil down onto the bar and along it",
+         SDLK_b,
+         SDL_BUTTON_LEFT,
+         {{5 * S + 4, 27 * S + 4}, {5 * S + 4, below}, {20 * S + 4, below}},
+         {{5, 27}, {5, 28}, {5, 29}}},
+        {"pencil out along the bar and back in",
+         SDLK_b,
+         SDL_BUTTON_LEFT,
+         {{3 * S + 4, 29 * S + 4}, {3 * S + 4, below}, {9 * S + 4, below}, {9 * S + 4, 28 * S + 4}},
+         {{3, 29}, {9, 29}, {9, 28}}},
+        {"eraser out of the window to the left",
+         SDLK_b,
+         SDL_BUTTON_RIGHT,
+         {{1 * S + 4, 10 * S + 4}, {0xFFF0, 10 * S + 4}, {0xFFF0, 20 * S + 4}},
+         {{1, 10}, {0, 10}}},
+        {"rectangle dropped on the bar",
+         SDLK_r,
+         SDL_BUTTON_LEFT,
+         {{2 * S + 4, 26 * S + 4}, {4 * S + 4, 29 * S + 4}, {4 * S + 4, below}},
+         {{2, 26}, {3, 26}, {4, 26}, {2, 27}, {3, 27}, {4, 27}, {2, 28}, {3, 28}, {4, 28},
+          {2, 29}, {3, 29}, {4, 29}}},
+        {"line dragged off the bottom",
+         SDLK_l,
+         SDL_BUTTON_LEFT,
+         {{6 * S + 4, 28 * S + 4}, {6 * S + 4, below}},
+         {{6, 28}, {6, 29}}},
+    };
+    useBar(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLevel(1);
+        const unsigned char background = c.button == SDL_BUTTON_RIGHT ? 'w' : 'e';
+        memset(g_grid, background, sizeof g_grid);
+        tap(c.tool);
+        const Uint8 held = SDL_BUTTON(c.button);
+        pushMouseButton(c.button, true, c.path[0].first, c.path[0].second);
+        for (size_t i = 1; i < c.path.size(); ++i) {
+            pushMotion(c.path[i].first, c.path[i].second, held);
+        }
+        pushMouseButton(c.button, false, c.path.back().first, c.path.back().second);
+        runQueuedFrames(20);
+        std::string expected(GRID_CELLS, static_cast<char>(background));
+        for (const auto& p : c.painted) {
+            expected[cellIndex(p.first, p.second)] = c.button == SDL_BUTTON_RIGHT ? 'e' : 'w';
+        }
+        EXPECT_EQ(gridBytes(), expected);
+        tap(SDLK_b);
+    }
+}
+
+// Started where there is no level directory, the editor makes one and says
+// so on standard error, by its full path, once; where there is one, nothing.
+TEST_F(DeskTest, AMadeLevelDirectoryIsNamedOnceOnStandardError) {
+    ASSERT_EQ(system("rm -rf data"), 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    std::string said;
+    {
+        StderrCapture capture;
+        ASSERT_EQ(loadLevelList(), 0);
+        said = capture.finish();
+    }
+    EXPECT_EQ(said, std::string("tumbrix-editor: ") + cwd +
+                        "/data/levels: made a new level directory here\n");
+    EXPECT_TRUE(exists("data/levels/level-list"));
+    {
+        StderrCapture capture;
+        ASSERT_EQ(loadLevelList(), 0);
+        said = capture.finish();
+    }
+    EXPECT_EQ(said, "") << "the directory was there";
+}

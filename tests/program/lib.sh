@@ -143,12 +143,24 @@ mount_fat_card() { # DIR
     done
 }
 
+# fusefat may still be writing the image when fusermount returns, so wait
+# (with the deadline) until no process holds an image open: a check of the
+# image afterwards sees all of it.
 unmount_fat_cards() {
-    local dir
+    local dir i deadline=$((SECONDS + WAIT_SECONDS))
     for dir in "${FAT_CARDS[@]}"; do
         fusermount -u "$dir" 2>/dev/null || fusermount -u -z "$dir" 2>/dev/null
     done
+    for ((i = 1; i <= ${#FAT_CARDS[@]}; i++)); do
+        while image_open "$TMP/card$i.img" && [ "$SECONDS" -lt "$deadline" ]; do
+            sleep 0.05
+        done
+    done
     FAT_CARDS=()
+}
+
+image_open() { # IMAGE: some process has the file open
+    [ -n "$(find /proc/[0-9]*/fd -lname "$1" -print -quit 2>/dev/null)" ]
 }
 
 # Runs COMMAND... in a private mount namespace where the build directory

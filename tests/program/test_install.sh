@@ -11,7 +11,7 @@ if ! err=$(unshare --mount --propagation private true 2>&1); then
     exit 77
 fi
 
-build=$(dirname "$EDITOR_BIN")
+build=${TUMBRIX_BUILD_DIR:-$(dirname "$EDITOR_BIN")}
 [ -f "$build/cmake_install.cmake" ] || fail "$build is no CMake build directory"
 prefix=$TMP/prefix
 in_build_overlay "$build" cmake --install "$build" --prefix "$prefix" >"$TMP/install.log" 2>&1

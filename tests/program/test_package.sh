@@ -1,7 +1,9 @@
 # `cpack -G DEB` makes a .deb of the build: its contents are both programs,
 # the man pages, the menu entry and the icons below /usr; it depends on
 # the packages of SDL, SDL_ttf, libpng and the Vera font; and the programs
-# unpacked from it run. Everything is written in the test's own directory,
+# unpacked from it run. A build for another CPU (TUMBRIX_EMULATOR runs its
+# programs) gives a package of its own Debian architecture,
+# TUMBRIX_DEB_ARCHITECTURE. Everything is written in the test's own directory,
 # and the build directory stays as it was (see in_build_overlay). Skipped
 # (status 77) without cpack or dpkg's tools, or where the machine refuses
 # the namespace.
@@ -17,7 +19,7 @@ for tool in cpack dpkg-deb dpkg-shlibdeps file; do
         exit 77
     }
 done
-build=$(dirname "$EDITOR_BIN")
+build=${TUMBRIX_BUILD_DIR:-$(dirname "$EDITOR_BIN")}
 [ -f "$build/CPackConfig.cmake" ] || fail "$build has no CPackConfig.cmake"
 in_build_overlay "$build" cpack --config "$build/CPackConfig.cmake" -G DEB -B "$TMP/package" \
     >"$TMP/cpack.log" 2>&1
@@ -27,8 +29,11 @@ status=$?
 debs=("$TMP"/package/*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack should make one .deb, not: ${debs[*]}"
 deb=${debs[0]}
-[ "$(basename "$deb")" = "tumbrix-editor_${PROJECT_VERSION}_$(dpkg --print-architecture).deb" ] ||
+architecture=${TUMBRIX_DEB_ARCHITECTURE:-$(dpkg --print-architecture)}
+[ "$(basename "$deb")" = "tumbrix-editor_${PROJECT_VERSION}_$architecture.deb" ] ||
     fail "unexpected package file name: $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
+    fail "the package's architecture should be $architecture, not $(dpkg-deb -f "$deb" Architecture)"
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/tumbrix-editor ./usr/bin/tumbrix-levels \
@@ -52,7 +57,10 @@ done
 
 dpkg-deb -x "$deb" "$TMP/root"
 for program in tumbrix-editor tumbrix-levels; do
-    out=$("$TMP/root/usr/bin/$program" --version) || fail "the packaged $program does not run"
+    # Unquoted: the emulator is a command with its arguments.
+    # shellcheck disable=SC2086
+    out=$(${TUMBRIX_EMULATOR:-} "$TMP/root/usr/bin/$program" --version) ||
+        fail "the packaged $program does not run"
     [ "$out" = "$program $PROJECT_VERSION" ] || fail "the packaged $program printed: $out"
 done
 echo "PASS $TEST_NAME"

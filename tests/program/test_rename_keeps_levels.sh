@@ -11,9 +11,9 @@
 . "$(dirname "$0")/lib.sh"
 
 LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
-SHIM=${RENAME_SHIM:-$(dirname "$EDITOR_BIN")/tests/librename_shim.so}
+SHIM=${CARD_SHIM:-$(dirname "$EDITOR_BIN")/tests/libcard_shim.so}
 [ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
-[ -f "$SHIM" ] || fail "no rename shim at $SHIM (RENAME_SHIM names it)"
+[ -f "$SHIM" ] || fail "no card shim at $SHIM (CARD_SHIM names it)"
 
 W=$(level_text "0,0,w" "1,0,w")
 F=$(level_text "0,1,f" "1,1,f")
@@ -56,7 +56,7 @@ list_is() { # DIR TEXT WHAT
 # names matching FAILS ("" for no shim); the status is left in STATUS.
 tool_rename() { # DIR FAILS FROM TO
     if [ -n "$2" ]; then
-        TUMBRIX_SHIM_RENAME_FAILS=$2 LD_PRELOAD=$SHIM "$LEVELS_BIN" -C "$1" rename "$3" "$4" \
+        TUMBRIX_SHIM_NO_LINKS=1 TUMBRIX_SHIM_RENAME_FAILS=$2 LD_PRELOAD=$SHIM "$LEVELS_BIN" -C "$1" rename "$3" "$4" \
             >"$TMP/out" 2>"$TMP/err"
     else
         "$LEVELS_BIN" -C "$1" rename "$3" "$4" >"$TMP/out" 2>"$TMP/err"

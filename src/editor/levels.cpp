@@ -328,6 +328,26 @@ void listChanged() {
     saveLevelList();
 }
 
+bool workWouldBeLost() {
+    if (g_currentLevel >= 1 && g_currentLevel <= g_noLevels) {
+        LevelReading reading;
+        readLevelFile(levelPath(g_levelList[g_currentLevel]), reading);
+        if (memcmp(reading.cells, g_grid, sizeof g_grid) != 0) {
+            return true;
+        }
+    }
+    std::vector<std::string> kept;
+    ListSummary summary = readLevelList(LEVEL_DIR, [&kept](const ListLine& line) {
+        if (line.verdict == NAME_KEPT) {
+            kept.push_back(line.name);
+        }
+    });
+    if (summary.error != 0 || summary.notRegular) {
+        return true; // nothing on the card to compare with: the list is the editor's alone
+    }
+    return kept != std::vector<std::string>(&g_levelList[1], &g_levelList[1] + g_noLevels);
+}
+
 std::string renameListedLevel(const std::string& oldName, const std::string& newName) {
     std::vector<std::string> names(&g_levelList[1], &g_levelList[1] + g_noLevels);
     LevelRename rename;

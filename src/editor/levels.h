@@ -79,6 +79,12 @@ int saveLevelList();
 // memory is still the truth: leaving saves it again.
 void listChanged();
 
+// Whether leaving now would lose something the user made: the open level's
+// grid differs from what its file reads as (CR LF rows read as LF rows), or
+// the list differs from what the list file reads as (after the lines the
+// editor drops). When neither is so, a save that fails loses nothing.
+bool workWouldBeLost();
+
 // Renames level file oldName to newName, never replacing another file, makes
 // every list entry that reads the old file name the new one and saves the
 // list. Returns "" when done, or else a few words saying why nothing changed:

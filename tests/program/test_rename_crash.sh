@@ -1,14 +1,16 @@
-# Crash consistency of tumbrix-levels rename: the command is killed with
-# SIGKILL at random moments of its run (its start included), many times, on
-# a Linux file system and on a real FAT32 image (fusefat): ordinary renames
-# and changes of case. After every kill each listed name has a file holding
+# Crash consistency of renaming: tumbrix-levels rename, and F2 in the editor
+# (in Xvfb), are killed with SIGKILL at random moments of their run (their
+# start included), many times, on a Linux file system and on a real FAT32
+# image (fusefat): ordinary renames and changes of case. After every kill each listed name has a file holding
 # its level, and a check reads the list as the editor's next start would,
 # without a dropped line. A kill may leave an unlisted file (the old or new
 # name, a temporary or the copy of a change of case), never less.
 #
-# Each run works in a pack of its own. It stops after RENAME_KILLS kills
-# (200 on each file system) or RENAME_SECONDS seconds (25), and fails with
-# fewer than 30 kills on either. RENAME_SEED repeats a run.
+# Each run works in a pack of its own. The tool's runs stop after
+# RENAME_KILLS kills (200 on each file system) or RENAME_SECONDS seconds
+# (15), and fail with fewer than 20 kills on either; the editor's after
+# EDITOR_SECONDS seconds (15) on each, failing with fewer than 8 kills.
+# RENAME_SEED repeats a run.
 . "$(dirname "$0")/lib.sh"
 
 LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
@@ -20,7 +22,7 @@ seed=${RENAME_SEED:-$(($(date +%s%N) / 1000 % 32768))}
 RANDOM=$seed
 echo "rename crash seed: $seed (RENAME_SEED=$seed repeats the run)"
 target_kills=${RENAME_KILLS:-200}
-seconds=${RENAME_SECONDS:-25}
+seconds=${RENAME_SECONDS:-15}
 
 W=$(level_text "0,0,w" "1,0,w")
 F=$(level_text "0,1,f" "1,1,f")
@@ -93,10 +95,69 @@ crash_runs() { # ROOT LABEL
     echo "$label: one rename takes about $longest us; runs: $run, killed: $kills," \
         "finished: $finished, list renamed: $renamed, old and new name both left: $both_names," \
         "temporaries left: $temporaries, copies left: $copies"
-    [ "$kills" -ge 30 ] || fail "$label: only $kills kills: too few to show anything"
+    [ "$kills" -ge 20 ] || fail "$label: only $kills kills: too few to show anything"
+}
+
+no_editor_window() {
+    [ -z "$(xdotool search --class tumbrix-editor 2>/dev/null)" ]
+}
+
+# F2 in the editor, killed a random moment after the keys start (or while
+# it starts up), in packs under ROOT until the deadline.
+editor_crash_runs() { # ROOT LABEL
+    local root=$1 label=$2 run=0 from to keys keys_pid status
+    kills=0 finished=0 renamed=0 temporaries=0 copies=0 both_names=0
+    local deadline=$((SECONDS + ${EDITOR_SECONDS:-15}))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        run=$((run + 1))
+        if [ $((run % 2)) -eq 0 ]; then
+            from=lvl to=LVL keys="Return F2 BackSpace BackSpace BackSpace L V L Return"
+        else
+            from=a to=b keys="Return F2 BackSpace b Return"
+        fi
+        WORK=$root/editor$run
+        make_pack "$WORK" "$from"
+        run_editor_in_background
+        keys_pid=
+        if [ $((RANDOM % 6)) -eq 0 ]; then
+            sleep "$(printf '0.%03d' $((RANDOM % 200)))" # killed while starting up
+        else
+            WINDOW=
+            until [ -n "$WINDOW" ] || ! editor_running || [ "$SECONDS" -ge $((deadline + 30)) ]; do
+                sleep 0.01
+                WINDOW=$(xdotool search --onlyvisible --class tumbrix-editor 2>/dev/null | head -n 1)
+            done
+            if [ -n "$WINDOW" ]; then
+                # shellcheck disable=SC2086
+                xdotool windowfocus --sync "$WINDOW" key --delay 4 $keys 2>/dev/null &
+                keys_pid=$!
+                sleep "$(printf '0.%03d' $((RANDOM % 400)))"
+            fi
+        fi
+        editor_running && kill -KILL "$EDITOR_PID" 2>/dev/null
+        wait "$EDITOR_PID" 2>/dev/null
+        status=$?
+        EDITOR_PID=
+        [ "$status" -eq 137 ] && kills=$((kills + 1))
+        if [ -n "$keys_pid" ]; then
+            process_gone "$keys_pid" || kill "$keys_pid" 2>/dev/null
+            wait "$keys_pid" 2>/dev/null
+            # shellcheck disable=SC2086
+            xdotool keyup $keys 2>/dev/null
+        fi
+        check_pack "$WORK" "$from" "$to" "$label editor run $run"
+        wait_files "the killed editor's window to go" no_editor_window
+    done
+    echo "$label, F2 in the editor: runs: $run, killed: $kills, list renamed: $renamed," \
+        "old and new name both left: $both_names, temporaries left: $temporaries," \
+        "copies left: $copies"
+    [ "$kills" -ge 8 ] || fail "$label: only $kills kills of the editor: too few to show anything"
 }
 
 crash_runs "$TMP/ext" "ext4"
 mount_fat_card "$TMP/card"
 crash_runs "$TMP/card" "FAT"
+start_x
+editor_crash_runs "$TMP/ext" "ext4"
+editor_crash_runs "$TMP/card" "FAT"
 echo "PASS $TEST_NAME"

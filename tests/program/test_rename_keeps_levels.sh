@@ -6,10 +6,15 @@
 # rename, failed or not, each listed name has a file holding its level, and
 # nothing but the levels and the list is left in the level directory. On
 # the real card also a name it cannot hold (non-ASCII) and a long name on a
-# full card; fsck finds the card sound afterwards. Skips (status 77) where
+# full card; fsck finds the card sound afterwards. The editor's F2 runs
+# with the shim on the Linux file system (its field takes only ASCII). Skips (status 77) where
 # /dev/fuse or the mount is refused.
 . "$(dirname "$0")/lib.sh"
 
+if [ -n "${TUMBRIX_EMULATOR:-}" ]; then
+    echo "SKIP: a preloaded shim cannot reach into a program run by an emulator"
+    exit 77
+fi
 LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
 SHIM=${CARD_SHIM:-$(dirname "$EDITOR_BIN")/tests/libcard_shim.so}
 [ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
@@ -89,6 +94,41 @@ tool_case "$EXT" level-list a z 2         # the list cannot be saved: z goes aga
 tool_case "$EXT" "no-such-name" a z 0 "$(printf 'z\nother')"
 tool_case "$EXT" "*" lvl LVL 2            # a change of case, on a card that keeps case
 tool_case "$EXT" "no-such-name" lvl LVL 0 "$(printf 'LVL\nother')"
+
+# --- F2 in the editor, the same shim preloaded: the field says why, the
+# list and the level stay as they were, and leaving saves and quits.
+EDITOR_BIN_REAL=$EDITOR_BIN
+SHIM_FAILS=
+run_editor_in_background() {
+    (cd "$WORK" && unset SDL_VIDEODRIVER SDL_AUDIODRIVER &&
+        TUMBRIX_SHIM_NO_LINKS=1 TUMBRIX_SHIM_RENAME_FAILS=$SHIM_FAILS LD_PRELOAD=$SHIM \
+            exec "$EDITOR_BIN_REAL" "${EDITOR_ARGS[@]}") >"$TMP/editor.out" 2>"$TMP/editor.err" &
+    EDITOR_PID=$!
+}
+editor_case() { # DIR FAILS FROM TO STDERR-WORDS
+    local what="F2 $3 to $4 (renames to \"$2\" fail)" i
+    CASES=$((CASES + 1))
+    WORK=$1/$CASES
+    SHIM_FAILS=$2
+    make_pack "$WORK" "$3"
+    start_editor
+    wait_screen "$what: the help screen" help_shown
+    press Return
+    wait_screen "$what: the level" screen_shows "$W" 5 5 w
+    press F2
+    for ((i = 0; i < ${#3}; i++)); do press BackSpace; done
+    press $(echo "$4" | sed 's/./& /g')
+    press Return
+    wait_screen "$what: the field with a reason" name_field_shown 1
+    press Escape
+    save_and_quit
+    list_is "$WORK" "$(printf '%s\nother' "$3")" "$what"
+    levels_kept "$WORK" "$what"
+    grep -q "$5" "$TMP/editor.err" || fail "$what: stderr should say \"$5\": $(cat "$TMP/editor.err")"
+}
+start_x
+editor_case "$EXT" "*" a z "a: cannot rename: Operation not permitted"
+editor_case "$EXT" level-list a z "level-list: Operation not permitted"
 
 # --- a real FAT32 card
 CARD=$TMP/card

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string pathIn(const std::string& directory, const std::string& name) {
-    if (directory.empty() || directory[directory.size() - 1] == '/') {
-        return directory + name;
-    }
-    return directory + "/" + name;
-}
 
 char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

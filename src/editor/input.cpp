@@ -130,7 +130,7 @@ int pointerCell(Uint16 pixel) {
 }
 
 bool insideGrid(const CellPoint& c) {
-    return c.x >= 0 && c.x < GRID_COLUMNS && c.y >= 0 && c.y < GRID_ROWS;
+    return c.x >= 0 && c.x < LEVEL_COLUMNS && c.y >= 0 && c.y < LEVEL_ROWS;
 }
 
 // Walks from the pointer's last cell to (x, y) one cell at a time, each step
@@ -169,14 +169,16 @@ void dragShapeTo(int x, int y) {
 // Where a mouse button acts on the grid: the cursor goes to the cell under
 // the pointer.
 void moveCursorToPointer(int x, int y) {
-    g_X = cellAt(x, GRID_COLUMNS);
-    g_Y = cellAt(y, GRID_ROWS);
+    g_X = cellAt(x, LEVEL_COLUMNS);
+    g_Y = cellAt(y, LEVEL_ROWS);
 }
 
 // The stroke bit of a mouse button: the left one paints, the right one
 // erases, the others do neither.
 int strokeBit(Uint8 button) {
-    return button == SDL_BUTTON_LEFT ? MOUSE_PAINTING : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING : 0;
+    return button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
+           : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
+                                        : 0;
 }
 
 // A release places the shape its button dragged, ends the selection it
@@ -210,7 +212,7 @@ void onStatusBarPress(const SDL_MouseButtonEvent& button) {
 
 // The picker: an empty block leaves the colour as it is.
 void pickColour(const SDL_MouseButtonEvent& button) {
-    chooseColour(g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
+    chooseColour(g_grid[cellIndex(cellAt(button.x, LEVEL_COLUMNS), cellAt(button.y, LEVEL_ROWS))]);
 }
 
 // The fill at once; a rectangle or line starts its drag.
@@ -234,8 +236,8 @@ void onRegionClick(const SDL_MouseButtonEvent& button) {
     if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
         return; // one drag at a time
     }
-    const int x = cellAt(button.x, GRID_COLUMNS);
-    const int y = cellAt(button.y, GRID_ROWS);
+    const int x = cellAt(button.x, LEVEL_COLUMNS);
+    const int y = cellAt(button.y, LEVEL_ROWS);
     if (g_floating.active) {
         if (button.button == SDL_BUTTON_LEFT) {
             moveFloatingPaste(x, y);
@@ -300,8 +302,8 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
 // it, and so does the selection being dragged out or moved.
 void onRegionMotion(const SDL_MouseMotionEvent& motion) {
     if (!g_statusBar || motion.y < SCREEN_HEIGHT * g_scale) {
-        pointerX = cellAt(motion.x, GRID_COLUMNS);
-        pointerY = cellAt(motion.y, GRID_ROWS);
+        pointerX = cellAt(motion.x, LEVEL_COLUMNS);
+        pointerY = cellAt(motion.y, LEVEL_ROWS);
         pointerMovedLast = true;
     }
     if (g_floating.active) {
@@ -733,16 +735,16 @@ void moveCursor(int direction) {
     // Adding width-1 or height-1 instead of subtracting 1 keeps the wrap non-negative.
     switch (direction) {
     case DIR_RIGHT:
-        g_X = (g_X + 1) % GRID_COLUMNS;
+        g_X = (g_X + 1) % LEVEL_COLUMNS;
         break;
     case DIR_UP:
-        g_Y = (g_Y + GRID_ROWS - 1) % GRID_ROWS;
+        g_Y = (g_Y + LEVEL_ROWS - 1) % LEVEL_ROWS;
         break;
     case DIR_DOWN:
-        g_Y = (g_Y + 1) % GRID_ROWS;
+        g_Y = (g_Y + 1) % LEVEL_ROWS;
         break;
     case DIR_LEFT:
-        g_X = (g_X + GRID_COLUMNS - 1) % GRID_COLUMNS;
+        g_X = (g_X + LEVEL_COLUMNS - 1) % LEVEL_COLUMNS;
         break;
     default:
         break;

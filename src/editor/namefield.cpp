@@ -17,17 +17,11 @@ const int HINT_Y = 120;
 // The field's width: a longer name shows its end, after "...".
 const int FIELD_WIDTH = SCREEN_WIDTH - 2 * TEXT_X;
 
-int textWidth(const std::string& text) {
-    int w = 0;
-    int h = 0;
-    return TTF_SizeText(font10, text.c_str(), &w, &h) == 0 ? w : 0;
-}
-
 // What of the name fits the field, with the caret after it.
 std::string visiblePart(const std::string& name) {
     std::string shown = name + "_";
     std::string::size_type from = 0;
-    while (from < name.size() && textWidth(shown) > FIELD_WIDTH) {
+    while (from < name.size() && textWidth(shown.c_str()) > FIELD_WIDTH) {
         ++from;
         shown = "..." + name.substr(from) + "_";
     }
@@ -39,7 +33,7 @@ void drawField(const std::string& question, const std::string& name, const std::
     clearScreen();
     drawText(TEXT_X, QUESTION_Y, question.c_str());
     drawText(TEXT_X, FIELD_Y, visiblePart(name).c_str());
-    fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, 128, 128, 128);
+    fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
     if (!reason.empty()) {
         drawText(TEXT_X, REASON_Y, reason.c_str());
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level names on the card: FAT's limits, case, which entries read a file,
 // renaming without losing a level.
 #include "levelnames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level names on the handheld's card: what a FAT card cannot hold, names
 // that differ only in case, which list entries read a file, and renaming a
 // level so that no crash and no failing driver can lose it. Both programs use these, so a name one accepts the

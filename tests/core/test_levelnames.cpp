@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level names on the card: FAT's limits, names equal but for case, which
 // entries read a file, and the rename that never replaces a file nor loses
 // one, on real files in a temporary directory.

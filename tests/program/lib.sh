@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Shared helpers for the whole-program tests and scripts/screenshots.sh.
 #
 # Source it with the path of the built tumbrix-editor as $1. It makes a fresh

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Crash consistency of renaming: tumbrix-levels rename, and F2 in the editor
 # (in Xvfb), are killed with SIGKILL at random moments of their run (their
 # start included), many times, on a Linux file system and on a real FAT32

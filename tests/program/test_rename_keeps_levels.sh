@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Renaming never loses a level, whatever the card's driver does: with a
 # preloaded shim that refuses hard links and whose rename() removes its
 # source and then fails (the worst a FAT driver does), on a Linux file

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Several levels: moving with [ and ], creating a level past the last one,
 # the save prompt after an edit (q discards, e saves), reordering with the
 # volume keys p and o, each change of the list saved at once, and save and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Ctrl+C and its kin, as a user or the system sends them: SIGINT with an
 # unsaved edit on a level created and moved in this session saves the level
 # and the list and ends with status 0; SIGTERM while the help screen waits

@@ -15,18 +15,8 @@ blank=$(level_text)
 
 start_x
 start_editor
-wait_screen "the help screen at start-up" help_shown
-press Return
-wait_screen "alpha, level 1" screen_shows "$alpha" 5 5 w
-
-press bracketright
-wait_screen "beta, level 2" screen_shows "$beta" 5 5 w
-
 # Past the last level: the create prompt; e (Y) creates custom3 as level 3.
-press bracketright
-wait_screen "the create prompt" create_prompt_shown
-press e
-wait_screen "the new blank level" screen_shows "$blank" 5 5 w
+create_third_level "$alpha" "$beta"
 expect_file "$LEVELS/custom3" "$blank"
 # The list names the new level at once, not only when leaving.
 expect_file "$LEVELS/level-list" $'alpha\nbeta\ncustom3'

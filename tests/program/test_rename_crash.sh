@@ -68,7 +68,7 @@ now_us() { echo $(($(date +%s%N) / 1000)); }
 
 # Kills rename runs in packs under ROOT until the target or the deadline.
 crash_runs() { # ROOT LABEL
-    local root=$1 label=$2 run=0 from to started longest=0 t
+    local root=$1 label=$2 run=0 from to started longest=0 shortest=0 t
     kills=0 finished=0 renamed=0 temporaries=0 copies=0 both_names=0
     # How long one rename takes here, so that the kills spread over it all.
     for t in 1 2 3; do
@@ -78,8 +78,11 @@ crash_runs() { # ROOT LABEL
             fail "$label: an undisturbed rename failed"
         t=$(($(now_us) - started))
         [ "$t" -gt "$longest" ] && longest=$t
+        { [ "$shortest" -eq 0 ] || [ "$t" -lt "$shortest" ]; } && shortest=$t
     done
-    local span=$((longest * 6 / 5 + 1))
+    # The shortest run: one slow outlier on a busy machine would let most
+    # runs finish before their kill.
+    local span=$((shortest * 6 / 5 + 1))
     local deadline=$((SECONDS + seconds))
     while [ "$kills" -lt "$target_kills" ] && [ "$SECONDS" -lt "$deadline" ]; do
         run=$((run + 1))

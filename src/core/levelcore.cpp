@@ -117,6 +117,10 @@ bool isTemporaryName(const std::string& name) {
     return name.compare(0, strlen(TEMPORARY_PREFIX), TEMPORARY_PREFIX) == 0;
 }
 
+bool isRenameCopyName(const std::string& name) {
+    return name.compare(0, strlen(RENAME_COPY_PREFIX), RENAME_COPY_PREFIX) == 0;
+}
+
 int openRegularForReading(const std::string& path, bool& notRegular) {
     notRegular = false;
     struct stat info;
@@ -275,7 +279,7 @@ NameVerdict judgeNameRules(const std::string& name) {
     if (name == LIST_FILE_NAME) {
         return NAME_LIST_ITSELF;
     }
-    if (isTemporaryName(name)) {
+    if (isTemporaryName(name) || isRenameCopyName(name)) {
         return NAME_TEMPORARY;
     }
     return NAME_KEPT;
@@ -495,18 +499,17 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     return writeFileAtomically(levelDirectory, path, content, SYSTEM_WRITE_STEPS);
 }
 
-int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
-                        const std::string& content, const AtomicWriteSteps& steps) {
-    if (holdsExactly(path, content)) {
-        return 0;
-    }
+namespace {
+
+// The atomic writer's steps without its shortcut and its report: a
+// temporary beside path, written, synced and renamed over path; the
+// directory synced. Returns 0, or -1 with errno set (the temporary removed).
+int replaceThroughTemporary(const std::string& levelDirectory, const std::string& path,
+                            const std::string& content, const AtomicWriteSteps& steps) {
     mode_t mode = modeFor(path);
     std::string tempName;
     int fd = createTemporary(levelDirectory, mode, tempName);
     if (fd < 0) {
-        int savedErrno = errno;
-        reportFailure(path.c_str(), strerror(savedErrno));
-        errno = savedErrno;
         return -1;
     }
     bool failed =
@@ -523,8 +526,7 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     }
     if (failed) {
         unlink(tempName.c_str());
-        reportFailure(path.c_str(), strerror(savedErrno));
-        errno = savedErrno; // the caller may tell the user why
+        errno = savedErrno;
         return -1;
     }
     // Make the rename itself durable; the data is already on disk.
@@ -532,6 +534,91 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
     if (directory >= 0) {
         fsync(directory);
         close(directory);
+    }
+    return 0;
+}
+
+} // namespace
+
+int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
+                        const std::string& content, const AtomicWriteSteps& steps) {
+    if (holdsExactly(path, content)) {
+        return 0;
+    }
+    if (replaceThroughTemporary(levelDirectory, path, content, steps) != 0) {
+        int savedErrno = errno;
+        reportFailure(path.c_str(), strerror(savedErrno));
+        errno = savedErrno; // the caller may tell the user why
+        return -1;
+    }
+    return 0;
+}
+
+int replaceFileAtomically(const std::string& levelDirectory, const std::string& path,
+                          const std::string& content) {
+    return replaceThroughTemporary(levelDirectory, path, content, SYSTEM_WRITE_STEPS);
+}
+
+int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit) {
+    bool notRegular = false;
+    int fd = openRegularForReading(path, notRegular);
+    if (fd < 0) {
+        if (notRegular) {
+            errno = EISDIR;
+        }
+        return -1;
+    }
+    std::vector<char> buffer(limit + 1);
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        ssize_t n = readSome(fd, &buffer[got], buffer.size() - got);
+        if (n < 0) {
+            int savedErrno = errno;
+            close(fd);
+            errno = savedErrno;
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (got > limit) {
+        errno = EFBIG;
+        return -1;
+    }
+    bytes.assign(buffer.begin(), buffer.begin() + got);
+    return 0;
+}
+
+int placeNewFile(const std::string& levelDirectory, const std::string& path,
+                 const std::string& content, mode_t mode) {
+    // The name is claimed first, exclusively: nothing there is ever
+    // replaced, and a name the card refuses (one a FAT driver cannot make)
+    // fails here, before a temporary is renamed into it, which such a
+    // driver answers by dropping the temporary's entry and keeping its
+    // clusters.
+    int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (claim < 0) {
+        return -1;
+    }
+    close(claim);
+    // Then it gets its content the way every save does: a crash leaves the
+    // name empty or whole, never half-written.
+    if (replaceThroughTemporary(levelDirectory, path, content, SYSTEM_WRITE_STEPS) != 0) {
+        int savedErrno = errno;
+        unlink(path.c_str());
+        errno = savedErrno;
+        return -1;
+    }
+    // A driver may take a name and keep something else under it: only bytes
+    // read back count.
+    std::string back;
+    if (readSmallFile(path, back, content.size()) != 0 || back != content) {
+        unlink(path.c_str());
+        errno = EIO;
+        return -1;
     }
     return 0;
 }

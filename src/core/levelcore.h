@@ -103,6 +103,11 @@ const char* const LIST_FILE_NAME = "level-list";
 const char* const TEMPORARY_PREFIX = ".tumbrix-save-";
 // True for a name that starts with TEMPORARY_PREFIX.
 bool isTemporaryName(const std::string& name);
+// The copy a change of case on a card that folds case keeps until the new
+// spelling is confirmed starts with this (levelnames).
+const char* const RENAME_COPY_PREFIX = ".tumbrix-rename-";
+// True for a name that starts with RENAME_COPY_PREFIX.
+bool isRenameCopyName(const std::string& name);
 
 // Why a list line was kept or dropped, in the order the checks are made.
 enum NameVerdict {
@@ -113,7 +118,7 @@ enum NameVerdict {
     NAME_HAS_SLASH,
     NAME_DOT,         // "." or ".."
     NAME_LIST_ITSELF, // "level-list"
-    NAME_TEMPORARY,   // one of the editor's temporary files
+    NAME_TEMPORARY,   // one of the editor's temporary files or rename copies
     NAME_MISSING,     // no file of that name
     NAME_NOT_REGULAR, // a directory, FIFO, device or socket (a symlink by its target)
     NAME_PAST_LIMIT   // after the 254th kept name, a name the rules allow (its file
@@ -198,6 +203,31 @@ int writeFileAtomically(const std::string& levelDirectory, const std::string& pa
                         const std::string& content);
 int writeFileAtomically(const std::string& levelDirectory, const std::string& path,
                         const std::string& content, const AtomicWriteSteps& steps);
+
+// Reads a whole regular file of at most `limit` bytes into bytes, without
+// blocking. Returns 0, or -1 with errno set (EFBIG when it is longer, EISDIR
+// when it is no regular file).
+int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit);
+
+// Puts content under path, which must be free: the name is created
+// exclusively (so nothing is ever replaced, and a name the card refuses
+// fails before anything else is written), then filled as the atomic writer
+// fills a file (a temporary beside it, synced, renamed over it) and read
+// back. A crash leaves the name empty or whole; a driver whose rename loses
+// its source loses only the temporary. The new file gets the permission bits
+// `mode` where the card keeps them. Reports nothing; returns 0, or -1 with
+// errno set (EEXIST when something stands at path, EIO when it does not
+// read back as written; path is then removed again).
+int placeNewFile(const std::string& levelDirectory, const std::string& path,
+                 const std::string& content, mode_t mode);
+
+// The atomic writer's steps without its shortcut and without a report: also
+// when path holds content already, for on a card that folds case, replacing
+// a file under another spelling of its name is what changes the name's case
+// (the card's rename of the file itself may damage it). Returns 0, or -1
+// with errno set.
+int replaceFileAtomically(const std::string& levelDirectory, const std::string& path,
+                          const std::string& content);
 
 // Removes a level's file. Never removes a directory. Returns 0, or -1 with errno set.
 int removeLevelFile(const std::string& path);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Zlib
-// Level names on the card: FAT's limits, case, renaming without replacing.
+// Level names on the card: FAT's limits, case, which entries read a file,
+// renaming without losing a level.
 #include "levelnames.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +18,6 @@
 
 namespace {
 
-// The hidden name a change of case passes through; not the temporaries'
-// prefix, so that an interrupted rename leaves a level, not a leftover.
-const char* const RENAME_PREFIX = ".tumbrix-rename-";
 
 char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -68,41 +67,160 @@ bool reachesSameFile(const std::string& levelDirectory, const std::vector<std::s
     return sameFile(info, oldInfo) || !contains(entries, spelling) || !contains(entries, oldName);
 }
 
-// Moves from to to, never replacing anything at to.
-int moveNoReplace(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
+// The longest file a rename copies where the card has no hard links: far
+// more than any level, far less than a card.
+const std::size_t MAX_COPIED_BYTES = 1 << 20;
+
+void syncDirectory(const std::string& directory) {
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
     }
-    // Only a file system that does not know the flag gets the other ways.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
-        return -1;
+}
+
+// The errors of link() that mean "this file system has no hard links".
+bool noHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EMLINK || error == EXDEV;
+}
+
+// The directory entry that name reaches: name itself, or on a card that
+// folds case the one entry that differs from it only in case.
+std::string entryReachedBy(const std::vector<std::string>& entries, const std::string& name) {
+    if (contains(entries, name)) {
+        return name;
     }
-#endif
-    if (link(from.c_str(), to.c_str()) == 0) {
-        if (unlink(from.c_str()) == 0) {
-            return 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (equalIgnoringAsciiCase(entries[i], name)) {
+            return entries[i];
         }
-        int savedErrno = errno;
-        unlink(to.c_str());
-        errno = savedErrno;
-        return -1;
     }
-    // FAT has no hard links: under the directory's lock nothing of ours can
-    // come between this look and the rename.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != ENOSYS &&
-        errno != EMLINK) {
-        return -1;
-    }
+    return name;
+}
+
+mode_t permissionsOf(const std::string& path) {
     struct stat info;
-    if (lstat(to.c_str(), &info) == 0) {
-        errno = EEXIST;
+    if (stat(path.c_str(), &info) == 0) {
+        return info.st_mode & 0777;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+RenameResult failedWith(int error, std::string& reason) {
+    reason = strerror(error);
+    return RENAME_FAILED;
+}
+
+// A second name for the level: a hard link, or where the card has none a
+// copy placed without replacing and read back.
+RenameResult makeSecondName(const std::string& levelDirectory, const std::string& from,
+                            const std::string& to, std::string& reason) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+        syncDirectory(levelDirectory);
+        return RENAME_BEGUN;
+    }
+    if (errno == EEXIST) {
+        reason = "a file of that name exists";
+        return RENAME_REFUSED;
+    }
+    if (!noHardLinks(errno)) {
+        return failedWith(errno, reason);
+    }
+    std::string bytes;
+    if (readSmallFile(from, bytes, MAX_COPIED_BYTES) != 0 ||
+        placeNewFile(levelDirectory, to, bytes, permissionsOf(from)) != 0) {
+        if (errno == EEXIST) {
+            reason = "a file of that name exists";
+            return RENAME_REFUSED;
+        }
+        return failedWith(errno, reason);
+    }
+    return RENAME_BEGUN;
+}
+
+// True when path holds exactly bytes.
+bool holds(const std::string& path, const std::string& bytes) {
+    std::string found;
+    return readSmallFile(path, found, bytes.size()) == 0 && found == bytes;
+}
+
+// The last ways to mend a level where even a rename of a finished temporary
+// fails: its bytes written straight under its name, into a file created
+// exclusively (O_CREAT | O_EXCL) or into the damaged file itself (O_TRUNC),
+// synced and read back.
+int writeStraight(const std::string& path, const std::string& bytes, mode_t mode, int how) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | how, mode);
+    if (fd < 0) {
         return -1;
     }
-    if (errno != ENOENT) {
+    bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                   fsync(fd) == 0;
+    if (close(fd) != 0 || !written || !holds(path, bytes)) {
         return -1;
     }
-    return rename(from.c_str(), to.c_str());
+    return 0;
+}
+
+// A change of case of the directory entry `actual` to `to` on a card that
+// folds case, where no second name can be made. A copy of the bytes is kept
+// (copyPath) until the new spelling holds them, so that a driver that drops
+// or damages the file loses nothing: the level is mended from the copy, or
+// at the next start (settleRenameCopies).
+RenameResult changeCase(const std::string& levelDirectory, const std::string& actual,
+                        const std::string& newName, const std::string& copyPath,
+                        std::string& reason) {
+    const std::string from = pathIn(levelDirectory, actual);
+    const std::string to = pathIn(levelDirectory, newName);
+    const mode_t mode = permissionsOf(from);
+    struct stat info;
+    std::string bytes;
+    if (readSmallFile(from, bytes, MAX_COPIED_BYTES) != 0) {
+        return failedWith(errno, reason);
+    }
+    // An older copy under this name is needed by nobody: the level is here.
+    unlink(copyPath.c_str());
+    if (placeNewFile(levelDirectory, copyPath, bytes, mode) != 0) {
+        return failedWith(errno, reason);
+    }
+    // Not rename(from, to): a FAT driver's rename of a file to another
+    // spelling of its own name can damage it. A new file put over it under
+    // the new spelling changes the name as saving does.
+    int renamed = replaceFileAtomically(levelDirectory, to, bytes);
+    int error = renamed == 0 ? 0 : errno;
+    if (renamed == 0 && contains(entriesOf(levelDirectory), newName) && holds(to, bytes)) {
+        syncDirectory(levelDirectory);
+        return RENAME_BEGUN;
+    }
+    // Not confirmed. The level is mended from the bytes kept: rewritten
+    // where a driver left it cut short or damaged, put back where it
+    // dropped it; the copy goes only once that is done.
+    bool whole = holds(from, bytes) || holds(to, bytes);
+    if (!whole && stat(to.c_str(), &info) == 0) {
+        whole = writeStraight(to, bytes, mode, O_TRUNC) == 0;
+    }
+    whole = whole || placeNewFile(levelDirectory, from, bytes, mode) == 0 ||
+            writeStraight(from, bytes, mode, O_CREAT | O_EXCL) == 0;
+    if (renamed == 0 && whole && contains(entriesOf(levelDirectory), newName)) {
+        syncDirectory(levelDirectory);
+        return RENAME_BEGUN; // renamed after all, the bytes mended
+    }
+    if (whole) {
+        unlink(copyPath.c_str());
+    }
+    return failedWith(error != 0 ? error : EIO, reason);
+}
+
+// FNV-1a, 64 bits: a short, stable name for a copy.
+unsigned long long hashOf(const std::string& text) {
+    unsigned long long hash = 14695981039346656037ULL;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        hash ^= static_cast<unsigned char>(foldAscii(text[i]));
+        hash *= 1099511628211ULL;
+    }
+    return hash;
 }
 
 } // namespace
@@ -170,23 +288,41 @@ const char* whyLevelNameUnfit(const std::string& name) {
     return whyFatCannotHold(name);
 }
 
-std::vector<bool> namesOfLevelFile(const std::string& levelDirectory,
-                                   const std::vector<std::string>& listNames,
-                                   const std::string& oldName) {
-    std::vector<bool> reads(listNames.size(), false);
-    struct stat oldInfo;
-    bool oldExists = stat(pathIn(levelDirectory, oldName).c_str(), &oldInfo) == 0;
+std::vector<EntryReading> howEntriesRead(const std::string& levelDirectory,
+                                         const std::vector<std::string>& listNames,
+                                         const std::string& name) {
+    std::vector<EntryReading> reads(listNames.size(), READS_OTHER_FILE);
+    const std::string path = pathIn(levelDirectory, name);
+    struct stat own, ownLink;
+    bool ownExists = stat(path.c_str(), &own) == 0;
+    bool ownIsLink = lstat(path.c_str(), &ownLink) == 0 && S_ISLNK(ownLink.st_mode);
+    char resolved[PATH_MAX];
+    std::string ownTarget = ownExists && realpath(path.c_str(), resolved) != NULL ? resolved : "";
     std::vector<std::string> entries;
     bool entriesRead = false;
     for (std::size_t i = 0; i < listNames.size(); ++i) {
-        if (listNames[i] == oldName) {
-            reads[i] = true;
-        } else if (oldExists && equalIgnoringAsciiCase(listNames[i], oldName)) {
+        const std::string other = pathIn(levelDirectory, listNames[i]);
+        struct stat info;
+        if (listNames[i] == name) {
+            reads[i] = READS_BY_NAME;
+        } else if (!ownExists || stat(other.c_str(), &info) != 0) {
+            continue;
+        } else if (equalIgnoringAsciiCase(listNames[i], name)) {
             if (!entriesRead) {
                 entries = entriesOf(levelDirectory);
                 entriesRead = true;
             }
-            reads[i] = reachesSameFile(levelDirectory, entries, oldName, oldInfo, listNames[i]);
+            if (reachesSameFile(levelDirectory, entries, name, own, listNames[i])) {
+                reads[i] = READS_BY_OTHER_CASE;
+            }
+        } else if (sameFile(info, own)) {
+            // A symlink that ends at this name dangles once the name goes; one
+            // to another name of the file (a hard link) does not.
+            struct stat linkInfo;
+            bool isLink = lstat(other.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+            bool throughName = isLink && (ownIsLink || (realpath(other.c_str(), resolved) != NULL &&
+                                                        ownTarget == resolved));
+            reads[i] = throughName ? READS_THROUGH_LINK : READS_SAME_FILE;
         }
     }
     return reads;
@@ -236,65 +372,170 @@ std::string whyRenameRefused(const std::string& levelDirectory,
         !sameFile(newInfo, oldInfo)) {
         return "a file of that name exists";
     }
-    std::vector<bool> reads = namesOfLevelFile(levelDirectory, listNames, oldName);
+    std::vector<EntryReading> reads = howEntriesRead(levelDirectory, listNames, oldName);
     for (std::size_t i = 0; i < listNames.size(); ++i) {
-        if (!reads[i] && equalIgnoringAsciiCase(listNames[i], newName)) {
+        if (reads[i] != READS_BY_NAME && reads[i] != READS_BY_OTHER_CASE &&
+            equalIgnoringAsciiCase(listNames[i], newName)) {
             return "the list names \"" + listNames[i] + "\" already";
         }
     }
     return std::string();
 }
 
-int moveLevelFile(const std::string& levelDirectory, const std::string& oldName,
-                  const std::string& newName) {
-    const std::string from = pathIn(levelDirectory, oldName);
-    const std::string to = pathIn(levelDirectory, newName);
-    struct stat fromInfo, toInfo;
-    // The new name reaches the old file, and no entry holds it as it is: the
-    // card folds case (some drivers give each spelling an inode of its own).
-    bool caseOnly = stat(from.c_str(), &fromInfo) == 0 && stat(to.c_str(), &toInfo) == 0 &&
-                    (sameFile(fromInfo, toInfo) || equalIgnoringAsciiCase(oldName, newName)) &&
-                    !contains(entriesOf(levelDirectory), newName);
-    if (!caseOnly) {
-        return moveNoReplace(from, to);
+RenameResult beginLevelRename(const std::string& levelDirectory,
+                              std::vector<std::string>& listNames, const std::string& oldName,
+                              const std::string& newName, LevelRename& rename,
+                              std::string& reason) {
+    rename.oldName = oldName;
+    rename.newName = newName;
+    rename.oldNameGoes = false;
+    rename.copyPath.clear();
+    // A card that is gone, or a directory that cannot be read, is a failure
+    // with the system's reason, not a name that is not there.
+    DIR* directory = opendir(levelDirectory.c_str());
+    if (directory == NULL) {
+        return failedWith(errno, reason);
     }
-    // The card folds case: the new spelling only takes once the old one is gone.
-    std::string pattern = pathIn(levelDirectory, RENAME_PREFIX) + "XXXXXX";
-    std::vector<char> hidden(pattern.begin(), pattern.end());
-    hidden.push_back('\0');
-    int fd = mkostemp(&hidden[0], O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
+    closedir(directory);
+    struct stat info;
+    if (lstat(pathIn(levelDirectory, oldName).c_str(), &info) != 0 && errno != ENOENT) {
+        return failedWith(errno, reason);
     }
-    // Only the free name was wanted: FAT cannot rename over a file.
-    close(fd);
-    unlink(&hidden[0]);
-    if (moveNoReplace(from, &hidden[0]) != 0) {
-        return -1;
+    reason = whyRenameRefused(levelDirectory, listNames, oldName, newName);
+    if (!reason.empty()) {
+        return RENAME_REFUSED;
     }
-    if (moveNoReplace(&hidden[0], to) != 0) {
-        int savedErrno = errno;
-        rename(&hidden[0], from.c_str());
-        errno = savedErrno;
-        return -1;
+    std::vector<EntryReading> reads = howEntriesRead(levelDirectory, listNames, oldName);
+    for (std::size_t i = 0; i < listNames.size(); ++i) {
+        if (reads[i] == READS_THROUGH_LINK) {
+            reason = "the list's \"" + listNames[i] + "\" is a link to it";
+            return RENAME_REFUSED;
+        }
     }
-    return 0;
-}
-
-std::string renameLevel(const std::string& levelDirectory, std::vector<std::string>& listNames,
-                        const std::string& oldName, const std::string& newName) {
-    std::string refusal = whyRenameRefused(levelDirectory, listNames, oldName, newName);
-    if (!refusal.empty()) {
-        return refusal;
+    const std::vector<std::string> entries = entriesOf(levelDirectory);
+    const std::string actual = entryReachedBy(entries, oldName);
+    // The new name is a name of its own unless it is the old one's in other
+    // case on a card that folds case.
+    const bool nameOfItsOwn = !equalIgnoringAsciiCase(oldName, newName) ||
+                              (actual != newName &&
+                               (contains(entries, newName) ||
+                                stat(pathIn(levelDirectory, newName).c_str(), &info) != 0));
+    RenameResult result = RENAME_BEGUN;
+    if (nameOfItsOwn) {
+        result = makeSecondName(levelDirectory, pathIn(levelDirectory, oldName),
+                                pathIn(levelDirectory, newName), reason);
+        rename.oldNameGoes = true;
+    } else if (actual != newName) {
+        // The card folds case: the entry itself must change its spelling.
+        rename.copyPath = pathIn(levelDirectory, renameCopyNameFor(oldName));
+        result = changeCase(levelDirectory, actual, newName, rename.copyPath, reason);
     }
-    std::vector<bool> reads = namesOfLevelFile(levelDirectory, listNames, oldName);
-    if (moveLevelFile(levelDirectory, oldName, newName) != 0) {
-        return errno == EEXIST ? "a file of that name exists" : strerror(errno);
+    // Otherwise the file is spelled the new way already (a FAT card where the
+    // list had another spelling): only the list changes.
+    if (result != RENAME_BEGUN) {
+        rename.oldNameGoes = false;
+        rename.copyPath.clear();
+        return result;
     }
     for (std::size_t i = 0; i < listNames.size(); ++i) {
-        if (reads[i]) {
+        if (reads[i] == READS_BY_NAME || reads[i] == READS_BY_OTHER_CASE) {
             listNames[i] = newName;
         }
     }
-    return std::string();
+    return RENAME_BEGUN;
+}
+
+int finishLevelRename(const std::string& levelDirectory, const LevelRename& rename) {
+    int result = 0;
+    if (rename.oldNameGoes && unlink(pathIn(levelDirectory, rename.oldName).c_str()) != 0 &&
+        errno != ENOENT) {
+        result = -1;
+    }
+    int savedErrno = errno;
+    if (!rename.copyPath.empty()) {
+        unlink(rename.copyPath.c_str());
+    }
+    syncDirectory(levelDirectory);
+    errno = savedErrno;
+    return result;
+}
+
+int abandonLevelRename(const std::string& levelDirectory, const LevelRename& rename) {
+    int result = 0;
+    if (rename.oldNameGoes && unlink(pathIn(levelDirectory, rename.newName).c_str()) != 0) {
+        result = -1;
+    }
+    int savedErrno = errno;
+    // A change of case stays: the list on the card names the old spelling,
+    // which reaches the same file on a card that folds case.
+    if (!rename.copyPath.empty()) {
+        unlink(rename.copyPath.c_str());
+    }
+    syncDirectory(levelDirectory);
+    errno = savedErrno;
+    return result;
+}
+
+std::string renameCopyNameFor(const std::string& name) {
+    char hex[17];
+    snprintf(hex, sizeof hex, "%016llx", hashOf(name));
+    return std::string(RENAME_COPY_PREFIX) + hex;
+}
+
+void settleRenameCopies(const std::string& levelDirectory,
+                        const std::function<void(const std::string&, const std::string&)>& report) {
+    std::vector<std::string> copies;
+    const std::vector<std::string> entries = entriesOf(levelDirectory);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        struct stat info;
+        if (isRenameCopyName(entries[i]) &&
+            lstat(pathIn(levelDirectory, entries[i]).c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode)) {
+            copies.push_back(entries[i]);
+        }
+    }
+    if (copies.empty()) {
+        return;
+    }
+    // A copy is needed where a list line names a file that is gone and the
+    // copy was made for that name in some spelling.
+    std::vector<std::string> wantedCopies, wantedNames;
+    readLevelList(levelDirectory, [&](const ListLine& line) {
+        if (line.verdict == NAME_MISSING) {
+            wantedCopies.push_back(renameCopyNameFor(line.name));
+            wantedNames.push_back(line.name);
+        }
+    });
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const std::string copyPath = pathIn(levelDirectory, copies[i]);
+        std::string name;
+        for (std::size_t k = 0; k < wantedCopies.size() && name.empty(); ++k) {
+            if (wantedCopies[k] == copies[i]) {
+                name = wantedNames[k];
+            }
+        }
+        if (name.empty()) {
+            if (unlink(copyPath.c_str()) == 0) {
+                report(copyPath, "removed, left by a rename that was interrupted");
+            }
+            continue;
+        }
+        std::string bytes;
+        const std::string path = pathIn(levelDirectory, name);
+        if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) == 0 && bytes.empty()) {
+            // Cut short before it was filled: the level was still whole then.
+            unlink(copyPath.c_str());
+            report(copyPath, "removed, left empty by a rename that was interrupted");
+            continue;
+        }
+        if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) != 0 ||
+            (placeNewFile(levelDirectory, path, bytes, permissionsOf(copyPath)) != 0 &&
+             writeStraight(path, bytes, permissionsOf(copyPath), O_CREAT | O_EXCL) != 0)) {
+            report(copyPath, "kept, the only copy of \"" + name +
+                                 "\" left by a rename that was interrupted: " + strerror(errno));
+            continue;
+        }
+        unlink(copyPath.c_str());
+        report(copyPath, "put back as \"" + name + "\", left by a rename that was interrupted");
+    }
 }

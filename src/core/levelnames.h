@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: Zlib
 // Level names on the handheld's card: what a FAT card cannot hold, names
-// that differ only in case, and renaming a level file without ever
-// replacing another. Both programs use these, so a name one accepts the
+// that differ only in case, which list entries read a file, and renaming a
+// level so that no crash and no failing driver can lose it. Both programs use these, so a name one accepts the
 // other accepts too.
 #ifndef TUMBRIX_LEVELNAMES_H
 #define TUMBRIX_LEVELNAMES_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,21 @@ bool equalIgnoringAsciiCase(const std::string& a, const std::string& b);
 // NULL when the name is fit.
 const char* whyLevelNameUnfit(const std::string& name);
 
-// Which of the list's names read the level file oldName: the name itself,
-// and another spelling of it that reaches the same file (a FAT card). Call
-// before renaming: afterwards the old file is gone.
-std::vector<bool> namesOfLevelFile(const std::string& levelDirectory,
-                                   const std::vector<std::string>& listNames,
-                                   const std::string& oldName);
+// How a list entry reads the file of the level `name`: the one rule that
+// deleting and renaming a level both follow.
+enum EntryReading {
+    READS_OTHER_FILE,    // not this file, or nothing at all
+    READS_BY_NAME,       // the same name
+    READS_BY_OTHER_CASE, // the name in other case, reaching the same file: a card that folds case
+    READS_THROUGH_LINK,  // a symlink that leads through the name: it dangles once the name goes
+    READS_SAME_FILE      // another name of the same file (a hard link; a symlink to another name)
+};
+
+// How each entry of listNames reads the file of level `name` (the entry of
+// that name itself included: READS_BY_NAME). Call before anything is moved.
+std::vector<EntryReading> howEntriesRead(const std::string& levelDirectory,
+                                         const std::vector<std::string>& listNames,
+                                         const std::string& name);
 
 // Why level oldName (a regular file in the level directory, ending in '/')
 // may not be renamed to newName; "" when it may. Refused: an unfit new name,
@@ -42,20 +52,61 @@ std::string whyRenameRefused(const std::string& levelDirectory,
                              const std::vector<std::string>& listNames, const std::string& oldName,
                              const std::string& newName);
 
-// Moves file oldName to newName in the level directory, never replacing a
-// file: renameat2 with RENAME_NOREPLACE, or link and unlink, or (where the
-// file system has neither, as FAT) a rename after making sure nothing stands
-// at newName; callers hold the directory's lock. A change of case alone on a
-// card that folds case goes through a hidden name. Returns 0, or -1 with
-// errno set (EEXIST when something stands at newName).
-int moveLevelFile(const std::string& levelDirectory, const std::string& oldName,
-                  const std::string& newName);
+// A rename between its steps. Its order keeps every level whatever moment
+// a crash comes: the level's bytes are put under the new name first
+// (beginLevelRename), the caller then saves the list that names it, and
+// only then does the old name go (finishLevelRename). Should the list not
+// be saved, abandonLevelRename takes the new name away again.
+struct LevelRename {
+    std::string oldName, newName;
+    bool oldNameGoes;     // a second name was made: the old one is removed at the end
+    std::string copyPath; // a change of case on a card that folds case: the copy
+                          // kept until the new spelling is confirmed, else ""
+};
 
-// Renames level oldName to newName after whyRenameRefused and changes every
-// entry of listNames that read the old file to newName. Returns "" when
-// done, or the reason nothing was changed. The caller saves the list, and
-// moves the file back with moveLevelFile when that fails.
-std::string renameLevel(const std::string& levelDirectory, std::vector<std::string>& listNames,
-                        const std::string& oldName, const std::string& newName);
+// How beginLevelRename ended.
+enum RenameResult {
+    RENAME_BEGUN,   // the bytes are under the new name, listNames name it
+    RENAME_REFUSED, // the names break a rule: nothing changed (reason)
+    RENAME_FAILED   // the card failed (reason: the system's words): nothing changed
+};
+
+// The first step of renaming level oldName to newName: the checks of
+// whyRenameRefused, then a refusal when another entry reaches the file
+// through a symlink that would dangle; then the level's bytes under the new
+// name, never replacing a file: a hard link, or where the card has none, a
+// copy written through a temporary, placed without replacing and read back.
+// A change of case on a card that folds case renames the entry itself and
+// keeps a copy (RENAME_COPY_PREFIX) until then; where the entry already has
+// the new spelling nothing on the card changes. Every entry of listNames that
+// reads the file by its name or in other case then names newName. Callers
+// hold the directory's lock.
+RenameResult beginLevelRename(const std::string& levelDirectory,
+                              std::vector<std::string>& listNames, const std::string& oldName,
+                              const std::string& newName, LevelRename& rename,
+                              std::string& reason);
+
+// After the list naming the new name is saved: removes the old name (or the
+// kept copy). Returns 0, or -1 with errno set when the old name could not
+// be removed (an unlisted file is left).
+int finishLevelRename(const std::string& levelDirectory, const LevelRename& rename);
+
+// When the list naming the new name could not be saved: removes the new
+// name again, so that only the old one, which the list on the card still
+// names, holds the level. Returns 0, or -1 with errno set.
+int abandonLevelRename(const std::string& levelDirectory, const LevelRename& rename);
+
+// The name of the copy that a change of case of `name` keeps: the prefix and
+// a hash of the name folded to one case, so that at the next start a list
+// line in either spelling finds it.
+std::string renameCopyNameFor(const std::string& name);
+
+// Settles the copies (RENAME_COPY_PREFIX) an interrupted change of case left
+// in the level directory: a copy that a list line needs, because that
+// line's file is gone, becomes that file again; every other copy is removed.
+// Calls report with the copy's path and what was done. Only while holding
+// the directory's lock.
+void settleRenameCopies(const std::string& levelDirectory,
+                        const std::function<void(const std::string&, const std::string&)>& report);
 
 #endif

@@ -503,9 +503,14 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
         if (line.verdict != NAME_KEPT) {
             std::string what =
                 std::string("the editor drops this line: ") + nameVerdictText(line.verdict);
-            if (line.verdict == NAME_MISSING) {
+            struct stat linkInfo;
+            if (line.verdict == NAME_MISSING &&
+                lstat((levelDirectory + line.name).c_str(), &linkInfo) == 0 &&
+                S_ISLNK(linkInfo.st_mode)) {
+                what += " (a dangling symlink: what it points to is not there)";
+            } else if (line.verdict == NAME_MISSING) {
                 for (std::size_t i = 0; i < entries.size(); ++i) {
-                    if (equalIgnoringAsciiCase(entries[i], line.name)) {
+                    if (entries[i] != line.name && equalIgnoringAsciiCase(entries[i], line.name)) {
                         what += " (" + quoted(entries[i]) +
                                 " differs only in case: on a FAT card this line reads it)";
                         break;
@@ -568,6 +573,15 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
                 report(PackFinding{printable(path), 1,
                                    "leftover temporary file of an interrupted save: the editor "
                                    "removes it at its next start"});
+            }
+            continue;
+        }
+        if (isRenameCopyName(name)) {
+            if (isRegularFile(path, false)) {
+                report(PackFinding{printable(path), 1,
+                                   "leftover copy of an interrupted rename: the editor puts it "
+                                   "back at its next start where the list needs it, else "
+                                   "removes it"});
             }
             continue;
         }

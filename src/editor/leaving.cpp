@@ -31,13 +31,16 @@ int saveLevelAndList() {
     return error;
 }
 
-// Saves both before the editor leaves. While a save fails the user is asked
-// to try again or to leave anyway; the old files stay as they were either
+// Saves both before the editor leaves. While a save fails and the user's
+// work would be lost, the user is asked to try again or to leave anyway; the old files stay as they were either
 // way. False when the editor must stay (waiting for the answer failed).
 bool saveBeforeLeaving() {
     for (;;) {
         int error = saveLevelAndList();
-        if (error == 0) {
+        // A card that cannot be written but holds everything the user made
+        // (the failure lines said which files were not rewritten): nothing
+        // to ask, the editor leaves.
+        if (error == 0 || !workWouldBeLost()) {
             return true;
         }
         switch (askAfterFailedSave(error)) {

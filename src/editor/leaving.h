@@ -5,8 +5,10 @@
 #define TUMBRIX_LEAVING_H
 
 // The help screen's L, closing the window and a stop signal: saves the level
-// and the list and sets g_quit. When a save fails it asks "(Y) Try again or
-// [SELECT] Leave without saving" until both are saved or the user leaves; if
+// and the list and sets g_quit. When a save fails and the user's work would
+// be lost (workWouldBeLost) it asks "(Y) Try again or [SELECT] Leave without
+// saving" until both are saved or the user leaves; when nothing would be
+// lost it leaves at once, the failure lines on standard error; if
 // waiting for the answer fails, the editor stays, the level still marked
 // changed. Marks a pending stop signal as taken.
 void saveAndQuit();

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <cerrno>
 #include <string>
-
-#include <sys/stat.h>
+#include <vector>
 
 #include "draw.h"
 #include "edits.h"
@@ -132,28 +131,14 @@ bool refusedAsFull() {
     return true;
 }
 
-// Whether another entry of the list reads the file of entry `entry`: the
-// same name; the same file (device and inode); or the same name ignoring
-// ASCII case when both spellings reach a file, since a FAT card folds case
-// and some of its drivers give each spelling its own inode number.
+// Whether another entry of the list reads the file of entry `entry`, by
+// the core's one rule: the same name, the name in other case reaching the
+// same file (a FAT card), or the same file under another name.
 bool anotherEntryReads(int entry) {
-    const std::string& name = g_levelList[entry];
-    struct stat own;
-    bool ownExists = stat(levelPath(name).c_str(), &own) == 0;
+    std::vector<std::string> names(&g_levelList[1], &g_levelList[1] + g_noLevels);
+    std::vector<EntryReading> reads = howEntriesRead(LEVEL_DIRECTORY, names, g_levelList[entry]);
     for (int k = 1; k <= g_noLevels; ++k) {
-        if (k == entry) {
-            continue;
-        }
-        const std::string& other = g_levelList[k];
-        if (other == name) {
-            return true;
-        }
-        struct stat info;
-        if (!ownExists || stat(levelPath(other).c_str(), &info) != 0) {
-            continue;
-        }
-        if ((info.st_dev == own.st_dev && info.st_ino == own.st_ino) ||
-            equalIgnoringAsciiCase(other, name)) {
+        if (k != entry && reads[k - 1] != READS_OTHER_FILE) {
             return true;
         }
     }

@@ -23,7 +23,7 @@
 namespace {
 
 const char* const DATA_DIR = "./data";
-const char* const LEVEL_DIR = "./data/levels/";
+const char* const LEVEL_DIR = LEVEL_DIRECTORY;
 const char* const LIST_PATH = "./data/levels/level-list";
 
 // The undo histories of the levels left in this run, and the name of the
@@ -269,6 +269,10 @@ int loadLevelList() {
     if (lockLevels() != 0) {
         return -1;
     }
+    // A rename's copy first: it may be a listed level's only bytes.
+    settleRenameCopies(LEVEL_DIR, [](const std::string& path, const std::string& what) {
+        reportFailure(path.c_str(), what.c_str());
+    });
     removeLeftoverTemporaries(LEVEL_DIR, [](const std::string& path) {
         reportFailure(path.c_str(), "removed, left by a save that was interrupted");
     });
@@ -326,34 +330,57 @@ void listChanged() {
     saveLevelList();
 }
 
+bool workWouldBeLost() {
+    if (g_currentLevel >= 1 && g_currentLevel <= g_noLevels) {
+        LevelReading reading;
+        readLevelFile(levelPath(g_levelList[g_currentLevel]), reading);
+        if (memcmp(reading.cells, g_grid, sizeof g_grid) != 0) {
+            return true;
+        }
+    }
+    std::vector<std::string> kept;
+    ListSummary summary = readLevelList(LEVEL_DIR, [&kept](const ListLine& line) {
+        if (line.verdict == NAME_KEPT) {
+            kept.push_back(line.name);
+        }
+    });
+    if (summary.error != 0 || summary.notRegular) {
+        return true; // nothing on the card to compare with: the list is the editor's alone
+    }
+    return kept != std::vector<std::string>(&g_levelList[1], &g_levelList[1] + g_noLevels);
+}
+
 std::string renameListedLevel(const std::string& oldName, const std::string& newName) {
     std::vector<std::string> names(&g_levelList[1], &g_levelList[1] + g_noLevels);
-    const std::string refusal = whyRenameRefused(LEVEL_DIR, names, oldName, newName);
-    if (!refusal.empty()) {
-        return refusal;
+    LevelRename rename;
+    std::string reason;
+    RenameResult begun = beginLevelRename(LEVEL_DIR, names, oldName, newName, rename, reason);
+    if (begun == RENAME_REFUSED) {
+        return reason;
     }
-    const std::string failure = renameLevel(LEVEL_DIR, names, oldName, newName);
-    if (!failure.empty()) {
-        reportFailure(levelPath(oldName).c_str(), ("cannot rename: " + failure).c_str());
+    if (begun == RENAME_FAILED) {
+        reportFailure(levelPath(oldName).c_str(), ("cannot rename: " + reason).c_str());
         return "could not rename it";
     }
     std::vector<std::string> before(&g_levelList[1], &g_levelList[1] + g_noLevels);
     std::copy(names.begin(), names.end(), &g_levelList[1]);
-    if (saveLevelList() == 0) {
-        renameHistory(shelf, oldName, newName);
-        if (levelIsOpen && openName == oldName) {
-            openName = newName;
-        }
-        return "";
-    }
-    // The list file still names the old file: put the name back, or the
-    // level would be missing at the next start. Where even that fails, the
-    // list in memory keeps naming the file where it is, for the next save.
-    if (moveLevelFile(LEVEL_DIR, newName, oldName) == 0) {
+    if (saveLevelList() != 0) {
+        // The list on the card still names the old name, which still holds
+        // the level: the new name goes again, and the list in memory with it.
         std::copy(before.begin(), before.end(), &g_levelList[1]);
-    } else {
-        reportFailure(levelPath(newName).c_str(),
-                      (std::string("cannot rename back: ") + strerror(errno)).c_str());
+        if (abandonLevelRename(LEVEL_DIR, rename) != 0) {
+            reportFailure(levelPath(newName).c_str(),
+                          (std::string("left beside the old name: ") + strerror(errno)).c_str());
+        }
+        return "the list could not be saved";
     }
-    return "the list could not be saved";
+    renameHistory(shelf, oldName, newName);
+    if (levelIsOpen && openName == oldName) {
+        openName = newName;
+    }
+    if (finishLevelRename(LEVEL_DIR, rename) != 0) {
+        reportFailure(levelPath(oldName).c_str(),
+                      (std::string("renamed, but the old name stays: ") + strerror(errno)).c_str());
+    }
+    return "";
 }

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The level directory, relative to the working directory.
+const char* const LEVEL_DIRECTORY = "./data/levels/";
+
 // The path of a level file: the directory followed directly by the name.
 std::string levelPath(const std::string& name);
 
@@ -76,6 +79,12 @@ int saveLevelList();
 // a flat battery cannot lose the new order. After a failed save the list in
 // memory is still the truth: leaving saves it again.
 void listChanged();
+
+// Whether leaving now would lose something the user made: the open level's
+// grid differs from what its file reads as (CR LF rows read as LF rows), or
+// the list differs from what the list file reads as (after the lines the
+// editor drops). When neither is so, a save that fails loses nothing.
+bool workWouldBeLost();
 
 // Renames level file oldName to newName, never replacing another file, makes
 // every list entry that reads the old file name the new one and saves the

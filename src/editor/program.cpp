@@ -89,11 +89,21 @@ int hasWindowSystem() {
 int wakePipe[2] = {-1, -1};
 SDL_Thread* wakeThread = NULL; // sleeps on wakePipe until the process ends
 
+// Signals this soon after the first are the same stop: a session manager
+// sends SIGTERM and at once SIGHUP, an impatient user presses Ctrl+C twice.
+const Uint32 SAME_STOP_MS = 1000;
+volatile Uint32 firstStopAt = 0; // SDL_GetTicks() of the first stop signal
+
 void onStopSignal(int signalNumber) {
+    const Uint32 now = SDL_GetTicks();
     if (g_stopSignal != 0) {
-        // The second signal: the first one's save failed, or hangs.
+        if (now - firstStopAt < SAME_STOP_MS) {
+            return; // the save and quit it asks for is under way
+        }
+        // A later signal: the first one's save failed, or hangs.
         _exit(1);
     }
+    firstStopAt = now;
     g_stopSignal = signalNumber;
     int savedErrno = errno;
     char byte = 1;
@@ -122,7 +132,8 @@ int forwardWakeUps(void*) {
 
 // SIGINT, SIGTERM and SIGHUP ask the editor to save and quit as closing the
 // window does: the handler only records the signal (and wakes a wait), the
-// frame loop acts on it; a second one ends the editor at once with status 1.
+// frame loop acts on it. More signals within a second are the same request;
+// one after that ends the editor at once with status 1.
 void installStopSignals() {
     if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         reportFailure("pipe2", strerror(errno));

@@ -20,9 +20,10 @@ struct Arguments {
 int parseArguments(int argc, const char* const* argv, Arguments& parsed);
 
 // Starts SDL and SDL_ttf, puts the handlers of SIGINT, SIGTERM and SIGHUP in
-// place (they set g_stopSignal; a second one ends the editor with status 1),
-// opens the font and joystick 0, sets the video mode (g_scale times 320x240)
-// and loads the level list. Returns 0 when the editor can run; otherwise
+// place (they set g_stopSignal; more within a second of the first are the
+// same request, a later one ends the editor with status 1), opens the font
+// and joystick 0, sets the video mode (g_scale times 320x240) and loads the
+// level list. Returns 0 when the editor can run; otherwise
 // the failure has been reported on standard error.
 int init();
 

@@ -4,7 +4,9 @@
 #include "packcommands.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -86,6 +88,45 @@ int lockForWriting(const std::string& workPrefix, const std::string& levelDirect
     return lock;
 }
 
+// The canonical path of what path names, or of its directory and its last
+// name when it does not exist yet; "" when neither can be resolved.
+std::string resolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != NULL) {
+        return resolved;
+    }
+    std::string::size_type slash = path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (realpath(directory.c_str(), resolved) == NULL) {
+        return "";
+    }
+    return std::string(resolved) + "/" + last;
+}
+
+// A picture is never written into the level directory: it would stand
+// among the levels, or replace one, the list or a temporary. Reports and
+// returns true when out lies there (or below it), symlinks followed.
+bool refusedInsideLevels(const std::string& workPrefix, const std::string& out) {
+    if (out == "-") {
+        return false;
+    }
+    char resolved[PATH_MAX];
+    const std::string levelDirectory = levelDirectoryOf(workPrefix);
+    if (realpath(levelDirectory.c_str(), resolved) == NULL) {
+        return false; // no level directory: nothing there to protect
+    }
+    const std::string levels = std::string(resolved) + "/";
+    const std::string target = resolvedPath(out);
+    if (target.compare(0, levels.size(), levels) != 0) {
+        return false;
+    }
+    reportFailure(out.c_str(), ("inside the level directory " + levelDirectory +
+                                ": a picture is never written among the levels")
+                                   .c_str());
+    return true;
+}
+
 } // namespace
 
 std::string workingPrefix(const std::string& directory) {
@@ -114,6 +155,9 @@ int runCheck(const std::string& workPrefix) {
 
 int runRender(const std::string& workPrefix, const std::string& level, const std::string& out,
               int scale) {
+    if (refusedInsideLevels(workPrefix, out)) {
+        return 2;
+    }
     std::string path = level;
     if (level.find('/') == std::string::npos) {
         path = levelDirectoryOf(workPrefix) + level;
@@ -136,6 +180,9 @@ int runRender(const std::string& workPrefix, const std::string& level, const std
 }
 
 int runSheet(const std::string& workPrefix, const std::string& out, int columns) {
+    if (refusedInsideLevels(workPrefix, out)) {
+        return 2;
+    }
     const std::string levelDirectory = levelDirectoryOf(workPrefix);
     std::vector<std::string> names;
     ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
@@ -274,6 +321,11 @@ int runRename(const std::string& workPrefix, const std::string& oldName,
     if (lock < 0) {
         return 2;
     }
+    // A copy an interrupted rename left is settled first, as the editor
+    // does at its start: it may be a listed level's only bytes.
+    settleRenameCopies(levelDirectory, [](const std::string& path, const std::string& what) {
+        reportFailure(printableName(path).c_str(), what.c_str());
+    });
     ListFile list;
     if (readListFile(levelDirectory, list) != 0) {
         reportFailure(listPath.c_str(), errno == EFBIG ? "the list file is too large to rewrite"
@@ -282,22 +334,30 @@ int runRename(const std::string& workPrefix, const std::string& oldName,
         return 2;
     }
     std::vector<std::string> names = list.names;
-    std::string refusal = renameLevel(levelDirectory, names, oldName, newName);
+    LevelRename rename;
+    std::string reason;
+    RenameResult begun = beginLevelRename(levelDirectory, names, oldName, newName, rename, reason);
     int status = 0;
-    if (!refusal.empty()) {
+    if (begun != RENAME_BEGUN) {
         reportFailure(oldPath.c_str(), ("not renamed to \"" + printableName(newName) +
-                                        "\": " + printableName(refusal))
+                                        "\": " + printableName(reason))
                                            .c_str());
         status = 2;
     } else if (names != list.names && writeFileAtomically(levelDirectory, listPath,
                                                           listWithLinesChanged(list, names)) != 0) {
-        // The list still names the old file: put it back.
+        // The list on the card still names the old name, which still holds
+        // the level: the new one goes again.
         status = 2;
-        if (moveLevelFile(levelDirectory, newName, oldName) != 0) {
-            std::string reason = std::string("cannot be renamed back to \"") +
-                                 printableName(oldName) + "\": " + strerror(errno);
-            reportFailure(printableName(levelDirectory + newName).c_str(), reason.c_str());
+        if (abandonLevelRename(levelDirectory, rename) != 0) {
+            std::string what = std::string("left beside \"") + printableName(oldName) +
+                               "\", which the list still names: " + strerror(errno);
+            reportFailure(printableName(levelDirectory + newName).c_str(), what.c_str());
         }
+    } else if (finishLevelRename(levelDirectory, rename) != 0) {
+        // Renamed: the list names the new name. The old one stays unlisted.
+        std::string what = std::string("renamed, but the old name could not be removed: ") +
+                           strerror(errno);
+        reportFailure(oldPath.c_str(), what.c_str());
     }
     close(lock);
     return status;

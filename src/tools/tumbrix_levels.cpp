@@ -171,6 +171,10 @@ int parseArguments(const std::string& command, int argc, char** argv, int first,
             }
             value = argv[++i];
         }
+        // "--scale=" is a mistake, not the default.
+        if (value.empty()) {
+            return usageFailure(name.c_str(), "needs a value");
+        }
         *target = value;
     }
     return 0;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Zlib
-// Level names on the card: FAT's limits, names equal but for case, and the
-// move that never replaces a file, on real files in a temporary directory.
+// Level names on the card: FAT's limits, names equal but for case, which
+// entries read a file, and the rename that never replaces a file nor loses
+// one, on real files in a temporary directory.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,33 +90,151 @@ class MoveLevelFile : public ::testing::Test {
     }
 };
 
+// The whole rename as a program does it: begin, the list counted as saved,
+// finish. Returns the reason when it did not begin.
+std::string renameAll(const std::string& dir, std::vector<std::string>& list,
+                      const std::string& from, const std::string& to) {
+    LevelRename rename;
+    std::string reason;
+    if (beginLevelRename(dir, list, from, to, rename, reason) != RENAME_BEGUN) {
+        return reason;
+    }
+    EXPECT_EQ(finishLevelRename(dir, rename), 0);
+    return "";
+}
+
 TEST_F(MoveLevelFile, MovesButNeverReplaces) {
     make("a", "A");
     make("b", "B");
-    EXPECT_EQ(moveLevelFile(dir, "a", "b"), -1);
-    EXPECT_EQ(errno, EEXIST);
+    std::vector<std::string> list = {"a"};
+    EXPECT_EQ(renameAll(dir, list, "a", "b"), "a file of that name exists");
     EXPECT_EQ(read("a"), "A");
     EXPECT_EQ(read("b"), "B");
     ASSERT_EQ(symlink("nowhere", (dir + "dangling").c_str()), 0);
-    EXPECT_EQ(moveLevelFile(dir, "a", "dangling"), -1);
-    EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(moveLevelFile(dir, "a", "c"), 0);
+    EXPECT_EQ(renameAll(dir, list, "a", "dangling"), "a file of that name exists");
+    EXPECT_EQ(list, std::vector<std::string>{"a"});
+    EXPECT_EQ(renameAll(dir, list, "a", "c"), "");
     EXPECT_EQ(read("a"), "<none>");
     EXPECT_EQ(read("c"), "A");
-    EXPECT_EQ(moveLevelFile(dir, "c", "C"), 0); // a change of case only
+    EXPECT_EQ(renameAll(dir, list, "c", "C"), ""); // a change of case only
     EXPECT_EQ(read("C"), "A");
+    EXPECT_EQ(list, std::vector<std::string>{"C"});
+}
+
+// The order that no crash can break: the new name holds the level before the
+// list names it, and the old name stays until the list is saved; a list
+// that cannot be saved takes the new name away again.
+TEST_F(MoveLevelFile, OldNameStaysUntilTheListIsSaved) {
+    make("a", "A");
+    std::vector<std::string> list = {"a", "b"};
+    make("b", "B");
+    LevelRename rename;
+    std::string reason;
+    ASSERT_EQ(beginLevelRename(dir, list, "a", "z", rename, reason), RENAME_BEGUN) << reason;
+    EXPECT_EQ(list, (std::vector<std::string>{"z", "b"}));
+    EXPECT_EQ(read("a"), "A");
+    EXPECT_EQ(read("z"), "A");
+    EXPECT_EQ(abandonLevelRename(dir, rename), 0);
+    EXPECT_EQ(read("a"), "A");
+    EXPECT_EQ(read("z"), "<none>");
+
+    list = {"a", "b"};
+    ASSERT_EQ(beginLevelRename(dir, list, "a", "z", rename, reason), RENAME_BEGUN) << reason;
+    EXPECT_EQ(finishLevelRename(dir, rename), 0);
+    EXPECT_EQ(read("a"), "<none>");
+    EXPECT_EQ(read("z"), "A");
+}
+
+TEST_F(MoveLevelFile, APulledCardFailsWithTheSystemsReason) {
+    make("a", "A");
+    std::vector<std::string> list = {"a"};
+    const std::string gone = dir + "pulled/";
+    LevelRename rename;
+    std::string reason;
+    EXPECT_EQ(beginLevelRename(gone, list, "a", "z", rename, reason), RENAME_FAILED);
+    EXPECT_EQ(reason, strerror(ENOENT));
+    make("file", "x"); // a file where the directory should be
+    EXPECT_EQ(beginLevelRename(dir + "file/", list, "a", "z", rename, reason), RENAME_FAILED);
+    EXPECT_EQ(reason, strerror(ENOTDIR));
+    EXPECT_EQ(list, std::vector<std::string>{"a"});
+}
+
+// The one rule of which entries read a level's file, for deleting and renaming.
+TEST_F(MoveLevelFile, HowEntriesReadALevelsFile) {
+    make("lvl", "L");
+    make("LVL", "M"); // this directory keeps case: another file
+    make("other", "O");
+    ASSERT_EQ(link((dir + "lvl").c_str(), (dir + "hard").c_str()), 0);
+    ASSERT_EQ(symlink("lvl", (dir + "soft").c_str()), 0);
+    ASSERT_EQ(symlink("hard", (dir + "soft-to-hard").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (dir + "dangling").c_str()), 0);
+    const std::vector<std::string> list = {"lvl",  "LVL",          "Lvl",      "other", "hard",
+                                           "soft", "soft-to-hard", "dangling", "lvl"};
+    const std::vector<EntryReading> expected = {
+        READS_BY_NAME,      READS_OTHER_FILE, READS_OTHER_FILE, READS_OTHER_FILE, READS_SAME_FILE,
+        READS_THROUGH_LINK, READS_SAME_FILE,  READS_OTHER_FILE, READS_BY_NAME};
+    EXPECT_EQ(howEntriesRead(dir, list, "lvl"), expected);
+    // Renaming through the symlink's target is refused: the link would dangle.
+    std::vector<std::string> names = list;
+    EXPECT_EQ(renameAll(dir, names, "lvl", "new"), "the list's \"soft\" is a link to it");
+    EXPECT_EQ(names, list);
+    EXPECT_EQ(read("lvl"), "L");
+    // The hard link keeps reading the file; both lines of the name follow.
+    names = {"lvl", "hard", "lvl"};
+    EXPECT_EQ(renameAll(dir, names, "hard", "h2"), "");
+    EXPECT_EQ(names, (std::vector<std::string>{"lvl", "h2", "lvl"}));
+    EXPECT_EQ(read("lvl"), "L");
+    EXPECT_EQ(read("h2"), "L");
+}
+
+// A copy an interrupted change of case left: put back where a list line
+// needs it (its file gone, in either spelling), removed everywhere else.
+TEST_F(MoveLevelFile, SettlesTheCopiesOfAnInterruptedChangeOfCase) {
+    struct Case {
+        const char* name;
+        const char* list;     // the list file
+        const char* copyFor;  // the name the copy was made for
+        bool levelThere;      // the listed file exists
+        const char* expected; // the listed name's content afterwards, "<none>" when none
+        const char* said;     // the start of what is reported
+    };
+    const Case cases[] = {
+        {"the list's file is gone", "lvl\n", "LVL", false, "copy", "put back as \"lvl\""},
+        {"the list's file is there", "lvl\n", "lvl", true, "level", "removed"},
+        {"a copy of a name no line has", "other\n", "lvl", false, "<none>", "removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        make("level-list", c.list);
+        if (c.levelThere) {
+            make("lvl", "level");
+        }
+        const std::string copy = renameCopyNameFor(c.copyFor);
+        EXPECT_EQ(copy, renameCopyNameFor("lvl")); // one copy name for every spelling
+        make(copy, "copy");
+        std::vector<std::string> said;
+        settleRenameCopies(dir, [&](const std::string& path, const std::string& what) {
+            said.push_back(path + ": " + what);
+        });
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind(dir + copy + ": " + c.said, 0), 0u) << said[0];
+        EXPECT_EQ(read(copy), "<none>");
+        EXPECT_EQ(read("lvl"), c.expected);
+    }
 }
 
 TEST_F(MoveLevelFile, RenameLevelChangesEveryListEntryOfTheFile) {
     make("a", "A");
     make("b", "B");
     std::vector<std::string> list = {"a", "b", "a", "A"};
-    EXPECT_EQ(renameLevel(dir, list, "a", "z"), "");
+    EXPECT_EQ(renameAll(dir, list, "a", "z"), "");
     EXPECT_EQ(list, (std::vector<std::string>{"z", "b", "z", "A"}));
     EXPECT_EQ(read("z"), "A");
     // Refused: nothing moves and the list stays.
-    EXPECT_EQ(renameLevel(dir, list, "z", "B"), "\"b\" exists, the same name on a FAT card");
-    EXPECT_EQ(renameLevel(dir, list, "z", "a"), "the list names \"A\" already");
+    EXPECT_EQ(renameAll(dir, list, "z", "B"), "\"b\" exists, the same name on a FAT card");
+    EXPECT_EQ(renameAll(dir, list, "z", "a"), "the list names \"A\" already");
     EXPECT_EQ(list, (std::vector<std::string>{"z", "b", "z", "A"}));
     EXPECT_EQ(read("z"), "A");
 }

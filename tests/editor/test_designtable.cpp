@@ -590,9 +590,10 @@ std::string barRows() {
 
 // The bar shows `text` as the font renders it with its left edge at screen
 // pixel x: glyph pixels white, the rest of its box not.
-::testing::AssertionResult barShowsText(int x, const std::string& text) {
+::testing::AssertionResult barShowsText(int x, const std::string& text, bool utf8 = false) {
     SDL_Color white = {255, 255, 255, 0};
-    SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
+    SDL_Surface* glyphs = utf8 ? TTF_RenderUTF8_Solid(font10, text.c_str(), white)
+                               : TTF_RenderText_Solid(font10, text.c_str(), white);
     if (glyphs == NULL) {
         return ::testing::AssertionFailure() << "cannot render " << text;
     }
@@ -659,6 +660,34 @@ TEST_F(DesignTest, TheBarShowsEveryCellAsTheFontRendersIt) {
                 }
             }
         }
+    }
+}
+
+// A name in UTF-8 shows its letters, not one glyph for each of its bytes;
+// bytes that are no UTF-8 (a name from another system) still show, one
+// character each.
+TEST_F(DesignTest, TheBarShowsNamesAsUtf8) {
+    struct Case {
+        const char* name;
+        std::string level;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"two-byte letters", "\xC3\xA9t\xC3\xA9", true},
+        {"a three-byte sign", "caf\xE2\x82\xAC", true},
+        {"Latin-1 bytes", "\xE9t\xE9", false},
+        {"a cut-off sequence", "ab\xC3", false},
+    };
+    g_statusBar = 1;
+    ASSERT_EQ(openScreen(3), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_levelList[1] = c.level;
+        drawEditorScreen();
+        presentScreen();
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: " + c.level, c.utf8));
+        EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "1: " + c.level, !c.utf8))
+            << "the two renderings differ, so the check tells them apart";
     }
 }
 

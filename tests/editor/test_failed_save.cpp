@@ -545,3 +545,76 @@ TEST_F(FailedSaveTest, FullAndWriteProtectedCardsAreNamed) {
         EXPECT_EQ(failureLines(child.err, "./data/levels/a"), 1) << child.err;
     }
 }
+
+// A write-protected card whose files the editor would write otherwise than
+// they are (a list with CR LF line ends, a blank line or a line naming a
+// missing file, a level with CR LF rows): they cannot be rewritten, yet they
+// hold all the user made. Leaving with nothing touched leaves at once, with
+// one line for the file not rewritten; with an edit, the question comes.
+TEST_F(FailedSaveTest, OnAWriteProtectedCardTheQuestionComesOnlyForUnsavedWork) {
+    struct Case {
+        const char* name;
+        std::string list;
+        bool crlfLevel;
+        const char* notRewritten;
+    };
+    const Case cases[] = {
+        {"a list with CR LF line ends", "a\r\nb\r\n", false, "./data/levels/level-list"},
+        {"a blank line", "a\n\nb\n", false, "./data/levels/level-list"},
+        {"a line naming a missing file", "a\ngone\nb\n", false, "./data/levels/level-list"},
+        {"a level with CR LF rows", "a\nb\n", true, "./data/levels/a"},
+    };
+    for (const Case& c : cases) {
+        for (bool edited : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (edited ? ", edited" : ", untouched"));
+            ChildResult child = runInChild([&] {
+                if (unshare(CLONE_NEWNS) != 0 ||
+                    mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0 ||
+                    mount("tmpfs", "data/levels", "tmpfs", 0, "size=64k") != 0) {
+                    return 77;
+                }
+                makeLevels({"a", "b"});
+                std::string level = blankLevel();
+                if (c.crlfLevel) {
+                    for (size_t at = 0; (at = level.find('\n', at)) != std::string::npos; at += 2) {
+                        level.insert(at, "\r");
+                    }
+                    writeFile("data/levels/a", level);
+                }
+                writeFile("data/levels/level-list", c.list);
+                if (mount(NULL, "data/levels", NULL, MS_REMOUNT | MS_RDONLY, NULL) != 0) {
+                    return 77;
+                }
+                StderrCapture start;
+                if (loadLevelList() != 0 || openLevel(1) != LEVEL_OPENED) {
+                    return 8;
+                }
+                start.finish(); // the dropped lines' reports
+                if (edited) {
+                    g_grid[cellIndex(0, 0)] = 'w';
+                    g_changes = 1;
+                }
+                bool asked = false;
+                setWaitHook([&] {
+                    if (!asked && textAt(20, 65, TRY_AGAIN)) {
+                        asked = true;
+                        pushJoyButton(BUTTON_SELECT, true);
+                    }
+                });
+                pushJoyButton(BUTTON_L, true);
+                showHelpScreen();
+                return (asked ? 1 : 0) | (g_quit == 1 ? 0 : 2);
+            });
+            if (child.exited && child.status == 77) {
+                GTEST_SKIP() << "no private mount namespace with a tmpfs here (needs root)";
+            }
+            ASSERT_TRUE(child.exited) << "signal " << child.status;
+            EXPECT_EQ(child.status & 1, edited ? 1 : 0) << "the question came only for an edit";
+            EXPECT_EQ(child.status & 2, 0) << "the editor left";
+            EXPECT_EQ(child.status & ~3, 0) << child.err;
+            EXPECT_EQ(failureLines(child.err, c.notRewritten), 1) << child.err;
+            EXPECT_EQ(lineCount(child.err), edited && c.crlfLevel ? 1 : edited ? 2 : 1)
+                << child.err;
+        }
+    }
+}

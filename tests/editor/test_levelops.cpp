@@ -494,8 +494,8 @@ TEST_F(LevelOpsTest, DeletingANameListedTwiceKeepsItsFile) {
 
 // Before a level's file goes, every other entry is asked whether it reads
 // that file: by the same name, as the same file (a hard link, a symlink), or
-// by another spelling of the name where both spellings reach a file, as on a
-// FAT card that folds case.
+// by another spelling of the name that reaches the same file, as on a FAT
+// card that folds case.
 TEST_F(LevelOpsTest, DeletingKeepsAFileAnotherEntryReads) {
     struct Case {
         const char* name;
@@ -507,7 +507,9 @@ TEST_F(LevelOpsTest, DeletingKeepsAFileAnotherEntryReads) {
     const Case cases[] = {
         {"a hard link", {"a", "b"}, "b", "hardlink", true},
         {"a symlink to it", {"a", "b"}, "b", "symlink", true},
-        {"another spelling, both reaching a file", {"lvl", "mid", "LVL"}, "LVL", "file", true},
+        {"another spelling reaching the same file", {"lvl", "mid", "LVL"}, "LVL", "hardlink", true},
+        // A card that keeps case: LVL is a level of its own, which keeps its file.
+        {"another spelling that is a file of its own", {"lvl", "mid", "LVL"}, "LVL", "file", false},
         {"another spelling with no file", {"lvl", "mid", "LVL"}, "LVL", "none", false},
         {"another name", {"a", "b"}, "b", "file", false},
     };

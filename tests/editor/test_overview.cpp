@@ -785,6 +785,57 @@ TEST_F(OverviewTest, UnchangedNameAndEscapeRenameNothing) {
     }
 }
 
+// A rename the card or the list cannot take: with the card pulled (the
+// level directory renamed away) the field says "could not rename it" and
+// the system's reason goes to standard error; a level another list line
+// reads through a symlink is refused in the field, the link never left
+// dangling. Nothing is renamed either way.
+TEST_F(OverviewTest, RenameSaysWhyTheCardOrAListedLinkStopsIt) {
+    struct Case {
+        const char* name;
+        bool pulled;
+        std::string reason;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a pulled card", true, "could not rename it",
+         "tumbrix-editor: ./data/levels/a: cannot rename: No such file or directory\n"},
+        {"a listed symlink to it", false, "the list's \"lnk\" is a link to it", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data/levels");
+        fs::remove_all("data/pulled");
+        fs::create_directories("data/levels");
+        makeLevels({"a", "b"});
+        fs::create_symlink("a", "data/levels/lnk");
+        g_levelList[3] = "lnk";
+        g_noLevels = 3;
+        openLevel(1);
+        pushKey(SDLK_F2, true);
+        pushKeyDown(SDLK_BACKSPACE);
+        typeText("z");
+        pushKeyDown(SDLK_RETURN);
+        pushKeyDown(SDLK_ESCAPE);
+        if (c.pulled) {
+            fs::rename("data/levels", "data/pulled");
+        }
+
+        StderrCapture capture;
+        runInputStep();
+        const std::string err = capture.finish();
+
+        EXPECT_TRUE(textInBox(20, 90, c.reason));
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(listNames(), "a,b,lnk");
+        const std::string dir = c.pulled ? "data/pulled/" : "data/levels/";
+        EXPECT_TRUE(exists(dir + "a"));
+        EXPECT_FALSE(exists(dir + "z"));
+        EXPECT_EQ(readFile(dir + "lnk"), readFile(dir + "a"));
+        EXPECT_EQ(pendingEvents(), 0) << "Escape left the field";
+    }
+}
+
 // The field shows the name's end when it is wider than the screen, and
 // Backspace takes back the last character.
 TEST_F(OverviewTest, NameFieldShowsTypedTextAndItsEnd) {

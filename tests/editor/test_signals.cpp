@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // SIGINT, SIGTERM and SIGHUP: the handlers init() puts in place, the frame
 // loop taking a signal the way it takes closing the window, modal screens
-// woken and answered safely, and a second signal ending the editor at once.
+// woken and answered safely, more signals within a second being the same
+// request, and one after that ending the editor at once.
 #include "test_support.h"
 
 #include <chrono>
@@ -191,29 +192,48 @@ TEST_F(SignalTest, ASignalEndsTheCouldNotSaveWaitAndTheFrameLoopAsks) {
 
 // A save that fails keeps the editor open with the usual lines and the
 // failed-save question, which waits for its answer as for closing the window
-// (here the wait fails, back to the editor); a second signal then ends the
-// editor at once with status 1, without saving.
-TEST_F(SignalTest, AfterAFailedSaveASecondSignalEndsTheEditorWithStatus1) {
-    ChildResult child = runInChild([]() {
-        g_grid[cellIndex(1, 0)] = 'd';
-        g_changes = 1;
-        fs::remove("data/levels/b");
-        fs::create_directory("data/levels/b"); // the save's rename fails
-        raise(SIGINT);
-        setWaitFails(true);
-        runInputStep();
-        fprintf(stderr, "still open: quit %d\n", g_quit);
-        raise(SIGINT);
-        fprintf(stderr, "not ended by the second signal\n");
-        return 0;
-    });
+// (here the wait fails, back to the editor). More signals within a second of
+// the first are the same request (a session manager's SIGTERM and SIGHUP);
+// one a second or more later ends the editor at once with status 1, without
+// saving.
+TEST_F(SignalTest, AfterAFailedSaveOnlyASignalASecondLaterEndsTheEditor) {
+    struct Case {
+        const char* name;
+        Uint32 after; // ms from the first signal to the second
+        bool ended;
+    };
+    const Case cases[] = {
+        {"at once", 0, false},
+        {"just under a second", 999, false},
+        {"a second later", 1000, true},
+        {"two seconds later", 2000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildResult child = runInChild([&c]() {
+            g_grid[cellIndex(1, 0)] = 'd';
+            g_changes = 1;
+            fs::remove("data/levels/b");
+            fs::create_directory("data/levels/b"); // the save's rename fails
+            raise(SIGINT);
+            setWaitFails(true);
+            runInputStep();
+            fprintf(stderr, "still open: quit %d\n", g_quit);
+            advanceTestClock(c.after);
+            raise(c.after % 2 == 0 ? SIGHUP : SIGTERM);
+            fprintf(stderr, "still open after the second signal\n");
+            return 0;
+        });
 
-    ASSERT_TRUE(child.exited) << "ended by signal " << child.status << "\n" << child.err;
-    EXPECT_EQ(child.status, 1);
-    EXPECT_EQ(child.err, "tumbrix-editor: ./data/levels/b: Is a directory\n"
-                         "tumbrix-editor: SDL_WaitEvent: waiting fails in this test\n"
-                         "still open: quit 0\n");
-    EXPECT_TRUE(fs::is_directory("data/levels/b"));
+        ASSERT_TRUE(child.exited) << "ended by signal " << child.status << "\n" << child.err;
+        EXPECT_EQ(child.status, c.ended ? 1 : 0);
+        EXPECT_EQ(child.err, std::string("tumbrix-editor: ./data/levels/b: Is a directory\n"
+                                         "tumbrix-editor: SDL_WaitEvent: waiting fails in this "
+                                         "test\n"
+                                         "still open: quit 0\n") +
+                                 (c.ended ? "" : "still open after the second signal\n"));
+        EXPECT_TRUE(fs::is_directory("data/levels/b"));
+    }
 }
 
 } // namespace

@@ -2,8 +2,13 @@
 # A write-protected card: the level directory on a tmpfs remounted read-only
 # in a private mount namespace. Leaving with nothing changed writes nothing
 # and ends with status 0; so does saving and leaving after a block painted
-# and erased again. (A save that must write: test_failed_save.) Skipped (status 77)
-# where the machine refuses the namespace or the mounts.
+# and erased again. Files the editor would write otherwise than they are (a
+# list with CR LF line ends, a blank line or a line naming a missing file, a
+# level with CR LF rows) cannot be rewritten, yet hold all the user made:
+# leaving with nothing touched ends at once, status 0, with one line for
+# each file not rewritten; with an edit, the failed-save question comes.
+# (A save that must write: test_failed_save.) Skipped (status 77) where the
+# machine refuses the namespace or the mounts.
 . "$(dirname "$0")/private_mounts.sh"
 
 . "$(dirname "$0")/lib.sh"
@@ -60,4 +65,55 @@ save_and_quit
 [ ! -s "$TMP/editor.err" ] || fail "nothing should go to standard error: $(cat "$TMP/editor.err")"
 expect_file "$LEVELS/a" "$a"
 expect_file "$LEVELS/level-list" $'a\nb'
+
+crlf() { sed 's/$/\r/'; }
+# Each row: the list file's text (printf's escapes), whether level a has
+# CR LF rows, and the file whose failure line leaving prints.
+ROWS=(
+    'a\r\nb\r\n|0|level-list'
+    'a\n\nb\n|0|level-list'
+    'a\ngone\nb\n|0|level-list'
+    'a\nb\n|1|a'
+)
+for row in "${ROWS[@]}"; do
+    IFS='|' read -r list crlf_level not_rewritten <<<"$row"
+    what="list $(printf %q "$list"), CR LF level $crlf_level"
+    mount -o remount,rw "$WORK/data" || fail "cannot make the card writable again"
+    printf '%b' "$list" >"$LEVELS/level-list"
+    if [ "$crlf_level" -eq 1 ]; then
+        level_text "2,2,b" | crlf >"$LEVELS/a"
+    else
+        level_text "2,2,b" >"$LEVELS/a"
+    fi
+    mount -o remount,ro "$WORK/data" || fail "cannot write-protect the card again"
+    before=$(cat "$LEVELS/level-list" "$LEVELS/a" | od -c)
+
+    # Nothing touched: L leaves at once, one line for the file not rewritten.
+    start_editor
+    wait_screen "$what: the help screen at start-up" help_shown
+    press bracketleft
+    wait_exit
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$what: leaving untouched should end with status 0, not $EXIT_STATUS"
+    last=$(tail -n 1 "$TMP/editor.err")
+    [ "$last" = "tumbrix-editor: ./data/levels/$not_rewritten: Read-only file system" ] ||
+        fail "$what: the last line should name $not_rewritten: $(cat "$TMP/editor.err")"
+    [ "$(grep -c 'Read-only' "$TMP/editor.err")" -eq 1 ] ||
+        fail "$what: one line for the file not rewritten: $(cat "$TMP/editor.err")"
+
+    # An edit: the question comes, and SELECT leaves without saving.
+    start_editor
+    wait_screen "$what: the help screen at start-up" help_shown
+    press Return
+    wait_screen "$what: level a" screen_shows "$a" 5 5 w
+    press d
+    wait_screen "$what: a block painted" screen_shows "$(level_text "2,2,b" "5,5,w")" 5 5 w
+    press Return
+    wait_screen "$what: the help screen" help_shown
+    press bracketleft
+    wait_screen "$what: the failed-save question" prompt_shown 20 2
+    press q
+    wait_exit
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$what: leaving without saving should end with status 0, not $EXIT_STATUS"
+    [ "$(cat "$LEVELS/level-list" "$LEVELS/a" | od -c)" = "$before" ] || fail "$what: the card changed"
+done
 echo "PASS $TEST_NAME"

@@ -25,6 +25,7 @@
 #include "buildconfig.h"
 #include "fontfile.h"
 #include "levelcore.h"
+#include "levelnames.h"
 
 namespace fs = std::filesystem;
 
@@ -417,6 +418,20 @@ TEST_F(TumbrixLevels, CheckReportsEachFindingOnItsLineWithTheStatus) {
         summary << " in the list, " << c.findings.size() << " finding";
         EXPECT_NE(lines.back().find(summary.str()), std::string::npos) << lines.back();
     }
+}
+
+// A listed symlink that leads nowhere is named as such, not taken for a
+// spelling of itself in another case.
+TEST_F(TumbrixLevels, CheckNamesADanglingListedSymlink) {
+    makePack("a\nlnk\n", {{"a", blankLevel()}});
+    fs::create_symlink("gone", levels / "lnk");
+    Outcome result = run({"check"});
+    EXPECT_EQ(result.status, 1);
+    std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines[0], levels.string() +
+                            "/level-list:2: the editor drops this line: no file of that name "
+                            "(a dangling symlink: what it points to is not there)");
 }
 
 TEST_F(TumbrixLevels, CheckNamesTheLevelsPastThe254th) {
@@ -1071,6 +1086,60 @@ TEST_F(TumbrixLevels, RenamePutsTheFileBackWhenTheListCannotBeWritten) {
     expectFailedWithNothingChanged(result, "WORK/data/levels/level-list", before);
 }
 
+// Another list line that reads the level through a symlink would dangle
+// once the old name goes: refused. A hard link keeps reading the file and
+// stays as it is.
+TEST_F(TumbrixLevels, RenameNeverLeavesAListedLinkDangling) {
+    makePack("a\nlnk\n", {{"a", patternLevel(1)}});
+    fs::create_symlink("a", levels / "lnk");
+    std::map<std::string, std::string> before = snapshot(root);
+    Outcome result = run({"rename", "a", "z"});
+    expectFailedWithNothingChanged(result, "WORK/data/levels/a", before);
+    EXPECT_NE(result.err.find("the list's \"lnk\" is a link to it"), std::string::npos)
+        << result.err;
+
+    fs::remove(levels / "lnk");
+    fs::create_hard_link(levels / "a", levels / "hard");
+    writeFile(levels / "level-list", "a\nhard\n");
+    result = run({"rename", "a", "z"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(levels / "level-list"), "z\nhard\n");
+    EXPECT_EQ(readFile(levels / "hard"), patternLevel(1));
+    EXPECT_EQ(readFile(levels / "z"), patternLevel(1));
+    EXPECT_FALSE(fs::exists(levels / "a"));
+}
+
+// A copy that an interrupted change of case left is put back when the list
+// needs it (the card's driver dropped the file), before the rename looks at
+// the names; a copy nobody needs is removed. check names both.
+TEST_F(TumbrixLevels, RenameSettlesTheCopiesAnInterruptedRenameLeft) {
+    makePack("lvl\nb\n", {{"b", blankLevel()}});
+    const std::string needed = renameCopyNameFor("LVL");
+    const std::string stale = ".tumbrix-rename-0123456789abcdef";
+    writeFile(levels / needed, patternLevel(3));
+    writeFile(levels / stale, patternLevel(4));
+    Outcome found = run({"check"});
+    for (const std::string& name : {needed, stale}) {
+        EXPECT_NE(found.out.find(name + ":1: leftover copy of an interrupted rename"),
+                  std::string::npos)
+            << found.out;
+    }
+    Outcome result = run({"rename", "b", "c"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    const std::string at = "tumbrix-levels: " + levels.string() + "/";
+    const std::string putBack = at + needed + ": put back as \"lvl\"";
+    const std::string removed = at + stale + ": removed";
+    const bool putBackFirst = lines[0].rfind(putBack, 0) == 0;
+    EXPECT_EQ(lines[putBackFirst ? 0 : 1].rfind(putBack, 0), 0u) << result.err;
+    EXPECT_EQ(lines[putBackFirst ? 1 : 0].rfind(removed, 0), 0u) << result.err;
+    EXPECT_EQ(readFile(levels / "lvl"), patternLevel(3));
+    EXPECT_EQ(readFile(levels / "level-list"), "lvl\nc\n");
+    EXPECT_FALSE(fs::exists(levels / needed));
+    EXPECT_FALSE(fs::exists(levels / stale));
+}
+
 TEST_F(TumbrixLevels, RenameWaitsForNoOtherProgramHoldingTheLevelDirectory) {
     makePack("a\n", {{"a", blankLevel()}});
     int lock = lockLevelDirectory(levels.string() + "/");
@@ -1167,6 +1236,40 @@ TEST_F(TumbrixLevels, OutputThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
     }
 }
 
+// A picture never goes into the level directory: not over a level, the
+// list or a temporary, not under a new name there, not through a symlink
+// that leads there.
+TEST_F(TumbrixLevels, OutputInsideTheLevelDirectoryIsRefused) {
+    makePack("a\nb\n", {{"a", patternLevel(4)}, {"b", patternLevel(5)}});
+    writeFile(levels / ".tumbrix-save-abcdef", "left");
+    fs::create_directory(levels / "sub");
+    fs::create_symlink(levels / "b", root / "to-b.png");
+    fs::create_symlink(levels, root / "levels-dir");
+    const std::vector<std::string> outs = {
+        "work/data/levels/b",        "work/data/levels/level-list", "work/data/levels/new.png",
+        "work/data/levels/.tumbrix-save-abcdef", "work/data/levels/sub/x.png", "to-b.png",
+        "levels-dir/new.png",         "work/data/../data/levels/c",
+    };
+    for (const std::string& out : outs) {
+        for (const char* command : {"render", "sheet"}) {
+            SCOPED_TRACE(out + " " + command);
+            std::vector<std::string> args = {command};
+            if (std::string(command) == "render") {
+                args.push_back("a");
+            }
+            args.insert(args.end(), {"-o", out});
+            std::map<std::string, std::string> before = snapshot(root);
+            Outcome result = run(args);
+            expectFailedWithNothingChanged(result, out, before);
+            EXPECT_NE(result.err.find("inside the level directory"), std::string::npos)
+                << result.err;
+        }
+    }
+    // Beside the level directory is fine.
+    Outcome beside = run({"render", "a", "-o", "work/data/a.png"});
+    EXPECT_EQ(beside.status, 0) << beside.err;
+}
+
 TEST_F(TumbrixLevels, OutputGoesToStandardOutputOrThroughASymlink) {
     makePack("a\n", {{"a", patternLevel(4)}});
     ASSERT_EQ(run({"render", "a", "-o", "file.png"}).status, 0);
@@ -1203,6 +1306,10 @@ TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
         {"render", "a"},
         {"render", "a", "-o", "x.png", "--scale", "0"},
         {"render", "a", "-o", "x.png", "--scale", "17"},
+        {"render", "a", "-o", "x.png", "--scale="},
+        {"render", "a", "-o", "x.png", "--scale", ""},
+        {"render", "a", "-o", ""},
+        {"sheet", "-o", "x.png", "--columns="},
         {"sheet", "-o", "x.png", "--columns", "two"},
         {"import", "x.png"},
         {"check", "extra"},

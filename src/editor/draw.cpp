@@ -8,6 +8,7 @@
 
 #include <SDL_syswm.h>
 
+#include "edits.h"
 #include "failure.h"
 #include "levelcore.h"
 #include "scaling.h"
@@ -44,6 +45,9 @@ struct EditorPicture {
     int x, y;
     Uint32 cursorColour;
     int flash;
+    CellRect outlines[2]; // the selection's and the floating paste's, outlinesCount of them
+    int outlinesCount;
+    int gridLines; // lines between cells in the scaled window
 };
 
 EditorPicture shown;
@@ -82,6 +86,40 @@ void updateCell(int x, int y) {
     updateScreenRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE);
 }
 
+bool sameOutlines(const EditorPicture& a, const EditorPicture& b) {
+    if (a.outlinesCount != b.outlinesCount) {
+        return false;
+    }
+    for (int i = 0; i < a.outlinesCount; ++i) {
+        const CellRect& p = a.outlines[i];
+        const CellRect& q = b.outlines[i];
+        if (p.left != q.left || p.top != q.top || p.width != q.width || p.height != q.height) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cells the outlines run through, one by one: only whole cells are
+// drawn again.
+void updateOutlines(const EditorPicture& p) {
+    for (int i = 0; i < p.outlinesCount; ++i) {
+        const CellRect& r = p.outlines[i];
+        for (int x = r.left; x < r.left + r.width; ++x) {
+            updateCell(x, r.top);
+            if (r.height > 1) {
+                updateCell(x, r.top + r.height - 1);
+            }
+        }
+        for (int y = r.top + 1; y < r.top + r.height - 1; ++y) {
+            updateCell(r.left, y);
+            if (r.width > 1) {
+                updateCell(r.left + r.width - 1, y);
+            }
+        }
+    }
+}
+
 // The cells where the new picture differs from the one on screen: the grid's
 // changed cells, and the cursor's old and new cell when it moved, took
 // another colour or flashed. The marker never changes on its own.
@@ -108,10 +146,15 @@ void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
             updateCell(now.x, now.y);
         }
     }
+    if (!sameOutlines(was, now)) {
+        updateOutlines(was);
+        updateOutlines(now);
+    }
 }
 
 bool samePicture(const EditorPicture& a, const EditorPicture& b) {
     return a.x == b.x && a.y == b.y && a.cursorColour == b.cursorColour && a.flash == b.flash &&
+           a.gridLines == b.gridLines && sameOutlines(a, b) &&
            memcmp(a.grid, b.grid, sizeof a.grid) == 0;
 }
 
@@ -210,6 +253,32 @@ template <typename Plot> void plotRing(int x, int y, Uint32 even, Uint32 odd, Pl
     }
 }
 
+// A selection's outline: every pixel of the rectangle's outer ring, in
+// dashes of two pixels, white and black by turns, so that it shows on black
+// and on every block colour.
+template <typename Plot> void plotOutline(const CellRect& r, Uint32 white, Uint32 black, Plot plot) {
+    const int x0 = r.left * CELL_SIZE;
+    const int y0 = r.top * CELL_SIZE;
+    const int x1 = (r.left + r.width) * CELL_SIZE - 1;
+    const int y1 = (r.top + r.height) * CELL_SIZE - 1;
+    for (int x = x0; x <= x1; ++x) {
+        plot(x, y0, (x / 2) % 2 ? black : white);
+        plot(x, y1, (x / 2) % 2 ? black : white);
+    }
+    for (int y = y0 + 1; y < y1; ++y) {
+        plot(x0, y, (y / 2) % 2 ? black : white);
+        plot(x1, y, (y / 2) % 2 ? black : white);
+    }
+}
+
+template <typename Plot> void plotOutlines(const EditorPicture& p, const ScreenColours& c, Plot plot) {
+    for (int i = 0; i < p.outlinesCount; ++i) {
+        if (!rectIsEmpty(p.outlines[i])) {
+            plotOutline(p.outlines[i], c.code[1], c.code[0], plot);
+        }
+    }
+}
+
 // Phase 1 draws the even ring pixels in the cursor's colour, phase 0 the odd ones.
 Uint32 evenRingColour(const EditorPicture& p, Uint32 black) {
     return p.flash ? p.cursorColour : black;
@@ -244,6 +313,7 @@ template <typename Pixel> void drawPicture(const EditorPicture& p, const ScreenC
             memcpy(put.base + (y * CELL_SIZE + r) * put.pitch, row, sizeof row);
         }
     }
+    plotOutlines(p, c, put);
     plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), put);
     for (int y = MARKER_Y; y < MARKER_Y + MARKER_SIZE; ++y) {
         for (int x = MARKER_X; x < MARKER_X + MARKER_SIZE; ++x) {
@@ -269,12 +339,26 @@ void fillPicture(const EditorPicture& p, const ScreenColours& c) {
             fillRect(x, y, 1, 1, colour);
         }
     };
+    plotOutlines(p, c, Fill());
     plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), Fill());
     fillRect(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, c.grey);
 }
 
-// Draws only cell (x, y) of the picture, with the ring or the marker where
-// they lie in it: the same pixels as the whole pass gives that cell.
+// A plot that keeps to the pixels of one cell.
+template <typename Plot> struct InCell {
+    Plot plot;
+    int left, top;
+    InCell(Plot p, int x, int y) : plot(p), left(x * CELL_SIZE), top(y * CELL_SIZE) {}
+    void operator()(int x, int y, Uint32 colour) const {
+        if (x >= left && x < left + CELL_SIZE && y >= top && y < top + CELL_SIZE) {
+            plot(x, y, colour);
+        }
+    }
+};
+
+// Draws only cell (x, y) of the picture, with the outlines, the ring or the
+// marker where they lie in it: the same pixels as the whole pass gives that
+// cell.
 template <typename Pixel>
 void drawPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int y) {
     PixelWriter<Pixel> put = {static_cast<Uint8*>(screen->pixels), screen->pitch};
@@ -286,6 +370,7 @@ void drawPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int 
             out[i] = colour;
         }
     }
+    plotOutlines(p, c, InCell<PixelWriter<Pixel> >(put, x, y));
     if (x == p.x && y == p.y) {
         plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), put);
     }
@@ -302,12 +387,13 @@ void drawPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int 
 void fillPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int y) {
     fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE,
              c.code[codeIndex.of[p.grid[cellIndex(x, y)]]]);
+    struct Fill {
+        void operator()(int px, int py, Uint32 colour) const {
+            fillRect(px, py, 1, 1, colour);
+        }
+    };
+    plotOutlines(p, c, InCell<Fill>(Fill(), x, y));
     if (x == p.x && y == p.y) {
-        struct Fill {
-            void operator()(int px, int py, Uint32 colour) const {
-                fillRect(px, py, 1, 1, colour);
-            }
-        };
         plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), Fill());
     }
     if (x == MARKER_X / CELL_SIZE && y == MARKER_Y / CELL_SIZE) {
@@ -382,10 +468,9 @@ int drawEditorScreen() {
     const ScreenColours& c = screenColours();
     EditorPicture now;
     memcpy(now.grid, g_grid, sizeof now.grid);
-    if (g_shape.active) { // shown as it would be placed, not yet in the grid
-        drawShape(now.grid, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
-                  g_shape.code);
-    }
+    previewEdits(now.grid); // shown as it would be placed, not yet in the grid
+    now.outlinesCount = outlinedRects(now.outlines);
+    now.gridLines = g_gridLines;
     now.x = g_X;
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
@@ -398,7 +483,7 @@ int drawEditorScreen() {
     // that differ from the picture on screen are drawn.
     const int first = screenUpdateCount;
     const bool flipped = screen == SDL_GetVideoSurface() && (screen->flags & SDL_DOUBLEBUF) != 0;
-    if (shownOnScreen && !wholeUpdate) {
+    if (shownOnScreen && !wholeUpdate && shown.gridLines == now.gridLines) {
         updateChangedCells(shown, now);
     } else {
         updateWholeWindow();
@@ -520,8 +605,93 @@ int openScreenAtDepth(int scale, int depth) {
 
 namespace {
 
+// The faint lines between cells (g): each cell's first window column and
+// row of pixels, a quarter darker than the block under it, or a dark grey on
+// black. The few colours on screen are mapped once and remembered.
+struct LineColours {
+    Uint32 from[16], to[16];
+    int count;
+    const SDL_PixelFormat* format;
+};
+LineColours lineColours = {{0}, {0}, 0, NULL};
+
+Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
+    if (lineColours.format != format) {
+        lineColours.count = 0;
+        lineColours.format = format;
+    }
+    for (int i = 0; i < lineColours.count; ++i) {
+        if (lineColours.from[i] == pixel) {
+            return lineColours.to[i];
+        }
+    }
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
+    Uint32 line = r == 0 && g == 0 && b == 0
+                      ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 44, 44, 44)
+                      : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format),
+                                   static_cast<Uint8>(r * 3 / 4), static_cast<Uint8>(g * 3 / 4),
+                                   static_cast<Uint8>(b * 3 / 4));
+    if (lineColours.count < 16) {
+        lineColours.from[lineColours.count] = pixel;
+        lineColours.to[lineColours.count] = line;
+        ++lineColours.count;
+    }
+    return line;
+}
+
+// The line pixels come from the picture's own pixels, not the window's, so
+// that rectangles presented together may overlap.
+template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& r) {
+    const int n = g_scale;
+    const int step = CELL_SIZE * n;
+    const int left = r.x * n, right = (r.x + r.w) * n;
+    const int top = r.y * n, bottom = (r.y + r.h) * n;
+    Uint8* base = static_cast<Uint8*>(window->pixels);
+    const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
+    for (int y = top; y < bottom; ++y) {
+        Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y) * window->pitch);
+        const Pixel* from = reinterpret_cast<const Pixel*>(picture + (y / n) * screen->pitch);
+        if (y % step == 0 && y > 0) {
+            for (int x = left; x < right; ++x) {
+                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
+            }
+            continue;
+        }
+        for (int x = left - left % step; x < right; x += step) {
+            if (x > 0 && x >= left) {
+                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
+            }
+        }
+    }
+}
+
+// Grid lines over the enlarged rectangles of the editor's picture, where g
+// asks for them and the window is scaled at least twice: at scale 1 a line
+// would hide a whole pixel row of the handheld's picture.
+void drawGridLines(SDL_Surface* window, const SDL_Rect* rects, int count) {
+    const int bytes = window->format->BytesPerPixel;
+    if (!g_gridLines || g_scale < 2 || !shownOnScreen || (bytes != 2 && bytes != 4)) {
+        return;
+    }
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (bytes == 2) {
+            drawLinesIn<Uint16>(window, rects[i]);
+        } else {
+            drawLinesIn<Uint32>(window, rects[i]);
+        }
+    }
+    if (SDL_MUSTLOCK(window)) {
+        SDL_UnlockSurface(window);
+    }
+}
+
 void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count) {
     scaleRects(window, screen, rects, count, 0);
+    drawGridLines(window, rects, count);
 }
 
 // Shows the whole window, or the changed rectangles of a window that is

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "levelcore.h"
+#include "regions.h"
 #include "shapes.h"
 #include "state.h"
 
@@ -17,9 +18,21 @@ void setCursorCell(unsigned char code) {
     g_changes = 1;
 }
 
-// The grid Ctrl+C copied last, once it has copied one.
+// What mirroring and shifting act on: the selection, or the whole level.
+CellRect editedRect() {
+    if (g_selection.active) {
+        return g_selection.rect;
+    }
+    const CellRect whole = {0, 0, GRID_COLUMNS, GRID_ROWS};
+    return whole;
+}
+
+// What Ctrl+C or Ctrl+X copied last: the whole grid, or the selected cells;
+// it stays across level changes.
 unsigned char copiedGrid[GRID_CELLS];
 bool gridCopied = false;
+Region copiedRegion;
+bool regionCopied = false;
 
 // Between beginStroke and endStroke: what the stroke paints is one step.
 bool strokeHeld = false;
@@ -58,6 +71,9 @@ void replaceGrid(const unsigned char* after) {
 
 void selectTool(int tool) {
     cancelShape();
+    if (tool != TOOL_SELECT) {
+        dropSelection(); // the selection belongs to its tool
+    }
     g_tool = tool;
 }
 
@@ -109,32 +125,17 @@ void cancelShape() {
     g_shape.active = 0;
 }
 
-void copyGrid() {
-    memcpy(copiedGrid, g_grid, sizeof copiedGrid);
-    gridCopied = true;
-}
-
-void pasteGrid() {
-    if (gridCopied) {
-        replaceGrid(copiedGrid);
-    }
-}
-
 void mirrorGrid(bool leftToRight) {
     unsigned char after[GRID_CELLS];
     memcpy(after, g_grid, sizeof after);
-    if (leftToRight) {
-        mirrorLeftRight(after);
-    } else {
-        mirrorTopBottom(after);
-    }
+    mirrorRect(after, editedRect(), leftToRight);
     replaceGrid(after);
 }
 
 void shiftGrid(int dx, int dy) {
     unsigned char after[GRID_CELLS];
     memcpy(after, g_grid, sizeof after);
-    shiftCells(after, dx, dy);
+    shiftRect(after, editedRect(), dx, dy);
     replaceGrid(after);
 }
 
@@ -199,4 +200,200 @@ void undoEdit() {
 
 void redoEdit() {
     takeBack(true);
+}
+
+// --- The selection, copying and pasting regions ---
+
+namespace {
+
+// The selected cells where they are shown now: moved along while dragged.
+CellRect shownSelection() {
+    CellRect rect = g_selection.rect;
+    if (g_selection.moving) {
+        rect.left += g_selection.dx;
+        rect.top += g_selection.dy;
+    }
+    return clipToLevel(rect);
+}
+
+// The edit applied to a copy of the grid, as one undo step.
+void editSelection(void (*edit)(unsigned char*, const CellRect&)) {
+    unsigned char after[GRID_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    edit(after, g_selection.rect);
+    replaceGrid(after);
+}
+
+void emptyCells(unsigned char* cells, const CellRect& rect) {
+    emptyRect(cells, rect);
+}
+
+} // namespace
+
+void startSelection(int x, int y, int mouseButton) {
+    dropSelection();
+    g_selection.picking = 1;
+    g_selection.fromX = g_selection.toX = x;
+    g_selection.fromY = g_selection.toY = y;
+    g_selection.mouseButton = mouseButton;
+}
+
+void moveSelectionEnd(int x, int y) {
+    g_selection.toX = x;
+    g_selection.toY = y;
+}
+
+void finishSelection() {
+    if (!g_selection.picking) {
+        return;
+    }
+    g_selection.picking = 0;
+    // A click of the mouse that dragged nothing only drops the selection.
+    if (g_selection.mouseButton != 0 && g_selection.fromX == g_selection.toX &&
+        g_selection.fromY == g_selection.toY) {
+        return;
+    }
+    g_selection.rect =
+        rectBetween(g_selection.fromX, g_selection.fromY, g_selection.toX, g_selection.toY);
+    g_selection.active = !rectIsEmpty(g_selection.rect);
+}
+
+void dropSelection() {
+    g_selection.active = 0;
+    g_selection.picking = 0;
+    g_selection.moving = 0;
+}
+
+bool selectionContains(int x, int y) {
+    return g_selection.active && rectContains(g_selection.rect, x, y);
+}
+
+void startMovingSelection(int x, int y, int mouseButton) {
+    if (!g_selection.active) {
+        return;
+    }
+    g_selection.moving = 1;
+    g_selection.grabX = x;
+    g_selection.grabY = y;
+    g_selection.dx = g_selection.dy = 0;
+    g_selection.mouseButton = mouseButton;
+}
+
+void dragSelectionTo(int x, int y) {
+    g_selection.dx = x - g_selection.grabX;
+    g_selection.dy = y - g_selection.grabY;
+}
+
+void finishMovingSelection() {
+    if (!g_selection.moving) {
+        return;
+    }
+    g_selection.moving = 0;
+    if (g_selection.dx == 0 && g_selection.dy == 0) {
+        return;
+    }
+    unsigned char after[GRID_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    moveRect(after, g_selection.rect, g_selection.dx, g_selection.dy);
+    replaceGrid(after);
+    CellRect moved = g_selection.rect;
+    moved.left += g_selection.dx;
+    moved.top += g_selection.dy;
+    g_selection.rect = clipToLevel(moved);
+    g_selection.active = !rectIsEmpty(g_selection.rect);
+}
+
+void copyGrid() {
+    if (g_selection.active) {
+        copiedRegion = copyRegion(g_grid, g_selection.rect);
+        regionCopied = true;
+        gridCopied = false;
+        return;
+    }
+    memcpy(copiedGrid, g_grid, sizeof copiedGrid);
+    gridCopied = true;
+    regionCopied = false;
+}
+
+void cutSelection() {
+    if (g_selection.active) {
+        copyGrid();
+        editSelection(emptyCells);
+    }
+}
+
+void emptySelection() {
+    if (g_selection.active) {
+        editSelection(emptyCells);
+    }
+}
+
+void pasteCopy(int x, int y, bool emptyKeepsBelow) {
+    if (regionCopied) {
+        dropSelection();
+        g_floating.active = 1;
+        g_floating.emptyKeepsBelow = emptyKeepsBelow;
+        g_floating.width = copiedRegion.width;
+        g_floating.height = copiedRegion.height;
+        moveFloatingPaste(x, y);
+        return;
+    }
+    if (!gridCopied) {
+        return;
+    }
+    unsigned char after[GRID_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    Region whole = copyRegion(copiedGrid, CellRect{0, 0, GRID_COLUMNS, GRID_ROWS});
+    pasteRegion(after, whole, 0, 0, emptyKeepsBelow);
+    replaceGrid(after);
+}
+
+void moveFloatingPaste(int x, int y) {
+    g_floating.x = x;
+    g_floating.y = y;
+}
+
+void placeFloatingPaste() {
+    if (!g_floating.active) {
+        return;
+    }
+    g_floating.active = 0;
+    unsigned char after[GRID_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    pasteRegion(after, copiedRegion, g_floating.x, g_floating.y, g_floating.emptyKeepsBelow != 0);
+    replaceGrid(after);
+}
+
+void dropFloatingPaste() {
+    g_floating.active = 0;
+}
+
+void previewEdits(unsigned char* cells) {
+    if (g_shape.active) {
+        drawShape(cells, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
+                  g_shape.code);
+    }
+    if (g_selection.moving) {
+        moveRect(cells, g_selection.rect, g_selection.dx, g_selection.dy);
+    }
+    if (g_floating.active) {
+        pasteRegion(cells, copiedRegion, g_floating.x, g_floating.y,
+                    g_floating.emptyKeepsBelow != 0);
+    }
+}
+
+int outlinedRects(CellRect rects[2]) {
+    int count = 0;
+    if (g_selection.picking) {
+        rects[count++] =
+            rectBetween(g_selection.fromX, g_selection.fromY, g_selection.toX, g_selection.toY);
+    } else if (g_selection.active) {
+        rects[count++] = shownSelection();
+    }
+    if (g_floating.active) {
+        const CellRect at = {g_floating.x, g_floating.y, copiedRegion.width,
+                             copiedRegion.height};
+        rects[count++] = clipToLevel(at);
+    }
+    return count;
 }

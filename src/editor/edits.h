@@ -4,6 +4,8 @@
 #ifndef TUMBRIX_EDITS_H
 #define TUMBRIX_EDITS_H
 
+#include "regions.h"
+
 // Paints the cell under the cursor in the current colour and marks the level
 // changed. Inside a stroke the change joins the stroke's undo step.
 void paintCursorCell();
@@ -45,14 +47,58 @@ void moveShapeEnd(int x, int y);
 void finishShape();
 void cancelShape();
 
-// Level-wide edits, each one undo step: Ctrl+C keeps a copy of the grid
-// (no edit), Ctrl+V puts the copy into the open level (nothing before a
-// copy), mirroring left to right or top to bottom, and shifting every cell
-// dx columns and dy rows with wrap.
-void copyGrid();
-void pasteGrid();
+// Mirroring left to right or top to bottom, and shifting every cell dx
+// columns and dy rows with wrap: the selected cells, or the whole level when
+// nothing is selected. Each is one undo step.
 void mirrorGrid(bool leftToRight);
 void shiftGrid(int dx, int dy);
+
+// --- The selection tool (m), copying and pasting parts of levels ---
+
+// A new selection's first corner at (x, y), from the keys (mouseButton 0)
+// or a mouse button; the old selection goes.
+void startSelection(int x, int y, int mouseButton);
+// Its other corner moves to (x, y).
+void moveSelectionEnd(int x, int y);
+// The rectangle becomes the selection; a mouse click that dragged nothing
+// (both corners one cell) selects nothing.
+void finishSelection();
+// No cells are selected any more (Escape, a click outside, another tool, another level).
+void dropSelection();
+bool selectionContains(int x, int y);
+
+// Dragging the selected cells: they follow the pointer from (x, y), shown
+// but not yet in the grid; finishing puts them there as one undo step, the
+// place they left empty and the selection following them.
+void startMovingSelection(int x, int y, int mouseButton);
+void dragSelectionTo(int x, int y);
+void finishMovingSelection();
+
+// Ctrl+C: copies the selected cells, or the whole grid with no selection
+// (no edit). Ctrl+X: copies the selected cells and empties them; Delete
+// empties them; each one undo step, nothing without a selection.
+void copyGrid();
+void cutSelection();
+void emptySelection();
+
+// Ctrl+V (emptyKeepsBelow: Ctrl+Shift+V): a copied region floats with its
+// top-left cell at (x, y) until placeFloatingPaste or dropFloatingPaste; a
+// whole-grid copy goes into the grid at once. One undo step; nothing before
+// a copy. With emptyKeepsBelow the copy's empty cells leave the cells below
+// as they are; otherwise they empty them.
+void pasteCopy(int x, int y, bool emptyKeepsBelow);
+void moveFloatingPaste(int x, int y);
+void placeFloatingPaste();
+void dropFloatingPaste();
+
+// What the picture shows on top of the grid: the shape being placed, the
+// selected cells being moved and the floating paste, applied to `cells`.
+void previewEdits(unsigned char* cells);
+
+// The rectangles the picture outlines: the selection (or the one being
+// dragged out, or where it is being moved to) and the floating paste,
+// clipped to the grid. Returns how many, at most 2.
+int outlinedRects(CellRect rects[2]);
 
 // A stroke lasts from the press of A, B or a mouse button until input finds
 // every one of them released: all it paints or erases is one undo step, and

@@ -82,6 +82,13 @@ const Uint32 KEY_FIRST_REPEAT_MS = 250;
 // The event the editor screen or a modal screen took last.
 SDL_Event event;
 
+// The grid cell under the mouse pointer, and whether the pointer moved there
+// since the keys last moved the cursor: a paste then floats under the
+// pointer rather than at the cursor.
+int pointerX = 0;
+int pointerY = 0;
+bool pointerMovedLast = false;
+
 void holdDirection(int direction, bool fromKeyboard) {
     g_heldDirection = direction;
     g_repeatLocked = 0; // a new press moves at once
@@ -172,11 +179,23 @@ int strokeBit(Uint8 button) {
     return button == SDL_BUTTON_LEFT ? MOUSE_PAINTING : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING : 0;
 }
 
-// A release places the shape its button dragged, and ends its part of a stroke.
+// A release places the shape its button dragged, ends the selection it
+// dragged out or puts down the selected cells it moved, and ends its part of
+// a stroke.
 void onMouseRelease(const SDL_MouseButtonEvent& button) {
     if (g_shape.active && g_shape.mouseButton == button.button) {
         dragShapeTo(pointerCell(button.x), pointerCell(button.y));
         finishShape();
+    }
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton == button.button) {
+        moveCursorToPointer(button.x, button.y);
+        if (g_selection.picking) {
+            moveSelectionEnd(g_X, g_Y);
+            finishSelection();
+        } else {
+            dragSelectionTo(g_X, g_Y);
+            finishMovingSelection();
+        }
     }
     g_mouseStroke &= ~strokeBit(button.button);
     endStrokeIfReleased();
@@ -207,6 +226,36 @@ void useToolWithMouse(const SDL_MouseButtonEvent& button, int bit) {
     useToolAt(g_X, g_Y, static_cast<unsigned char>(code), button.button);
 }
 
+// A press of the left or right button on the grid while a paste floats or
+// with the selection tool: the left one puts the paste down, selects (a
+// click outside the selection drops it) or drags the selected cells; the
+// right one drops the paste.
+void onRegionClick(const SDL_MouseButtonEvent& button) {
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
+        return; // one drag at a time
+    }
+    const int x = cellAt(button.x, GRID_COLUMNS);
+    const int y = cellAt(button.y, GRID_ROWS);
+    if (g_floating.active) {
+        if (button.button == SDL_BUTTON_LEFT) {
+            moveFloatingPaste(x, y);
+            placeFloatingPaste();
+        } else {
+            dropFloatingPaste();
+        }
+        return;
+    }
+    if (button.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    moveCursorToPointer(button.x, button.y);
+    if (selectionContains(x, y)) {
+        startMovingSelection(x, y, button.button);
+    } else {
+        startSelection(x, y, button.button);
+    }
+}
+
 // The pencil: the cell under the pointer at once, then every cell a drag crosses.
 void beginMouseStroke(const SDL_MouseButtonEvent& button, int bit) {
     beginStroke();
@@ -229,6 +278,8 @@ void onMousePress(const SDL_MouseButtonEvent& button) {
         onStatusBarPress(button);
     } else if (button.button == SDL_BUTTON_MIDDLE) {
         pickColour(button);
+    } else if (bit != 0 && (g_floating.active || g_tool == TOOL_SELECT)) {
+        onRegionClick(button);
     } else if (bit != 0 && g_tool != TOOL_PENCIL) {
         useToolWithMouse(button, bit);
     } else if (bit != 0) {
@@ -241,6 +292,38 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
         onMouseRelease(button);
     } else {
         onMousePress(button);
+    }
+}
+
+// The pointer's cell is remembered for a paste; a floating paste follows
+// it, and so does the selection being dragged out or moved.
+void onRegionMotion(const SDL_MouseMotionEvent& motion) {
+    if (!g_statusBar || motion.y < SCREEN_HEIGHT * g_scale) {
+        pointerX = cellAt(motion.x, GRID_COLUMNS);
+        pointerY = cellAt(motion.y, GRID_ROWS);
+        pointerMovedLast = true;
+    }
+    if (g_floating.active) {
+        moveFloatingPaste(pointerX, pointerY);
+    }
+    if ((!g_selection.picking && !g_selection.moving) || g_selection.mouseButton == 0) {
+        return;
+    }
+    if (!(motion.state & SDL_BUTTON(g_selection.mouseButton))) {
+        // Released where the editor never saw it: a selection ends where it
+        // was, moved cells are not put down.
+        if (g_selection.picking) {
+            finishSelection();
+        } else {
+            g_selection.moving = 0;
+        }
+        return;
+    }
+    moveCursorToPointer(motion.x, motion.y);
+    if (g_selection.picking) {
+        moveSelectionEnd(g_X, g_Y);
+    } else {
+        dragSelectionTo(g_X, g_Y);
     }
 }
 
@@ -264,6 +347,7 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
             dragShapeTo(pointerCell(motion.x), pointerCell(motion.y));
         }
     }
+    onRegionMotion(motion);
 }
 
 // Shows the mouse pointer, hidden at start-up, once the mouse is used on a
@@ -306,7 +390,22 @@ void releaseDirection(int) {
     g_heldDirection = DIR_NONE; // any direction's release stops the cursor, whichever is held
 }
 
+// B or A with the selection tool: the first press takes the cursor's cell
+// as one corner, the second as the other, as the rectangle tool does.
+void pickCornerWithKeys() {
+    if (g_selection.picking && g_selection.mouseButton == 0) {
+        moveSelectionEnd(g_X, g_Y);
+        finishSelection();
+    } else if (!g_selection.picking && !g_selection.moving) {
+        startSelection(g_X, g_Y, 0);
+    }
+}
+
 void pressA(int, bool) {
+    if (g_tool == TOOL_SELECT) {
+        pickCornerWithKeys();
+        return;
+    }
     if (g_tool != TOOL_PENCIL) {
         useToolAt(g_X, g_Y, 'e', 0);
         return;
@@ -321,7 +420,16 @@ void releaseA(int) {
     endStrokeIfReleased();
 }
 
+// B also puts a floating paste down, whatever the tool.
 void pressB(int, bool) {
+    if (g_floating.active) {
+        placeFloatingPaste();
+        return;
+    }
+    if (g_tool == TOOL_SELECT) {
+        pickCornerWithKeys();
+        return;
+    }
     if (g_tool != TOOL_PENCIL) {
         useToolAt(g_X, g_Y, static_cast<unsigned char>(g_currentColorCode), 0);
         return;
@@ -348,19 +456,41 @@ void pressTool(int button, bool) {
     selectTool(button == KEY_TOOL_FILL        ? TOOL_FILL
                : button == KEY_TOOL_RECTANGLE ? TOOL_RECTANGLE
                : button == KEY_TOOL_LINE      ? TOOL_LINE
+               : button == KEY_TOOL_SELECT    ? TOOL_SELECT
                                               : TOOL_PENCIL);
 }
 
+// One thing at a time, the one most recently begun first.
 void pressEscape(int, bool) {
-    cancelShape();
+    if (g_floating.active) {
+        dropFloatingPaste();
+    } else if (g_shape.active) {
+        cancelShape();
+    } else {
+        dropSelection();
+    }
 }
 
 void pressCopy(int, bool) {
     copyGrid();
 }
 
-void pressPaste(int, bool) {
-    pasteGrid();
+void pressCut(int, bool) {
+    cutSelection();
+}
+
+void pressDelete(int, bool) {
+    emptySelection();
+}
+
+// Under the pointer when the mouse moved last, else at the cursor.
+void pressPaste(int button, bool) {
+    pasteCopy(pointerMovedLast ? pointerX : g_X, pointerMovedLast ? pointerY : g_Y,
+              button == KEY_PASTE_OVER);
+}
+
+void pressGridLines(int, bool) {
+    g_gridLines = !g_gridLines;
 }
 
 void pressMirror(int button, bool) {
@@ -462,22 +592,39 @@ const KeyRow KEY_TABLE[] = {
       {SDLK_3, PLAIN, KEY_COLOUR_1 + 2}, {SDLK_4, PLAIN, KEY_COLOUR_1 + 3},
       {SDLK_5, PLAIN, KEY_COLOUR_1 + 4}, {SDLK_6, PLAIN, KEY_COLOUR_6}},
      {"choose white, green, red, blue, pink, yellow", NULL, NULL, NULL, NULL}, pressColour, NULL},
-    {NULL, "b, f, r, l",
+    {NULL, "b, f, r, l, m",
      {{SDLK_b, PLAIN, KEY_TOOL_PENCIL}, {SDLK_f, PLAIN, KEY_TOOL_FILL},
-      {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE}, {SDLK_l, PLAIN, KEY_TOOL_LINE}},
-     {"tool: pencil, fill, rectangle, line", NULL, NULL, NULL, NULL}, pressTool, NULL},
+      {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE}, {SDLK_l, PLAIN, KEY_TOOL_LINE},
+      {SDLK_m, PLAIN, KEY_TOOL_SELECT}},
+     {"tool: pencil, fill, rectangle, line, selection", NULL, NULL, NULL, NULL}, pressTool,
+     NULL},
     {NULL, "h, v",
      {{SDLK_h, PLAIN, KEY_MIRROR_LEFT_RIGHT}, {SDLK_v, PLAIN, KEY_MIRROR_TOP_BOTTOM}},
-     {"mirror the level left to right, top to bottom", NULL, NULL, NULL, NULL}, pressMirror,
-     NULL},
+     {"mirror the level (or the selection) left to right, top to bottom", NULL, NULL, NULL,
+      NULL},
+     pressMirror, NULL},
     {NULL, "Ctrl+arrow keys",
      {{SDLK_UP, CTRL, KEY_SHIFT_UP}, {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
       {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN}, {SDLK_RIGHT, CTRL, KEY_SHIFT_RIGHT}},
-     {"shift the level one block, wrapping round", NULL, NULL, NULL, NULL}, pressShift, NULL},
+     {"shift the level (or the selection) one block, wrapping round", NULL, NULL, NULL, NULL},
+     pressShift, NULL},
     {NULL, "Ctrl+C", {{SDLK_c, CTRL, KEY_COPY}},
-     {"copy the level's blocks", NULL, NULL, NULL, NULL}, pressCopy, NULL},
-    {NULL, "Ctrl+V", {{SDLK_v, CTRL, KEY_PASTE}},
-     {"paste the copy into this level", NULL, NULL, NULL, NULL}, pressPaste, NULL},
+     {"copy the selection, or else the level's blocks", NULL, NULL, NULL, NULL}, pressCopy,
+     NULL},
+    {NULL, "Ctrl+X", {{SDLK_x, CTRL, KEY_CUT}},
+     {"copy the selection and empty it", NULL, NULL, NULL, NULL}, pressCut, NULL},
+    {NULL, "Delete", {{SDLK_DELETE, PLAIN, KEY_DELETE}},
+     {"empty the selection", NULL, NULL, NULL, NULL}, pressDelete, NULL},
+    {NULL, "Ctrl+V", {{SDLK_v, CTRL_NO_SHIFT, KEY_PASTE}},
+     {"paste the copy; a selection's floats until a click or d puts it down", NULL, NULL, NULL,
+      NULL},
+     pressPaste, NULL},
+    {NULL, "Ctrl+Shift+V", {{SDLK_v, CTRL_SHIFT, KEY_PASTE_OVER}},
+     {"paste, the copy's empty blocks leaving what is below", NULL, NULL, NULL, NULL}, pressPaste,
+     NULL},
+    {NULL, "g", {{SDLK_g, PLAIN, KEY_GRID_LINES}},
+     {"faint lines between blocks (--scale 2 and more)", NULL, NULL, NULL, NULL}, pressGridLines,
+     NULL},
     {NULL, "Ctrl+Z", {{SDLK_z, CTRL_NO_SHIFT, KEY_UNDO}},
      {"undo the last edit", NULL, NULL, NULL, NULL}, pressUndo, NULL},
     {NULL, "Ctrl+Y, Ctrl+Shift+Z", {{SDLK_y, CTRL, KEY_REDO}, {SDLK_z, CTRL_SHIFT, KEY_REDO}},
@@ -485,7 +632,8 @@ const KeyRow KEY_TABLE[] = {
     {NULL, "Ctrl+S", {{SDLK_s, CTRL, KEY_SAVE, COMMAND_SAVE}},
      {"save the level", NULL, NULL, NULL, NULL}, NULL, NULL},
     {NULL, "Escape", {{SDLK_ESCAPE, PLAIN, KEY_ESCAPE}},
-     {"drop the rectangle or line being placed", "back to the editor", "back to the editor",
+     {"drop the paste or shape being placed, or else the selection", "back to the editor",
+      "back to the editor",
       "the answer that loses nothing", "leave, renaming nothing"},
      pressEscape, NULL},
     {NULL, "Tab", {{SDLK_TAB, PLAIN, KEY_OVERVIEW, COMMAND_OVERVIEW}},
@@ -506,11 +654,13 @@ const KeyRow KEY_TABLE[] = {
      {NULL, NULL, NULL, NULL, "select the whole name"}, NULL, NULL},
     // The mouse.
     {NULL, "left button", {},
-     {"paint (drag: every block crossed), or use the tool", "open the clicked level", NULL,
-      "with the status bar: the answer clicked there", NULL},
+     {"paint (drag: every block crossed), use the tool, or put a floating paste down",
+      "open the clicked level", NULL, "with the status bar: the answer clicked there", NULL},
      NULL, NULL},
     {NULL, "right button", {},
-     {"erase (drag: every block crossed), or use the tool", NULL, NULL, NULL, NULL}, NULL, NULL},
+     {"erase (drag: every block crossed), use the tool, or drop a floating paste", NULL, NULL,
+      NULL, NULL},
+     NULL, NULL},
     {NULL, "middle button", {},
      {"take the colour of the block under the pointer", NULL, NULL, NULL, NULL}, NULL, NULL},
     {NULL, "wheel", {},
@@ -616,6 +766,10 @@ void moveHeldCursor() {
     }
     if (!g_repeatLocked) {
         moveCursor(g_heldDirection);
+        pointerMovedLast = false;
+        if (g_floating.active) {
+            moveFloatingPaste(g_X, g_Y);
+        }
         g_repeatLocked = 1;
         repeatTimer = SDL_GetTicks();
     } else if (SDL_GetTicks() - repeatTimer > repeatDelay) {
@@ -637,6 +791,9 @@ void actOnHeldButtons() {
     moveHeldCursor();
     if (g_shape.active && g_shape.mouseButton == 0) {
         moveShapeEnd(g_X, g_Y); // a shape the keys started follows the cursor
+    }
+    if (g_selection.picking && g_selection.mouseButton == 0) {
+        moveSelectionEnd(g_X, g_Y);
     }
 }
 

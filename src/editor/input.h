@@ -48,8 +48,13 @@ enum Button {
     KEY_TOOL_FILL,         // f
     KEY_TOOL_RECTANGLE,    // r
     KEY_TOOL_LINE,         // l
-    KEY_COPY,              // Ctrl+C: copy the grid
-    KEY_PASTE,             // Ctrl+V: paste it into the open level
+    KEY_TOOL_SELECT,       // m
+    KEY_COPY,              // Ctrl+C: copy the selection, or the grid
+    KEY_CUT,               // Ctrl+X: copy the selection and empty it
+    KEY_DELETE,            // Delete: empty the selection
+    KEY_PASTE,             // Ctrl+V: paste the copy into the open level
+    KEY_PASTE_OVER,        // Ctrl+Shift+V: the same, its empty cells letting the level show
+    KEY_GRID_LINES,        // g: lines between cells in a scaled window
     KEY_MIRROR_LEFT_RIGHT, // h
     KEY_MIRROR_TOP_BOTTOM, // v
     KEY_SHIFT_UP,          // Ctrl+arrows: the whole grid one cell, wrapping round

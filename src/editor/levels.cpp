@@ -135,7 +135,11 @@ OpenResult openLevel(int number) {
     g_currentLevel = number;
     openName = g_levelList[number];
     levelIsOpen = true;
-    cancelShape(); // a shape placed on another level is dropped
+    // A shape, selection or paste placed on another level is dropped; the
+    // copy stays, to be pasted here.
+    cancelShape();
+    dropSelection();
+    dropFloatingPaste();
     std::string path = levelPath(g_levelList[g_currentLevel]);
     LevelReading reading;
     readLevelFile(path, reading);

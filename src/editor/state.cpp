@@ -17,6 +17,9 @@ int g_Y;
 int g_currentColorCode;
 int g_tool;
 ShapeInProgress g_shape;
+SelectionState g_selection;
+FloatingPaste g_floating;
+int g_gridLines;
 
 int g_quit;
 volatile sig_atomic_t g_stopSignal;
@@ -62,6 +65,11 @@ void resetEditorState() {
     g_tool = TOOL_PENCIL;
     const ShapeInProgress noShape = {0, SHAPE_RECTANGLE, 0, 0, 0, 0, 'e', 0};
     g_shape = noShape;
+    const SelectionState noSelection = {0, {0, 0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    g_selection = noSelection;
+    const FloatingPaste noPaste = {0, 0, 0, 0, 0, 0};
+    g_floating = noPaste;
+    g_gridLines = 0;
 
     g_quit = 0;
     g_stopSignal = 0;

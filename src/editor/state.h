@@ -12,6 +12,7 @@
 
 #include "history.h"
 #include "levelcore.h"
+#include "regions.h"
 #include "shapes.h"
 
 // Grid geometry: the level's 40 columns by 30 rows (the level core's rule),
@@ -41,7 +42,8 @@ enum Tool {
     TOOL_PENCIL,    // the cell itself (the handheld's painting)
     TOOL_FILL,      // the region of the cell
     TOOL_RECTANGLE, // a filled rectangle from corner to corner
-    TOOL_LINE       // a line from end to end
+    TOOL_LINE,      // a line from end to end
+    TOOL_SELECT     // a rectangle of cells to copy, move, mirror, shift or empty
 };
 
 // A rectangle or line being placed: shown on screen, not yet in the grid.
@@ -52,6 +54,28 @@ struct ShapeInProgress {
     int toX, toY;       // the other one: the cursor, or the cell under the pointer
     unsigned char code; // what it sets: the colour, or 'e' for erasing
     int mouseButton;    // the mouse button dragging it (SDL_BUTTON_LEFT, _RIGHT); 0: the keys
+};
+
+// The selection tool's cells: the rectangle selected, one being dragged out,
+// or the selected cells being dragged to another place.
+struct SelectionState {
+    int active;       // 1 while cells are selected: rect
+    CellRect rect;    // the selected cells, inside the grid
+    int picking;      // 1 while a new selection is dragged out from (fromX, fromY) to (toX, toY)
+    int fromX, fromY; // its first corner
+    int toX, toY;     // the other one: the cursor, or the cell under the pointer
+    int moving;       // 1 while the selected cells are dragged (dx, dy) cells away
+    int dx, dy;
+    int grabX, grabY; // the cell where that drag started
+    int mouseButton;  // the mouse button picking or moving (SDL_BUTTON_LEFT); 0: the keys
+};
+
+// A copied region waiting to be put down (Ctrl+V): shown, not yet in the grid.
+struct FloatingPaste {
+    int active;          // 1 while it waits
+    int x, y;            // the grid cell under its top-left cell
+    int emptyKeepsBelow; // 1 (Ctrl+Shift+V): its empty cells leave the cells below as they are
+    int width, height;   // its size in cells
 };
 
 // The cell of column x, row y: the grid is stored column by column.
@@ -76,6 +100,9 @@ extern int g_Y;                 // cursor row, 0..29
 extern int g_currentColorCode;  // block code that B paints, never 'e'
 extern int g_tool;              // the desktop's tool (Tool); the handheld always has the pencil
 extern ShapeInProgress g_shape; // the rectangle or line being placed, if active
+extern SelectionState g_selection; // the selection tool's rectangle
+extern FloatingPaste g_floating;   // a copied region waiting to be put down
+extern int g_gridLines;            // 1 while g shows lines between cells (scale 2 and up)
 
 // --- Program and resources ---
 extern int g_quit;                         // set by the help screen's quit commands

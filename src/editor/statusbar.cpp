@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw.h"
+#include "edits.h"
 #include "input.h"
 #include "levelcore.h"
 #include "scaling.h"
@@ -43,7 +44,19 @@ std::string cellContent(int) {
     return line;
 }
 
+// The tool's name, or the size of the cells selected (or being dragged
+// out), or of the floating paste, where there are any.
 std::string toolContent(int) {
+    CellRect rects[2];
+    const int count = outlinedRects(rects);
+    if (count > 0) {
+        const bool floating = g_floating.active != 0;
+        char size[32];
+        snprintf(size, sizeof size, "%dx%d",
+                 floating ? g_floating.width : rects[count - 1].width,
+                 floating ? g_floating.height : rects[count - 1].height);
+        return size;
+    }
     switch (g_tool) {
     case TOOL_FILL:
         return "Fill";
@@ -51,6 +64,8 @@ std::string toolContent(int) {
         return "Rectangle";
     case TOOL_LINE:
         return "Line";
+    case TOOL_SELECT:
+        return "Select";
     default:
         return "Pencil";
     }

@@ -51,7 +51,8 @@ enum Button {
     KEY_TOOL_SELECT,       // m
     KEY_COPY,              // Ctrl+C: copy the selection, or the grid
     KEY_CUT,               // Ctrl+X: copy the selection and empty it
-    KEY_DELETE,            // Delete: empty the selection
+    KEY_DELETE,            // Delete: empty the selection; in the name field, the
+                           // character after the caret
     KEY_PASTE,             // Ctrl+V: paste the copy into the open level
     KEY_PASTE_OVER,        // Ctrl+Shift+V: the same, its empty cells letting the level show
     KEY_GRID_LINES,        // g: lines between cells in a scaled window
@@ -68,7 +69,6 @@ enum Button {
     // The name field's editing keys.
     KEY_TEXT_HOME,       // Home: the caret to the start
     KEY_TEXT_END,        // End: the caret to the end
-    KEY_TEXT_DELETE,     // Delete: the character after the caret
     KEY_TEXT_BACKSPACE,  // Backspace: the character before it
     KEY_TEXT_SELECT_ALL, // Ctrl+A
 };

@@ -156,13 +156,13 @@ bool editWithKey(NameEdit& edit, int button) {
         edit.caret = edit.text.size();
         return true;
     case KEY_TEXT_BACKSPACE:
-    case KEY_TEXT_DELETE:
+    case KEY_DELETE:
         if (selected) {
             edit.selected = true;
             eraseSelection(edit);
         } else if (button == KEY_TEXT_BACKSPACE && edit.caret > 0) {
             edit.text.erase(--edit.caret, 1);
-        } else if (button == KEY_TEXT_DELETE && edit.caret < edit.text.size()) {
+        } else if (button == KEY_DELETE && edit.caret < edit.text.size()) {
             edit.text.erase(edit.caret, 1);
         }
         return true;

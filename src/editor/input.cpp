@@ -56,6 +56,12 @@ int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
 // arrow key's first repeat, otherwise REPEAT_INTERVAL_MS.
 Uint32 repeatDelay = 100;
 
+// The cell under the pointer as the editor screen last saw it move, and
+// whether that is on the grid.
+int hoveredX = 0;
+int hoveredY = 0;
+bool pointerOverGrid = false;
+
 // The cell under the pointer when a drag last moved: outside 0..39 and
 // 0..29 while the pointer was off the grid.
 int mouseX = 0;
@@ -328,6 +334,10 @@ void onRegionMotion(const SDL_MouseMotionEvent& motion) {
 }
 
 void onMouseMotion(const SDL_MouseMotionEvent& motion) {
+    hoveredX = pointerCell(motion.x);
+    hoveredY = pointerCell(motion.y);
+    const CellPoint hovered = {hoveredX, hoveredY};
+    pointerOverGrid = insideGrid(hovered);
     // A release taken by the help screen or a question never reached the
     // editor: the button state of the motion itself says what is still held.
     if (!(motion.state & SDL_BUTTON(SDL_BUTTON_LEFT))) {
@@ -721,6 +731,11 @@ EditorCommand handleNextEvent() {
         return NO_COMMAND;
     case SDL_QUIT:
         return COMMAND_SAVE_AND_QUIT; // as L on the help screen
+    case SDL_ACTIVEEVENT:
+        if ((event.active.state & SDL_APPMOUSEFOCUS) && !event.active.gain) {
+            pointerOverGrid = false; // the pointer left the window
+        }
+        return NO_COMMAND;
     default:
         break;
     }
@@ -885,6 +900,12 @@ Uint16 typedCharacter(const SDL_keysym& key) {
 }
 
 } // namespace
+
+bool cellUnderPointer(int& x, int& y) {
+    x = hoveredX;
+    y = hoveredY;
+    return pointerOverGrid;
+}
 
 bool lastPressFromButtons() {
     return event.type == SDL_JOYBUTTONDOWN;

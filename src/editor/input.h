@@ -188,6 +188,11 @@ void actOnHeldButtons();
 const Uint32 NO_HELD_STEP = 0xFFFFFFFFu;
 Uint32 msUntilHeldStep();
 
+// The grid cell under the mouse pointer, as the editor screen last saw the
+// pointer move: false when the pointer is off the grid (on the status bar,
+// out of the window) or has not been seen.
+bool cellUnderPointer(int& x, int& y);
+
 // Moves the cursor one cell, wrapping around the grid's edges.
 void moveCursor(int direction);
 

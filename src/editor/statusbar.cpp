@@ -3,6 +3,7 @@
 #include "statusbar.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,19 +35,49 @@ bool answersWaiting() {
 
 // --- What each slot shows, as text ---
 
+// Another screen (the overview) names its level: the bar then shows that
+// level alone, nothing of the editor's.
+bool editorShown() {
+    return levelShown == 0;
+}
+
 std::string swatchContent(int swatch) {
+    if (!editorShown()) {
+        return "hidden";
+    }
     return BLOCK_COLOURS[swatch].code == g_currentColorCode ? "framed" : "plain";
 }
 
+// The cell under the pointer while the pointer is over the grid, else the
+// cursor's.
 std::string cellContent(int) {
+    if (!editorShown()) {
+        return "";
+    }
+    int x = 0;
+    int y = 0;
+    if (!cellUnderPointer(x, y)) {
+        x = g_X;
+        y = g_Y;
+    }
     char line[32];
-    snprintf(line, sizeof line, "%d,%d", g_X, g_Y);
+    snprintf(line, sizeof line, "%d,%d", x, y);
     return line;
 }
 
 // The tool's name, or the size of the cells selected (or being dragged
-// out), or of the floating paste, where there are any.
+// out), of the floating paste, or of the rectangle or line being placed,
+// where there are any.
 std::string toolContent(int) {
+    if (!editorShown()) {
+        return "";
+    }
+    if (g_shape.active) {
+        char size[32];
+        snprintf(size, sizeof size, "%dx%d", std::abs(g_shape.toX - g_shape.fromX) + 1,
+                 std::abs(g_shape.toY - g_shape.fromY) + 1);
+        return size;
+    }
     CellRect rects[2];
     const int count = outlinedRects(rects);
     if (count > 0) {
@@ -82,7 +113,7 @@ std::string levelContent(int) {
 }
 
 std::string hintContent(int) {
-    return KEYS_HINT;
+    return editorShown() ? KEYS_HINT : "";
 }
 
 std::string answersContent(int) {
@@ -120,6 +151,9 @@ struct Slot {
 };
 
 void drawSwatch(Slot& slot, const std::string& content) {
+    if (content == "hidden") {
+        return;
+    }
     const BlockColour& b = BLOCK_COLOURS[slot.arg];
     const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP;
     if (content == "framed") {
@@ -136,12 +170,33 @@ SDL_Surface* renderWhite(const std::string& line) {
     return TTF_RenderText_Solid(font10, line.c_str(), white);
 }
 
+// `line` cut at a character, with "..." after it, where it is wider than
+// `room` pixels; a UTF-8 letter is never split.
+std::string fitted(const std::string& line, int room) {
+    if (textWidth(line.c_str()) <= room) {
+        return line;
+    }
+    std::string cut = line;
+    while (!cut.empty()) {
+        // Back over a letter's continuation bytes to its first byte, and drop that too.
+        while (cut.size() > 1 && (static_cast<unsigned char>(cut[cut.size() - 1]) & 0xC0) == 0x80) {
+            cut.erase(cut.size() - 1);
+        }
+        cut.erase(cut.size() - 1);
+        if (textWidth((cut + "...").c_str()) <= room) {
+            break;
+        }
+    }
+    return cut + "...";
+}
+
 void drawSlotText(Slot& slot, const std::string& content) {
     if (slot.text == NULL || slot.textOf != content) {
         if (slot.text != NULL) {
             SDL_FreeSurface(slot.text);
         }
-        slot.text = renderWhite(content);
+        const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
+        slot.text = content.empty() ? NULL : renderWhite(fitted(content, room));
         slot.textOf = content;
     }
     if (slot.text == NULL) {

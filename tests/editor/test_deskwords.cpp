@@ -399,3 +399,75 @@ TEST_F(DeskTest, YOnTheOverviewRenamesWithTheOnScreenKeyboard) {
     EXPECT_EQ(readFile("data/levels/level-list"), "one\nc\n");
     EXPECT_EQ(pendingEvents(), 1) << "SELECT's release";
 }
+
+// The bar's text check of the design-table tests: glyph for glyph.
+::testing::AssertionResult barShowsText(int x, const std::string& text);
+
+namespace {
+
+// The window pixel at screen pixel (x, y) of the bar is the bar's grey.
+bool barBackgroundAt(int x, int y) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    SDL_LockSurface(window);
+    const Uint16 value = reinterpret_cast<const Uint16*>(
+        static_cast<const Uint8*>(window->pixels) + (SCREEN_HEIGHT + y) * g_scale * window->pitch)
+        [x * g_scale];
+    SDL_UnlockSurface(window);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, window->format, &r, &g, &b);
+    return r > 30 && r < 60 && g > 30 && g < 60 && b > 30 && b < 60; // 16 bits round the grey
+}
+
+} // namespace
+
+// The bar tells the truth: the cell under the pointer while it is over the
+// grid (else the cursor's), the size of a rectangle being dragged, a long
+// name cut at a character with "...", and on the overview only the chosen
+// level.
+TEST_F(DeskTest, TheBarShowsTheHoveredCellADragsSizeAndCutsNames) {
+    useBar(2);
+    g_X = 5;
+    g_Y = 5;
+    pushMotion(33 * 16 + 3, 27 * 16 + 3, 0);
+    runQueuedFrames(20);
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "33,27")) << "the hovered cell";
+    pushMotion(33 * 16 + 3, (SCREEN_HEIGHT + 4) * 2, 0);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "5,5")) << "off the grid: the cursor's cell";
+
+    tap(SDLK_r);
+    pushMouseButton(SDL_BUTTON_LEFT, true, 2 * 16 + 3, 2 * 16 + 3);
+    pushMotion(9 * 16 + 3, 7 * 16 + 3, SDL_BUTTON(SDL_BUTTON_LEFT));
+    runQueuedFrames(20);
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "8x6")) << "the rectangle's size";
+    pushMouseButton(SDL_BUTTON_LEFT, false, 9 * 16 + 3, 7 * 16 + 3);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Rectangle"));
+
+    const std::string name = "The Long Castle Gate of the North";
+    makeLevels({name, "b"});
+    openLevel(1);
+    presentScreen();
+    EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "1: " + name)) << "too long for the bar";
+    size_t shownLetters = 0;
+    for (size_t n = 1; n < name.size(); ++n) {
+        if (barShowsText(LEVEL_TEXT_X, "1: " + name.substr(0, n) + "...")) {
+            shownLetters = n;
+        }
+    }
+    EXPECT_GT(shownLetters, 5u) << "cut at a character, with ...";
+
+    showLevelInStatusBar(2);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2: b"));
+    for (int x = 0; x < LEVEL_TEXT_X - 4; ++x) {
+        ASSERT_TRUE(barBackgroundAt(x, 8)) << "nothing of the editor's at " << x;
+    }
+    showLevelInStatusBar(0);
+}

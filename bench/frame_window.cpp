@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The cost of the editor's frames in a real window: run in an X server, it
 // draws and presents a full level at the scale given, then
 // TUMBRIX_BENCH_FRAMES more frames (default 100), counted by callgrind: each
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const char codes[] = "wfdbsi";
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         g_grid[i] = static_cast<unsigned char>(codes[i % 6]);
     }
     drawEditorScreen();

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # What `cmake --install` puts where, in the usual places of a Debian system,
 # and the .deb that `cpack -G DEB` makes of it.
 
@@ -26,6 +27,11 @@ install(FILES packaging/tumbrix-editor.svg
 install(FILES packaging/tumbrix-editor.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 
+# The licence, where Debian keeps a package's (zlib, like SDL_ttf's), and
+# the software centres' description of the editor.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/tumbrix-editor.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 # The .deb: the libraries' packages come from dpkg-shlibdeps, the font's is
 # named, since the programs open it by its path.
 set(CPACK_PACKAGE_NAME tumbrix-editor)
@@ -41,4 +47,21 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS ttf-bitstream-vera)
+# Built for another Debian architecture (the ARM toolchain file names it):
+# the package is that architecture's, and dpkg-shlibdeps finds the libraries
+# in the sysroot and their packages in the sysroot's own dpkg database
+# (scripts/arm-sysroot.sh keeps one), which cpack hands it as DPKG_ADMINDIR.
+if(TUMBRIX_DEB_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TUMBRIX_DEB_ARCHITECTURE})
+endif()
+if(CMAKE_SYSROOT)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+        ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+        ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    if(EXISTS ${CMAKE_SYSROOT}/var/lib/dpkg/status)
+        file(WRITE ${PROJECT_BINARY_DIR}/CPackSysroot.cmake
+             "set(ENV{DPKG_ADMINDIR} \"${CMAKE_SYSROOT}/var/lib/dpkg\")\n")
+        set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSysroot.cmake)
+    endif()
+endif()
 include(CPack)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level names on the card: FAT's limits, case, renaming without replacing.
 #include "levelnames.h"
 
@@ -18,13 +19,6 @@ namespace {
 // The hidden name a change of case passes through; not the temporaries'
 // prefix, so that an interrupted rename leaves a level, not a leftover.
 const char* const RENAME_PREFIX = ".tumbrix-rename-";
-
-std::string pathIn(const std::string& directory, const std::string& name) {
-    if (directory.empty() || directory[directory.size() - 1] == '/') {
-        return directory + name;
-    }
-    return directory + "/" + name;
-}
 
 char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Edits of the open level's grid, each recorded in the undo history: painting
 // and erasing the cursor's cell, clearing, strokes, undo and redo, and the
 // choice of the colour that painting uses.
@@ -27,7 +28,7 @@ void selectNextColour();
 void chooseColour(int code);
 void stepColour(int steps);
 
-// Makes the grid `after` (GRID_CELLS codes) as one undo step, marking the
+// Makes the grid `after` (LEVEL_CELLS codes) as one undo step, marking the
 // level changed when a cell changed; no step when none did.
 void replaceGrid(const unsigned char* after);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Input: SDL events become button identifiers; presses, releases and held
 // buttons drive the editor screen.
 #ifndef TUMBRIX_INPUT_H
@@ -56,6 +57,7 @@ enum Button {
     KEY_PASTE,             // Ctrl+V: paste the copy into the open level
     KEY_PASTE_OVER,        // Ctrl+Shift+V: the same, its empty cells letting the level show
     KEY_GRID_LINES,        // g: lines between cells in a scaled window
+    KEY_IMPORT,            // Ctrl+I: a picture into the open level
     KEY_MIRROR_LEFT_RIGHT, // h
     KEY_MIRROR_TOP_BOTTOM, // v
     KEY_SHIFT_UP,          // Ctrl+arrows: the whole grid one cell, wrapping round
@@ -87,6 +89,7 @@ enum EditorCommand {
     COMMAND_OVERVIEW,
     COMMAND_RENAME,
     COMMAND_KEYS_SCREEN,
+    COMMAND_IMPORT_PICTURE,
     COMMAND_SAVE_AND_QUIT // closing the window: what L on the help screen does
 };
 

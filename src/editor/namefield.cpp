@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The name field: the question, the name being edited with its caret or
 // selection, the reason the last name or character was refused, the
 // on-screen keyboard where the buttons drive it, and the keys that end it.
@@ -71,8 +72,8 @@ void drawKeyboard(int chosen) {
         const int x = left + (key % KEYBOARD_COLUMNS) * KEY_WIDTH;
         const int y = KEYBOARD_Y + (key / KEYBOARD_COLUMNS) * KEY_HEIGHT;
         if (key == chosen) {
-            fillScreenRect(x, y, KEY_WIDTH - 1, KEY_HEIGHT - 1, 255, 255, 255);
-            fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, 0, 0, 160);
+            fillScreenRect(x, y, KEY_WIDTH - 1, KEY_HEIGHT - 1, UiColour{255, 255, 255});
+            fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, UiColour{0, 0, 160});
         }
         const char c = keyboardCharacter(key);
         const char label[] = {c == ' ' ? '_' : c, '\0'};
@@ -82,37 +83,43 @@ void drawKeyboard(int chosen) {
 }
 
 void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
-               int keyboardKey) {
+               int keyboardKey, const std::string& hint) {
     clearScreen();
     drawText(TEXT_X, QUESTION_Y, question.c_str());
     std::size_t from = 0;
     const std::string shown = visiblePart(edit, from);
     if (edit.selected && !edit.text.empty()) {
-        fillScreenRect(TEXT_X - 1, FIELD_Y, textWidth(shown.c_str()) + 2, 13, 40, 70, 160);
+        fillScreenRect(TEXT_X - 1, FIELD_Y, textWidth(shown.c_str()) + 2, 13, UiColour{40, 70, 160});
     }
-    drawText(TEXT_X, FIELD_Y, shown.c_str());
-    if (!edit.selected) {
+    if (!edit.selected && edit.caret == edit.text.size()) {
+        // At the end the caret is the underscore the field has always shown.
+        drawText(TEXT_X, FIELD_Y, (shown + "_").c_str());
+    } else {
+        drawText(TEXT_X, FIELD_Y, shown.c_str());
+    }
+    if (!edit.selected && edit.caret < edit.text.size()) {
         const std::string before =
             (from > 0 ? "..." : "") + edit.text.substr(from, edit.caret - from);
-        fillScreenRect(TEXT_X + textWidth(before.c_str()), FIELD_Y, 1, 13, 255, 255, 255);
+        fillScreenRect(TEXT_X + textWidth(before.c_str()), FIELD_Y, 1, 13, UiColour{255, 255, 255});
     }
-    fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, 128, 128, 128);
+    fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
     if (!reason.empty()) {
         drawText(TEXT_X, REASON_Y, reason.c_str());
     }
     if (keyboardKey >= 0) {
         drawKeyboard(keyboardKey);
     } else {
-        drawText(TEXT_X, HINT_Y, "Return - rename, Escape - cancel");
+        drawText(TEXT_X, HINT_Y, hint.c_str());
     }
     presentScreen();
 }
 
 } // namespace
 
-NameEdit startEdit(const std::string& initial) {
+NameEdit startEdit(const std::string& initial, std::size_t limit) {
     NameEdit edit;
-    edit.text = initial.substr(0, NAME_FIELD_LIMIT);
+    edit.limit = limit;
+    edit.text = initial.substr(0, limit);
     edit.caret = edit.text.size();
     edit.selected = !edit.text.empty();
     return edit;
@@ -132,7 +139,7 @@ std::string typeCharacter(NameEdit& edit, Uint16 character) {
         return said;
     }
     eraseSelection(edit);
-    if (edit.text.size() < NAME_FIELD_LIMIT) {
+    if (edit.text.size() < edit.limit) {
         edit.text.insert(edit.caret, 1, static_cast<char>(character));
         ++edit.caret;
     }
@@ -200,11 +207,22 @@ int keyboardKeyAfter(int key, int button) {
 NameFieldEnd askForName(const std::string& question, const std::string& initial,
                         const std::function<std::string(const std::string&)>& take,
                         bool onScreenKeyboard) {
-    NameEdit edit = startEdit(initial);
+    TextFieldOptions options;
+    options.hint = "Return - rename, Escape - cancel";
+    options.onScreenKeyboard = onScreenKeyboard;
+    options.selectInitial = true; // typing replaces the old name
+    return askForText(question, initial, options, take);
+}
+
+NameFieldEnd askForText(const std::string& question, const std::string& initial,
+                        const TextFieldOptions& options,
+                        const std::function<std::string(const std::string&)>& take) {
+    NameEdit edit = startEdit(initial, options.limit);
+    edit.selected = edit.selected && options.selectInitial;
     std::string reason;
-    int keyboardKey = onScreenKeyboard ? 0 : -1;
+    int keyboardKey = options.onScreenKeyboard ? 0 : -1;
     for (;;) {
-        drawField(question, edit, reason, keyboardKey);
+        drawField(question, edit, reason, keyboardKey, options.hint);
         const TextKey key = waitForTextKey();
         if (key.kind == TEXT_WINDOW_CLOSED) {
             return NAME_WINDOW_CLOSED;
@@ -239,6 +257,12 @@ NameFieldEnd askForName(const std::string& question, const std::string& initial,
             }
         } else if (button == KEY_ESCAPE || button == BUTTON_SELECT) {
             return NAME_CANCELLED;
+        } else if (button == KEY_OVERVIEW) { // Tab
+            if (options.complete) {
+                edit = startEdit(options.complete(edit.text), options.limit);
+                edit.selected = false;
+                reason.clear();
+            }
         } else if (editWithKey(edit, button)) {
             reason.clear(); // the next edit makes the last refusal old news
         }

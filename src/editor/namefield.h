@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The name field: a line of text on its own screen, for renaming a level,
 // edited with a keyboard as a text field or, on the handheld, with the
 // buttons on an on-screen keyboard.
@@ -27,10 +28,11 @@ struct NameEdit {
     std::string text;
     std::size_t caret;
     bool selected;
+    std::size_t limit; // the most characters it holds
 };
 
 // The field opens with `initial` selected and the caret at its end.
-NameEdit startEdit(const std::string& initial);
+NameEdit startEdit(const std::string& initial, std::size_t limit = NAME_FIELD_LIMIT);
 
 // Types `character` (as SDL gives it) at the caret, in place of the
 // selection. Returns "" when typed, or a few words saying why a character
@@ -61,5 +63,20 @@ int keyboardKeyAfter(int key, int button);
 NameFieldEnd askForName(const std::string& question, const std::string& initial,
                         const std::function<std::string(const std::string&)>& take,
                         bool onScreenKeyboard = false);
+
+// The same field for other text: the keys named in `hint`, at most `limit`
+// characters, and Tab handing the text to `complete` for what it becomes
+// (Tab does nothing without it).
+struct TextFieldOptions {
+    std::string hint;
+    std::size_t limit;
+    std::function<std::string(const std::string&)> complete;
+    bool onScreenKeyboard;
+    bool selectInitial; // the initial text selected, so that typing replaces it
+    TextFieldOptions() : limit(NAME_FIELD_LIMIT), onScreenKeyboard(false), selectInitial(false) {}
+};
+NameFieldEnd askForText(const std::string& question, const std::string& initial,
+                        const TextFieldOptions& options,
+                        const std::function<std::string(const std::string&)>& take);
 
 #endif

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Zlib
 // The editor's shared state and the first value of each global.
 #include "state.h"
 
 #include <cstring>
 
-unsigned char g_grid[GRID_CELLS];
+unsigned char g_grid[LEVEL_CELLS];
 int g_changes;
 EditHistory g_history;
 unsigned long g_savedPosition;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The status bar under the picture of a desktop window (--scale N): the six
 // colours with the current one marked, the cursor's cell, the tool, the
 // level's number and name, and a hint that F1 shows the keys.
@@ -61,6 +62,10 @@ void forgetStatusBar();
 // The level the bar names: `number` (1..g_noLevels) for a screen that
 // shows another level than the open one, 0 to follow the open level again.
 void showLevelInStatusBar(int number);
+
+// Shows `text` where the bar names the open level, until it is called with
+// "" (input does so at the next key or click on the editor screen).
+void showStatusNotice(const std::string& text);
 
 // While a question waits: the bar shows its two answers with their keys,
 // "e: Save   q: Discard changes", in place of everything else (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level management: the four confirmation prompts, moving between levels
 // with L and R, reordering with the volume buttons, and creating, deleting
 // and clearing levels. Every answer is a real event queued before the call.
@@ -54,7 +55,7 @@ void expectListFile(const std::string& before, const std::string& names) {
 }
 
 int nonEmptyCells() {
-    return static_cast<int>(GRID_CELLS - std::count(g_grid, g_grid + GRID_CELLS, 'e'));
+    return static_cast<int>(LEVEL_CELLS - std::count(g_grid, g_grid + LEVEL_CELLS, 'e'));
 }
 
 class LevelOpsTest : public EditorTest {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The overview screen (SELECT or Tab): its layout and pictures, the cursor
 // and the pages, opening, moving and leaving; and renaming with F2 on the
 // editor screen and in the overview. Every key is a real event queued before
@@ -797,8 +798,7 @@ TEST_F(OverviewTest, NameFieldShowsTypedTextAndItsEnd) {
     pushKeyDown(SDLK_ESCAPE);
     runInputStep();
     EXPECT_TRUE(textInBox(20, 50, "New name for level 1:"));
-    EXPECT_TRUE(textInBox(20, 68, "bc")) << "typing replaced the selected name";
-    EXPECT_FALSE(textInBox(20, 68, "bc_")) << "the caret is a line, no underscore";
+    EXPECT_TRUE(textInBox(20, 68, "bc_")) << "typing replaced the selected name";
 
     const std::string wide(100, 'W');
     pushKey(SDLK_F2, true);
@@ -807,7 +807,7 @@ TEST_F(OverviewTest, NameFieldShowsTypedTextAndItsEnd) {
     runInputStep();
     // The start is cut off, the caret's end in sight.
     EXPECT_TRUE(textInBox(20, 68, "..."));
-    EXPECT_TRUE(anyWhite(200, 68, 100, 12));
+    EXPECT_TRUE(anyWhite(200, 68, 100, 12)) << "the end, with the caret";
     EXPECT_EQ(pixelsInsideNot(301, 60, 19, 20, BLACK), 0) << "nothing past the field";
     EXPECT_FALSE(exists("data/levels/level-list"));
 }

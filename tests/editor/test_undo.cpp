@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Undo and redo on the desktop keyboard: what one step is, redo dropped by a
 // new edit, the history each level keeps while the editor runs, and its bound.
 #include "test_support.h"
@@ -569,5 +570,5 @@ TEST_F(UndoTest, UndoWhileAStrokeIsHeldStartsANewStepForTheRest) {
     ASSERT_EQ(cell(1, 2), 'w');
     undo();
     runFrames();
-    EXPECT_EQ(gridBytes(), std::string(GRID_CELLS, 'e'));
+    EXPECT_EQ(gridBytes(), std::string(LEVEL_CELLS, 'e'));
 }

@@ -57,6 +57,12 @@ int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
 // arrow key's first repeat, otherwise REPEAT_INTERVAL_MS.
 Uint32 repeatDelay = 100;
 
+// The cell under the pointer as the editor screen last saw it move, and
+// whether that is on the grid.
+int hoveredX = 0;
+int hoveredY = 0;
+bool pointerOverGrid = false;
+
 // The cell under the pointer when a drag last moved: outside 0..39 and
 // 0..29 while the pointer was off the grid.
 int mouseX = 0;
@@ -332,6 +338,10 @@ void onRegionMotion(const SDL_MouseMotionEvent& motion) {
 }
 
 void onMouseMotion(const SDL_MouseMotionEvent& motion) {
+    hoveredX = pointerCell(motion.x);
+    hoveredY = pointerCell(motion.y);
+    const CellPoint hovered = {hoveredX, hoveredY};
+    pointerOverGrid = insideGrid(hovered);
     // A release taken by the help screen or a question never reached the
     // editor: the button state of the motion itself says what is still held.
     if (!(motion.state & SDL_BUTTON(SDL_BUTTON_LEFT))) {
@@ -551,21 +561,23 @@ const KeyRow KEY_TABLE[] = {
      {{SDLK_UP, PLAIN, BUTTON_UP}, {SDLK_LEFT, PLAIN, BUTTON_LEFT}, {SDLK_DOWN, PLAIN, BUTTON_DOWN},
       {SDLK_RIGHT, PLAIN, BUTTON_RIGHT}},
      {"move the cursor; held, it repeats and wraps at the edges", "choose a level", NULL, NULL,
-      NULL},
+      "on-screen keyboard: choose a key; Left and Right keys: move the caret"},
      pressDirection, releaseDirection},
     {"B", "d", {{SDLK_d, PLAIN, BUTTON_B}},
      {"paint the block (held: every block the cursor reaches), or use the tool",
-      "open the chosen level", NULL, NULL, NULL},
+      "open the chosen level", NULL, NULL, "on-screen keyboard: type the chosen key"},
      pressB, releaseB},
     {"A", "s", {{SDLK_s, PLAIN, BUTTON_A}},
      {"erase the block (held: every block the cursor reaches), or use the tool",
-      NULL, "delete this level", NULL, NULL},
+      NULL, "delete this level", NULL, "on-screen keyboard: take back a character"},
      pressA, releaseA},
     {"X", "x", {{SDLK_x, PLAIN, BUTTON_X}},
      {"next colour: white, green, red, blue, pink, yellow", NULL, NULL, NULL, NULL},
      pressX, NULL},
     {"Y", "e", {{SDLK_e, PLAIN, BUTTON_Y, COMMAND_SAVE}},
-     {"save the level", NULL, NULL, "the answer marked (Y)", NULL}, NULL,
+     {"save the level", "rename the chosen level (the buttons: on an on-screen keyboard)",
+      NULL, "the answer marked (Y)", NULL},
+     NULL,
      NULL},
     {"L", "[", {{SDLK_LEFTBRACKET, PLAIN, BUTTON_L, COMMAND_PREVIOUS_LEVEL}},
      {"previous level", "previous page", "save the level and the list, and quit", NULL, NULL},
@@ -576,9 +588,11 @@ const KeyRow KEY_TABLE[] = {
      NULL, NULL},
     {"SELECT", "q", {{SDLK_q, PLAIN, BUTTON_SELECT, COMMAND_OVERVIEW}},
      {"open the overview", "back to the editor", "clear this level to black",
-      "the answer marked [SELECT]", NULL},
+      "the answer marked [SELECT]", "leave, renaming nothing (the key q types q)"},
      NULL, NULL},
-    {"START", "Return", {{SDLK_RETURN, PLAIN, BUTTON_START, COMMAND_HELP_SCREEN}},
+    {"START", "Return, Enter",
+     {{SDLK_RETURN, PLAIN, BUTTON_START, COMMAND_HELP_SCREEN},
+      {SDLK_KP_ENTER, PLAIN, BUTTON_START, COMMAND_HELP_SCREEN}},
      {"open the help screen", "back to the editor", "back to the editor", NULL, "take the name"},
      NULL, NULL},
     {"Volume buttons", "p, o",
@@ -614,7 +628,9 @@ const KeyRow KEY_TABLE[] = {
     {NULL, "Ctrl+X", {{SDLK_x, CTRL, KEY_CUT}},
      {"copy the selection and empty it", NULL, NULL, NULL, NULL}, pressCut, NULL},
     {NULL, "Delete", {{SDLK_DELETE, PLAIN, KEY_DELETE}},
-     {"empty the selection", NULL, NULL, NULL, NULL}, pressDelete, NULL},
+     {"empty the selection", NULL, NULL, NULL,
+      "erase the character after the caret, or the selection"},
+     pressDelete, NULL},
     {NULL, "Ctrl+V", {{SDLK_v, CTRL_NO_SHIFT, KEY_PASTE}},
      {"paste the copy; a selection's floats until a click or d puts it down", NULL, NULL, NULL,
       NULL},
@@ -641,11 +657,20 @@ const KeyRow KEY_TABLE[] = {
       "the answer that loses nothing", "leave, renaming nothing"},
      pressEscape, NULL},
     {NULL, "Tab", {{SDLK_TAB, PLAIN, KEY_OVERVIEW, COMMAND_OVERVIEW}},
-     {"open the overview", "back to the editor", NULL, NULL, NULL}, NULL, NULL},
+     {"open the overview", "back to the editor", NULL, NULL,
+      "in a picture's path: complete the name"},
+     NULL, NULL},
     {NULL, "F1", {{SDLK_F1, PLAIN, KEY_HELP, COMMAND_KEYS_SCREEN}},
      {"this list of keys (F1, Escape or a click: back)", NULL, NULL, NULL, NULL}, NULL, NULL},
     {NULL, "F2", {{SDLK_F2, PLAIN, KEY_RENAME, COMMAND_RENAME}},
      {"rename this level", "rename the chosen level", NULL, NULL, NULL}, NULL, NULL},
+    {NULL, "Home, End", {{SDLK_HOME, PLAIN, KEY_TEXT_HOME}, {SDLK_END, PLAIN, KEY_TEXT_END}},
+     {NULL, NULL, NULL, NULL, "the caret to the start, to the end"}, NULL, NULL},
+    {NULL, "Backspace", {{SDLK_BACKSPACE, PLAIN, KEY_TEXT_BACKSPACE}},
+     {NULL, NULL, NULL, NULL, "erase the character before the caret, or the selection"}, NULL,
+     NULL},
+    {NULL, "Ctrl+A", {{SDLK_a, CTRL, KEY_TEXT_SELECT_ALL}},
+     {NULL, NULL, NULL, NULL, "select the whole name"}, NULL, NULL},
     // The mouse.
     {NULL, "left button", {},
      {"paint (drag: every block crossed), use the tool, or put a floating paste down",
@@ -716,6 +741,11 @@ EditorCommand handleNextEvent() {
         return NO_COMMAND;
     case SDL_QUIT:
         return COMMAND_SAVE_AND_QUIT; // as L on the help screen
+    case SDL_ACTIVEEVENT:
+        if ((event.active.state & SDL_APPMOUSEFOCUS) && !event.active.gain) {
+            pointerOverGrid = false; // the pointer left the window
+        }
+        return NO_COMMAND;
     default:
         break;
     }
@@ -865,10 +895,13 @@ int waitForModalPress(bool clicks, int* x, int* y) {
     }
 }
 
-// A typed character from a key event: SDL's translation when it made one,
+// The character a key event typed: SDL's translation when it made one,
 // otherwise (a key queued before translation was on) the key itself, for
-// the keys that are plain ASCII.
-char typedCharacter(const SDL_keysym& key) {
+// the keys that are plain ASCII; 0 for none. Control characters are none.
+Uint16 typedCharacter(const SDL_keysym& key) {
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) {
+        return 0;
+    }
     Uint16 typed = key.unicode;
     if (typed == 0 && key.sym >= SDLK_SPACE && key.sym <= SDLK_z) {
         typed = static_cast<Uint16>(key.sym);
@@ -876,10 +909,20 @@ char typedCharacter(const SDL_keysym& key) {
             typed = static_cast<Uint16>(typed - 'a' + 'A');
         }
     }
-    return typed >= 0x20 && typed < 0x7F ? static_cast<char>(typed) : '\0';
+    return typed >= 0x20 && typed != 0x7F ? typed : 0;
 }
 
 } // namespace
+
+bool cellUnderPointer(int& x, int& y) {
+    x = hoveredX;
+    y = hoveredY;
+    return pointerOverGrid;
+}
+
+bool lastPressFromButtons() {
+    return event.type == SDL_JOYBUTTONDOWN;
+}
 
 int waitForPress() {
     return waitForModalPress(false, NULL, NULL);
@@ -892,7 +935,7 @@ int waitForPressOrClick(int& x, int& y) {
 TextKey waitForTextKey() {
     const int translating = SDL_EnableUNICODE(-1);
     SDL_EnableUNICODE(1);
-    TextKey result = {TEXT_CANCEL, '\0'};
+    TextKey result = {TEXT_WAIT_FAILED, 0, BUTTON_NONE};
     for (;;) {
         // A stop signal ends the field as closing the window does.
         if (stopSignalPending()) {
@@ -911,31 +954,18 @@ TextKey waitForTextKey() {
             result.kind = TEXT_WINDOW_CLOSED;
             break;
         }
-        if (event.type != SDL_KEYDOWN) {
-            continue;
-        }
-        const SDL_keysym& key = event.key.keysym;
-        if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) {
-            result.kind = TEXT_CONFIRM;
-            break;
-        }
-        if (key.sym == SDLK_ESCAPE) {
-            break;
-        }
-        if (key.sym == SDLK_BACKSPACE) {
-            result.kind = TEXT_ERASE;
-            break;
-        }
-        if (key.sym == SDLK_TAB) {
-            result.kind = TEXT_COMPLETE;
-            break;
-        }
-        if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) == 0) {
-            result.character = typedCharacter(key);
-            if (result.character != '\0') {
+        if (event.type == SDL_KEYDOWN) {
+            result.character = typedCharacter(event.key.keysym);
+            if (result.character != 0) {
                 result.kind = TEXT_CHARACTER;
                 break;
             }
+        }
+        const ButtonEvent taken = translateEvent(event);
+        if (taken.pressed == PRESSED && taken.button != BUTTON_NONE) {
+            result.kind = TEXT_BUTTON;
+            result.button = taken.button;
+            break;
         }
     }
     SDL_EnableUNICODE(translating);

@@ -52,7 +52,8 @@ enum Button {
     KEY_TOOL_SELECT,       // m
     KEY_COPY,              // Ctrl+C: copy the selection, or the grid
     KEY_CUT,               // Ctrl+X: copy the selection and empty it
-    KEY_DELETE,            // Delete: empty the selection
+    KEY_DELETE,            // Delete: empty the selection; in the name field, the
+                           // character after the caret
     KEY_PASTE,             // Ctrl+V: paste the copy into the open level
     KEY_PASTE_OVER,        // Ctrl+Shift+V: the same, its empty cells letting the level show
     KEY_GRID_LINES,        // g: lines between cells in a scaled window
@@ -67,6 +68,11 @@ enum Button {
     KEY_RENAME,   // F2: renames the open level, or the overview's chosen one
     KEY_HELP,     // F1: the desktop's keys screen
     KEY_CLICK,    // a press of a mouse button, as waitForPress reports it
+    // The name field's editing keys.
+    KEY_TEXT_HOME,       // Home: the caret to the start
+    KEY_TEXT_END,        // End: the caret to the end
+    KEY_TEXT_BACKSPACE,  // Backspace: the character before it
+    KEY_TEXT_SELECT_ALL, // Ctrl+A
 };
 
 // What a press on the editor screen asks of the frame loop: work of the
@@ -185,6 +191,11 @@ void actOnHeldButtons();
 const Uint32 NO_HELD_STEP = 0xFFFFFFFFu;
 Uint32 msUntilHeldStep();
 
+// The grid cell under the mouse pointer, as the editor screen last saw the
+// pointer move: false when the pointer is off the grid (on the status bar,
+// out of the window) or has not been seen.
+bool cellUnderPointer(int& x, int& y);
+
 // Moves the cursor one cell, wrapping around the grid's edges.
 void moveCursor(int direction);
 
@@ -197,6 +208,10 @@ void moveCursor(int direction);
 // ends the wait's sleep).
 int waitForPress();
 
+// True when the press the modal screens' wait returned last came from the
+// handheld's buttons (joystick 0), not from a key or the mouse.
+bool lastPressFromButtons();
+
 // What waitForPressOrClick returns for a press of the left mouse button.
 const int LEFT_CLICK = -3;
 
@@ -205,27 +220,26 @@ const int LEFT_CLICK = -3;
 // window's scale taken out). Using the mouse shows its pointer on a desktop.
 int waitForPressOrClick(int& x, int& y);
 
-// What a key pressed in a text field means.
+// What a key or button pressed in a text field means.
 enum TextKeyKind {
-    TEXT_CHARACTER,
-    TEXT_ERASE,
-    TEXT_CONFIRM,
-    TEXT_CANCEL,
-    TEXT_WINDOW_CLOSED,
-    TEXT_COMPLETE // Tab: complete what was typed, where the field can
+    TEXT_CHARACTER,     // a character typed (as the keyboard's layout and Shift make it)
+    TEXT_BUTTON,        // a button or an editing key: `button` says which
+    TEXT_WINDOW_CLOSED, // closing the window, or a pending stop signal
+    TEXT_WAIT_FAILED
 };
 
 struct TextKey {
     TextKeyKind kind;
-    char character; // the typed character, for TEXT_CHARACTER
+    Uint16 character; // TEXT_CHARACTER: the character, as SDL gives it (UCS-2)
+    int button;       // TEXT_BUTTON: the identifier the key table gives the key
 };
 
-// The wait of a text field: blocks until a printable ASCII character is typed
-// (as the keyboard's layout and Shift make it), or Backspace (TEXT_ERASE),
-// Return (TEXT_CONFIRM), Escape (TEXT_CANCEL) or Tab (TEXT_COMPLETE) is pressed; every other event
-// is consumed. A failed wait reports the failure and gives TEXT_CANCEL;
-// closing the window, or a pending stop signal, gives TEXT_WINDOW_CLOSED. Keys are translated into
-// characters only while the wait runs.
+// The wait of a text field: blocks until a character is typed or a button
+// or key of the table is pressed (the joystick's buttons included). A key
+// that types a printable character types it, whatever its row says (d types
+// "d"); keys with Ctrl or Alt type nothing. Every other event is consumed;
+// keys are translated into characters only while the wait runs. A failed
+// wait reports the failure.
 TextKey waitForTextKey();
 
 #endif

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Zlib
-// The name field: the question, the name being typed with its caret, the
-// reason the last name was refused, and the keys that end it; the same field
-// takes a picture's path.
+// The name field: the question, the name being edited with its caret or
+// selection, the reason the last name or character was refused, the
+// on-screen keyboard where the buttons drive it, and the keys that end it.
 #include "namefield.h"
+
+#include <cstdio>
+#include <cstring>
 
 #include "draw.h"
 #include "input.h"
@@ -15,77 +18,253 @@ const int QUESTION_Y = 50;
 const int FIELD_Y = 68;
 const int REASON_Y = 90;
 const int HINT_Y = 120;
-// The field's width: a longer name shows its end, after "...".
+const int KEYBOARD_Y = 108;
+const int KEYBOARD_HINT_Y = 215;
+const int KEY_WIDTH = 20;
+const int KEY_HEIGHT = 16;
+// The field's width: a longer name shows the part around the caret.
 const int FIELD_WIDTH = SCREEN_WIDTH - 2 * TEXT_X;
 
-// What of the name fits the field, with the caret after it.
-std::string visiblePart(const std::string& name) {
-    std::string shown = name + "_";
-    std::string::size_type from = 0;
-    while (from < name.size() && textWidth(shown.c_str()) > FIELD_WIDTH) {
+// Letters, digits and the signs a FAT card and the list take in a name.
+const char KEYBOARD[] = "abcdefghijklm"
+                        "nopqrstuvwxyz"
+                        "ABCDEFGHIJKLM"
+                        "NOPQRSTUVWXYZ"
+                        "0123456789-_."
+                        " ()!+,'&#=~@$";
+
+// Why a character can be in no level name: the card's and the list's
+// names are plain ASCII here. Signs of ASCII that a name may not hold
+// (":", "/") are refused with the whole name, by the rename's own checks,
+// which say why.
+const char* refusalOf(Uint16 c) {
+    return c > 0x7E ? "only letters, digits and signs of plain ASCII" : NULL;
+}
+
+void eraseSelection(NameEdit& edit) {
+    if (edit.selected) {
+        edit.text.clear();
+        edit.caret = 0;
+        edit.selected = false;
+    }
+}
+
+// What of the name fits the field: `from`, the first byte shown, keeps the
+// caret in sight; "..." stands for what is cut off on either side.
+std::string visiblePart(const NameEdit& edit, std::size_t& from) {
+    from = 0;
+    const std::string& t = edit.text;
+    while (from < edit.caret &&
+           textWidth((std::string(from > 0 ? "..." : "") + t.substr(from, edit.caret - from))
+                         .c_str()) > FIELD_WIDTH - 20) {
         ++from;
-        shown = "..." + name.substr(from) + "_";
+    }
+    std::string shown = (from > 0 ? "..." : "") + t.substr(from);
+    while (shown.size() > 3 && textWidth(shown.c_str()) > FIELD_WIDTH) {
+        shown = shown.substr(0, shown.size() - 4) + "...";
     }
     return shown;
 }
 
-void drawField(const std::string& question, const std::string& name, const std::string& reason,
-               const std::string& hint) {
+void drawKeyboard(int chosen) {
+    const int left = (SCREEN_WIDTH - KEYBOARD_COLUMNS * KEY_WIDTH) / 2;
+    for (int key = 0; key < KEYBOARD_COLUMNS * KEYBOARD_ROWS; ++key) {
+        const int x = left + (key % KEYBOARD_COLUMNS) * KEY_WIDTH;
+        const int y = KEYBOARD_Y + (key / KEYBOARD_COLUMNS) * KEY_HEIGHT;
+        if (key == chosen) {
+            fillScreenRect(x, y, KEY_WIDTH - 1, KEY_HEIGHT - 1, UiColour{255, 255, 255});
+            fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, UiColour{0, 0, 160});
+        }
+        const char c = keyboardCharacter(key);
+        const char label[] = {c == ' ' ? '_' : c, '\0'};
+        drawText(x + (KEY_WIDTH - textWidth(label)) / 2, y + 1, label);
+    }
+    drawText(TEXT_X, KEYBOARD_HINT_Y, "B type  A back  START rename  SELECT leave");
+}
+
+void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
+               int keyboardKey, const std::string& hint) {
     clearScreen();
     drawText(TEXT_X, QUESTION_Y, question.c_str());
-    drawText(TEXT_X, FIELD_Y, visiblePart(name).c_str());
+    std::size_t from = 0;
+    const std::string shown = visiblePart(edit, from);
+    if (edit.selected && !edit.text.empty()) {
+        fillScreenRect(TEXT_X - 1, FIELD_Y, textWidth(shown.c_str()) + 2, 13, UiColour{40, 70, 160});
+    }
+    if (!edit.selected && edit.caret == edit.text.size()) {
+        // At the end the caret is the underscore the field has always shown.
+        drawText(TEXT_X, FIELD_Y, (shown + "_").c_str());
+    } else {
+        drawText(TEXT_X, FIELD_Y, shown.c_str());
+    }
+    if (!edit.selected && edit.caret < edit.text.size()) {
+        const std::string before =
+            (from > 0 ? "..." : "") + edit.text.substr(from, edit.caret - from);
+        fillScreenRect(TEXT_X + textWidth(before.c_str()), FIELD_Y, 1, 13, UiColour{255, 255, 255});
+    }
     fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
     if (!reason.empty()) {
         drawText(TEXT_X, REASON_Y, reason.c_str());
     }
-    drawText(TEXT_X, HINT_Y, hint.c_str());
+    if (keyboardKey >= 0) {
+        drawKeyboard(keyboardKey);
+    } else {
+        drawText(TEXT_X, HINT_Y, hint.c_str());
+    }
     presentScreen();
 }
 
 } // namespace
 
+NameEdit startEdit(const std::string& initial, std::size_t limit) {
+    NameEdit edit;
+    edit.limit = limit;
+    edit.text = initial.substr(0, limit);
+    edit.caret = edit.text.size();
+    edit.selected = !edit.text.empty();
+    return edit;
+}
+
+std::string typeCharacter(NameEdit& edit, Uint16 character) {
+    const char* refusal = refusalOf(character);
+    if (refusal != NULL) {
+        char said[96];
+        if (character > 0xFF) {
+            snprintf(said, sizeof said, "Not in a name: %s", refusal);
+        } else {
+            // The font draws Latin-1, so the refused letter itself can be shown.
+            const char shown[] = {static_cast<char>(character), '\0'};
+            snprintf(said, sizeof said, "\"%s\" not taken: %s", shown, refusal);
+        }
+        return said;
+    }
+    eraseSelection(edit);
+    if (edit.text.size() < edit.limit) {
+        edit.text.insert(edit.caret, 1, static_cast<char>(character));
+        ++edit.caret;
+    }
+    return "";
+}
+
+bool editWithKey(NameEdit& edit, int button) {
+    const bool selected = edit.selected;
+    edit.selected = false;
+    switch (button) {
+    case BUTTON_LEFT:
+        edit.caret = selected ? 0 : edit.caret > 0 ? edit.caret - 1 : 0;
+        return true;
+    case BUTTON_RIGHT:
+        edit.caret = selected ? edit.text.size() : std::min(edit.caret + 1, edit.text.size());
+        return true;
+    case KEY_TEXT_HOME:
+        edit.caret = 0;
+        return true;
+    case KEY_TEXT_END:
+        edit.caret = edit.text.size();
+        return true;
+    case KEY_TEXT_BACKSPACE:
+    case KEY_DELETE:
+        if (selected) {
+            edit.selected = true;
+            eraseSelection(edit);
+        } else if (button == KEY_TEXT_BACKSPACE && edit.caret > 0) {
+            edit.text.erase(--edit.caret, 1);
+        } else if (button == KEY_DELETE && edit.caret < edit.text.size()) {
+            edit.text.erase(edit.caret, 1);
+        }
+        return true;
+    case KEY_TEXT_SELECT_ALL:
+        edit.selected = !edit.text.empty();
+        edit.caret = edit.text.size();
+        return true;
+    default:
+        edit.selected = selected;
+        return false;
+    }
+}
+
+char keyboardCharacter(int key) {
+    return key >= 0 && key < KEYBOARD_COLUMNS * KEYBOARD_ROWS ? KEYBOARD[key] : '\0';
+}
+
+int keyboardKeyAfter(int key, int button) {
+    const int column = key % KEYBOARD_COLUMNS;
+    const int row = key / KEYBOARD_COLUMNS;
+    switch (button) {
+    case BUTTON_LEFT:
+        return row * KEYBOARD_COLUMNS + (column + KEYBOARD_COLUMNS - 1) % KEYBOARD_COLUMNS;
+    case BUTTON_RIGHT:
+        return row * KEYBOARD_COLUMNS + (column + 1) % KEYBOARD_COLUMNS;
+    case BUTTON_UP:
+        return (row + KEYBOARD_ROWS - 1) % KEYBOARD_ROWS * KEYBOARD_COLUMNS + column;
+    case BUTTON_DOWN:
+        return (row + 1) % KEYBOARD_ROWS * KEYBOARD_COLUMNS + column;
+    default:
+        return key;
+    }
+}
+
 NameFieldEnd askForName(const std::string& question, const std::string& initial,
-                        const std::function<std::string(const std::string&)>& take) {
+                        const std::function<std::string(const std::string&)>& take,
+                        bool onScreenKeyboard) {
     TextFieldOptions options;
     options.hint = "Return - rename, Escape - cancel";
-    options.limit = NAME_FIELD_LIMIT;
+    options.onScreenKeyboard = onScreenKeyboard;
+    options.selectInitial = true; // typing replaces the old name
     return askForText(question, initial, options, take);
 }
 
 NameFieldEnd askForText(const std::string& question, const std::string& initial,
                         const TextFieldOptions& options,
                         const std::function<std::string(const std::string&)>& take) {
-    std::string name = initial.substr(0, options.limit);
+    NameEdit edit = startEdit(initial, options.limit);
+    edit.selected = edit.selected && options.selectInitial;
     std::string reason;
+    int keyboardKey = options.onScreenKeyboard ? 0 : -1;
     for (;;) {
-        drawField(question, name, reason, options.hint);
+        drawField(question, edit, reason, keyboardKey, options.hint);
         const TextKey key = waitForTextKey();
-        switch (key.kind) {
-        case TEXT_CHARACTER:
-            if (name.size() < options.limit) {
-                name += key.character;
+        if (key.kind == TEXT_WINDOW_CLOSED) {
+            return NAME_WINDOW_CLOSED;
+        }
+        if (key.kind == TEXT_WAIT_FAILED) {
+            return NAME_CANCELLED;
+        }
+        if (key.kind == TEXT_CHARACTER) {
+            reason = typeCharacter(edit, key.character);
+            continue;
+        }
+        int button = key.button;
+        // The on-screen keyboard: the joystick chooses, B types, A takes back.
+        if (keyboardKey >= 0 && key.kind == TEXT_BUTTON) {
+            if (button == BUTTON_UP || button == BUTTON_DOWN || button == BUTTON_LEFT ||
+                button == BUTTON_RIGHT) {
+                keyboardKey = keyboardKeyAfter(keyboardKey, button);
+                continue;
             }
-            break;
-        case TEXT_COMPLETE:
-            if (options.complete) {
-                name = options.complete(name).substr(0, options.limit);
+            if (button == BUTTON_B) {
+                reason = typeCharacter(edit, static_cast<Uint8>(keyboardCharacter(keyboardKey)));
+                continue;
             }
-            break;
-        case TEXT_ERASE:
-            if (!name.empty()) {
-                name.erase(name.size() - 1);
+            if (button == BUTTON_A) {
+                button = KEY_TEXT_BACKSPACE;
             }
-            break;
-        case TEXT_CONFIRM:
-            reason = take(name);
+        }
+        if (button == BUTTON_START) {
+            reason = take(edit.text);
             if (reason.empty()) {
                 return NAME_GIVEN;
             }
-            break;
-        case TEXT_WINDOW_CLOSED:
-            return NAME_WINDOW_CLOSED;
-        default:
+        } else if (button == KEY_ESCAPE || button == BUTTON_SELECT) {
             return NAME_CANCELLED;
+        } else if (button == KEY_OVERVIEW) { // Tab
+            if (options.complete) {
+                edit = startEdit(options.complete(edit.text), options.limit);
+                edit.selected = false;
+                reason.clear();
+            }
+        } else if (editWithKey(edit, button)) {
+            reason.clear(); // the next edit makes the last refusal old news
         }
     }
 }

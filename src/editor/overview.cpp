@@ -255,10 +255,14 @@ int runOverview() {
             break;
         }
         case KEY_RENAME:
-            if (chosen != 0 && askToRenameLevel(chosen) == WINDOW_CLOSED) {
+        case BUTTON_Y: {
+            // The handheld has no keyboard: its Y opens the on-screen one.
+            const bool keyboard = button == BUTTON_Y && (lastPressFromButtons() || !g_windowSystem);
+            if (chosen != 0 && askToRenameLevel(chosen, keyboard) == WINDOW_CLOSED) {
                 return WINDOW_CLOSED;
             }
             break;
+        }
         default:
             chosen = overviewCursorAfter(layout, g_noLevels, chosen, button);
             break;

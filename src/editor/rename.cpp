@@ -10,7 +10,7 @@
 #include "namefield.h"
 #include "state.h"
 
-int askToRenameLevel(int number) {
+int askToRenameLevel(int number, bool onScreenKeyboard) {
     if (number < 1 || number > g_noLevels) {
         return 0;
     }
@@ -20,6 +20,6 @@ int askToRenameLevel(int number) {
     NameFieldEnd end = askForName(question, oldName, [&oldName](const std::string& newName) {
         // Return on the unchanged name leaves the field, as Escape would.
         return newName == oldName ? std::string() : renameListedLevel(oldName, newName);
-    });
+    }, onScreenKeyboard);
     return end == NAME_WINDOW_CLOSED ? WINDOW_CLOSED : 0;
 }

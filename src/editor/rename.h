@@ -11,6 +11,8 @@
 // which stays. Returns WINDOW_CLOSED when the window system asked to close
 // the window meanwhile (nothing renamed; the caller saves and quits),
 // otherwise 0.
-int askToRenameLevel(int number);
+// With `onScreenKeyboard` the field shows the keyboard the handheld's
+// buttons drive.
+int askToRenameLevel(int number, bool onScreenKeyboard = false);
 
 #endif

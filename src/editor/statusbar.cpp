@@ -4,6 +4,7 @@
 #include "statusbar.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,7 +36,16 @@ bool answersWaiting() {
 
 // --- What each slot shows, as text ---
 
+// Another screen (the overview) names its level: the bar then shows that
+// level alone, nothing of the editor's.
+bool editorShown() {
+    return levelShown == 0;
+}
+
 std::string swatchContent(int swatch) {
+    if (!editorShown()) {
+        return "hidden";
+    }
     return BLOCK_COLOURS[swatch].code == g_currentColorCode ? "framed" : "plain";
 }
 
@@ -50,18 +60,38 @@ void appendNumber(std::string& text, int n) {
     text += static_cast<char>('0' + n % 10);
 }
 
-// Asked every frame, so it formats without the printf family.
+// The cell under the pointer while the pointer is over the grid, else the
+// cursor's. Asked every frame, so it formats without the printf family.
 std::string cellContent(int) {
+    if (!editorShown()) {
+        return "";
+    }
+    int x = 0;
+    int y = 0;
+    if (!cellUnderPointer(x, y)) {
+        x = g_X;
+        y = g_Y;
+    }
     std::string text;
-    appendNumber(text, g_X);
+    appendNumber(text, x);
     text += ',';
-    appendNumber(text, g_Y);
+    appendNumber(text, y);
     return text;
 }
 
 // The tool's name, or the size of the cells selected (or being dragged
-// out), or of the floating paste, where there are any.
+// out), of the floating paste, or of the rectangle or line being placed,
+// where there are any.
 std::string toolContent(int) {
+    if (!editorShown()) {
+        return "";
+    }
+    if (g_shape.active) {
+        char size[32];
+        snprintf(size, sizeof size, "%dx%d", std::abs(g_shape.toX - g_shape.fromX) + 1,
+                 std::abs(g_shape.toY - g_shape.fromY) + 1);
+        return size;
+    }
     CellRect rects[2];
     const int count = outlinedRects(rects);
     if (count > 0) {
@@ -104,7 +134,7 @@ std::string levelContent(int) {
 }
 
 std::string hintContent(int) {
-    return KEYS_HINT;
+    return editorShown() ? KEYS_HINT : "";
 }
 
 std::string answersContent(int) {
@@ -142,6 +172,9 @@ struct Slot {
 };
 
 void drawSwatch(Slot& slot, const std::string& content) {
+    if (content == "hidden") {
+        return;
+    }
     const BlockColour& b = BLOCK_COLOURS[slot.arg];
     const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP;
     if (content == "framed") {
@@ -185,12 +218,33 @@ SDL_Surface* renderWhite(const std::string& line) {
                         : TTF_RenderText_Solid(font10, line.c_str(), white);
 }
 
+// `line` cut at a character, with "..." after it, where it is wider than
+// `room` pixels; a UTF-8 letter is never split.
+std::string fitted(const std::string& line, int room) {
+    if (textWidth(line.c_str()) <= room) {
+        return line;
+    }
+    std::string cut = line;
+    while (!cut.empty()) {
+        // Back over a letter's continuation bytes to its first byte, and drop that too.
+        while (cut.size() > 1 && (static_cast<unsigned char>(cut[cut.size() - 1]) & 0xC0) == 0x80) {
+            cut.erase(cut.size() - 1);
+        }
+        cut.erase(cut.size() - 1);
+        if (textWidth((cut + "...").c_str()) <= room) {
+            break;
+        }
+    }
+    return cut + "...";
+}
+
 void drawSlotText(Slot& slot, const std::string& content) {
     if (slot.text == NULL || slot.textOf != content) {
         if (slot.text != NULL) {
             SDL_FreeSurface(slot.text);
         }
-        slot.text = renderWhite(content);
+        const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
+        slot.text = content.empty() ? NULL : renderWhite(fitted(content, room));
         slot.textOf = content;
     }
     if (slot.text == NULL) {

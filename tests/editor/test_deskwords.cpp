@@ -10,6 +10,8 @@
 #include "draw.h"
 #include "input.h"
 #include "levelops.h"
+#include "namefield.h"
+#include "overview.h"
 #include "levels.h"
 #include "program.h"
 #include "state.h"
@@ -233,4 +235,239 @@ TEST_F(DeskTest, AMadeLevelDirectoryIsNamedOnceOnStandardError) {
         said = capture.finish();
     }
     EXPECT_EQ(said, "") << "the directory was there";
+}
+
+namespace {
+
+SDL_Event typed(SDLKey key, Uint16 unicode, SDLMod mod = KMOD_NONE) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    e.key.keysym.unicode = unicode;
+    return e;
+}
+
+} // namespace
+
+// The name field edits as a text field: it opens with the old name selected,
+// so typing replaces it; Left, Right, Home, End, Backspace, Delete and Ctrl+A
+// work.
+TEST_F(DeskTest, TheNameFieldEditsAsATextField) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> keys;
+        const char* result;
+    };
+    const SDL_Event home = typed(SDLK_HOME, 0), end = typed(SDLK_END, 0),
+                    left = typed(SDLK_LEFT, 0), right = typed(SDLK_RIGHT, 0),
+                    back = typed(SDLK_BACKSPACE, 8), del = typed(SDLK_DELETE, 127),
+                    all = typed(SDLK_a, 1, KMOD_LCTRL), x = typed(SDLK_x, 'x'),
+                    one = typed(SDLK_1, '1');
+    const Case cases[] = {
+        {"typing replaces the selected name", {x}, "x"},
+        {"Right goes to the end", {right, one}, "castle1"},
+        {"Left goes to the start", {left, one}, "1castle"},
+        {"Left, Left and Right move one character", {right, left, left, x, right, one}, "castxl1e"},
+        {"Backspace erases before the caret", {end, back, back}, "cast"},
+        {"Delete erases after the caret", {home, del, right, del}, "atle"},
+        {"Backspace erases the selection", {back, x}, "x"},
+        {"Delete erases the selection", {del, one}, "1"},
+        {"Ctrl+A selects again", {end, one, all, x}, "x"},
+        {"Home and End", {home, x, end, one}, "xcastle1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SDL_Event e : c.keys) {
+            SDL_PushEvent(&e);
+        }
+        pushKey(SDLK_RETURN, true);
+        std::string taken;
+        EXPECT_EQ(askForName("New name:", "castle",
+                             [&taken](const std::string& name) {
+                                 taken = name;
+                                 return std::string();
+                             }),
+                  NAME_GIVEN);
+        EXPECT_EQ(taken, c.result);
+        discardEvents();
+    }
+}
+
+// A character no level name can hold is refused with a reason as it is
+// typed, never dropped in silence; the reason goes at the next edit. (Signs
+// of ASCII that a name may not hold are refused with the name, at Return.)
+TEST_F(DeskTest, TheNameFieldRefusesWhatNoNameCanHoldAndSaysWhy) {
+    struct Case {
+        const char* name;
+        Uint16 character;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a letter outside ASCII", 0xFC,
+         "\"\xFC\" not taken: only letters, digits and signs of plain ASCII"},
+        {"a letter outside Latin-1", 0x416, "Not in a name: only letters, digits and signs of plain ASCII"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event key = typed(SDLK_WORLD_0, c.character);
+        SDL_PushEvent(&key);
+        SDL_Event x = typed(SDLK_x, 'x');
+        SDL_PushEvent(&x);
+        pushKey(SDLK_RETURN, true);
+        std::vector<std::string> reasons;
+        setWaitHook([&] {
+            // What the field says before the x, and after it.
+            if (pendingEvents() == 2 || pendingEvents() == 1) {
+                reasons.push_back(textAt(20, 90, c.reason) ? "reason" : "none");
+            }
+        });
+        std::string taken;
+        askForName("New name:", "castle", [&taken](const std::string& name) {
+            taken = name;
+            return std::string();
+        });
+        setWaitHook(nullptr);
+        EXPECT_EQ(reasons, (std::vector<std::string>{"reason", "none"}));
+        EXPECT_EQ(taken, "x") << "the refused character changed nothing, x replaced the name";
+        discardEvents();
+    }
+}
+
+// The handheld's buttons drive the on-screen keyboard: the joystick chooses
+// a key (wrapping round), B types it, A takes back a character, START takes
+// the name, SELECT leaves.
+TEST_F(DeskTest, TheOnScreenKeyboardsButtonWalk) {
+    struct Case {
+        const char* name;
+        std::vector<int> buttons;
+        NameFieldEnd end;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"B types the first key in place of the name", {BUTTON_B, BUTTON_START}, NAME_GIVEN, "a"},
+        {"right twice, down, B",
+         {BUTTON_RIGHT, BUTTON_RIGHT, BUTTON_DOWN, BUTTON_B, BUTTON_START},
+         NAME_GIVEN,
+         "p"},
+        {"A takes back",
+         {BUTTON_B, BUTTON_RIGHT, BUTTON_B, BUTTON_A, BUTTON_LEFT, BUTTON_LEFT, BUTTON_B,
+          BUTTON_START},
+         NAME_GIVEN,
+         "am"},
+        {"left and up wrap round", {BUTTON_LEFT, BUTTON_UP, BUTTON_B, BUTTON_START}, NAME_GIVEN,
+         "$"},
+        {"SELECT leaves", {BUTTON_B, BUTTON_SELECT}, NAME_CANCELLED, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int b : c.buttons) {
+            pushPress(b);
+        }
+        std::string taken;
+        EXPECT_EQ(askForName("New name:", "castle",
+                             [&taken](const std::string& name) {
+                                 taken = name;
+                                 return std::string();
+                             },
+                             true),
+                  c.end);
+        EXPECT_EQ(taken, c.result);
+        discardEvents();
+    }
+}
+
+// On the handheld the overview's Y renames the chosen level on the
+// on-screen keyboard: B types the chosen key in place of the old name, START
+// renames the file and the list follows.
+TEST_F(DeskTest, YOnTheOverviewRenamesWithTheOnScreenKeyboard) {
+    makeLevels({"one", "two"});
+    writeFile("data/levels/two", markedLevel('d'));
+    openLevel(1);
+    pushPress(BUTTON_RIGHT); // the second level
+    pushPress(BUTTON_Y);
+    pushPress(BUTTON_RIGHT);
+    pushPress(BUTTON_RIGHT);
+    pushPress(BUTTON_B);     // "c"
+    pushPress(BUTTON_START); // renames
+    pushPress(BUTTON_SELECT); // back to the editor
+    showOverview();
+    EXPECT_EQ(g_levelList[2], "c");
+    EXPECT_EQ(readFile("data/levels/c"), markedLevel('d'));
+    EXPECT_FALSE(exists("data/levels/two"));
+    EXPECT_EQ(readFile("data/levels/level-list"), "one\nc\n");
+    EXPECT_EQ(pendingEvents(), 1) << "SELECT's release";
+}
+
+// The bar's text check of the design-table tests: glyph for glyph.
+::testing::AssertionResult barShowsText(int x, const std::string& text);
+
+namespace {
+
+// The window pixel at screen pixel (x, y) of the bar is the bar's grey.
+bool barBackgroundAt(int x, int y) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    SDL_LockSurface(window);
+    const Uint16 value = reinterpret_cast<const Uint16*>(
+        static_cast<const Uint8*>(window->pixels) + (SCREEN_HEIGHT + y) * g_scale * window->pitch)
+        [x * g_scale];
+    SDL_UnlockSurface(window);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, window->format, &r, &g, &b);
+    return r > 30 && r < 60 && g > 30 && g < 60 && b > 30 && b < 60; // 16 bits round the grey
+}
+
+} // namespace
+
+// The bar tells the truth: the cell under the pointer while it is over the
+// grid (else the cursor's), the size of a rectangle being dragged, a long
+// name cut at a character with "...", and on the overview only the chosen
+// level.
+TEST_F(DeskTest, TheBarShowsTheHoveredCellADragsSizeAndCutsNames) {
+    useBar(2);
+    g_X = 5;
+    g_Y = 5;
+    pushMotion(33 * 16 + 3, 27 * 16 + 3, 0);
+    runQueuedFrames(20);
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "33,27")) << "the hovered cell";
+    pushMotion(33 * 16 + 3, (SCREEN_HEIGHT + 4) * 2, 0);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "5,5")) << "off the grid: the cursor's cell";
+
+    tap(SDLK_r);
+    pushMouseButton(SDL_BUTTON_LEFT, true, 2 * 16 + 3, 2 * 16 + 3);
+    pushMotion(9 * 16 + 3, 7 * 16 + 3, SDL_BUTTON(SDL_BUTTON_LEFT));
+    runQueuedFrames(20);
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "8x6")) << "the rectangle's size";
+    pushMouseButton(SDL_BUTTON_LEFT, false, 9 * 16 + 3, 7 * 16 + 3);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Rectangle"));
+
+    const std::string name = "The Long Castle Gate of the North";
+    makeLevels({name, "b"});
+    openLevel(1);
+    presentScreen();
+    EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "1: " + name)) << "too long for the bar";
+    size_t shownLetters = 0;
+    for (size_t n = 1; n < name.size(); ++n) {
+        if (barShowsText(LEVEL_TEXT_X, "1: " + name.substr(0, n) + "...")) {
+            shownLetters = n;
+        }
+    }
+    EXPECT_GT(shownLetters, 5u) << "cut at a character, with ...";
+
+    showLevelInStatusBar(2);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2: b"));
+    for (int x = 0; x < LEVEL_TEXT_X - 4; ++x) {
+        ASSERT_TRUE(barBackgroundAt(x, 8)) << "nothing of the editor's at " << x;
+    }
+    showLevelInStatusBar(0);
 }

@@ -229,7 +229,10 @@ TEST_F(KeyTableTest, EditorScreenPressesHandUpTheTablesCommands) {
     for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
         for (const KeyChord* k = KEY_TABLE[r].keys; k->key != SDLK_UNKNOWN; ++k) {
             SCOPED_TRACE(std::string(KEY_TABLE[r].keyWords) + ": " + SDL_GetKeyName(k->key));
-            EXPECT_NE(KEY_TABLE[r].does[ON_EDITOR], nullptr) << "every key acts on the editor";
+            if (KEY_TABLE[r].does[ON_EDITOR] == nullptr) {
+                EXPECT_EQ(KEY_TABLE[r].press, nullptr) << "no words, no action";
+                EXPECT_EQ(k->command, NO_COMMAND) << "no words, no action";
+            }
             const std::string before = gridBytes();
             const int level = g_currentLevel;
             pushKey(k->key, true, modifiersFor(k->modifiers));

@@ -322,6 +322,14 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         std::vector<std::pair<int, int>> cells;
         std::vector<std::pair<int, int>> barSpans; // bar columns [first, second)
     };
+    std::vector<std::pair<int, int>> everySlot;
+    for (int i = 0; i < 6; ++i) {
+        everySlot.push_back({swatch0 + i * SWATCH_STEP, swatch0 + (i + 1) * SWATCH_STEP});
+    }
+    everySlot.push_back({cellLeft, TOOL_TEXT_X - 4});
+    everySlot.push_back({TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4});
+    everySlot.push_back({LEVEL_TEXT_X - 4, hintX});
+    everySlot.push_back({hintX, SCREEN_WIDTH});
     const std::vector<Case> cases = {
         {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {{cellLeft, TOOL_TEXT_X - 4}}},
         {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}},
@@ -335,7 +343,9 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         {"another tool", [] { g_tool = TOOL_RECTANGLE; }, {}, {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
         {"the level renamed", [] { g_levelList[1] = "a much longer name than before"; }, {},
          {{LEVEL_TEXT_X - 4, hintX}}},
-        {"another level named", [] { showLevelInStatusBar(2); }, {}, {{LEVEL_TEXT_X - 4, hintX}}},
+        // The overview names its level alone: every slot changes, and back again.
+        {"another level named", [] { showLevelInStatusBar(2); }, {}, everySlot},
+        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, everySlot},
         {"the cursor moved and another tool", [] {
              g_X = 39;
              g_tool = TOOL_FILL;

@@ -590,7 +590,7 @@ std::string barRows() {
 
 // The bar shows `text` as the font renders it with its left edge at screen
 // pixel x: glyph pixels white, the rest of its box not.
-::testing::AssertionResult barShowsText(int x, const std::string& text, bool utf8 = false) {
+::testing::AssertionResult barShowsText(int x, const std::string& text, bool utf8) {
     SDL_Color white = {255, 255, 255, 0};
     SDL_Surface* glyphs = utf8 ? TTF_RenderUTF8_Solid(font10, text.c_str(), white)
                                : TTF_RenderText_Solid(font10, text.c_str(), white);

@@ -400,9 +400,6 @@ TEST_F(DeskTest, YOnTheOverviewRenamesWithTheOnScreenKeyboard) {
     EXPECT_EQ(pendingEvents(), 1) << "SELECT's release";
 }
 
-// The bar's text check of the design-table tests: glyph for glyph.
-::testing::AssertionResult barShowsText(int x, const std::string& text);
-
 namespace {
 
 // The window pixel at screen pixel (x, y) of the bar is the bar's grey.

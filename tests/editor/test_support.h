@@ -159,4 +159,8 @@ class EditorTest : public ::testing::Test {
     std::string oldDir;
 };
 
+// The status bar shows `text` at pixel column x, glyph for glyph as the font
+// renders it (as UTF-8 where utf8 is set); defined with the design-table tests.
+::testing::AssertionResult barShowsText(int x, const std::string& text, bool utf8 = false);
+
 #endif

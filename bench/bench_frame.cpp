@@ -28,7 +28,7 @@ enum Level { EMPTY, MIXED, FULL };
 
 void fillGrid(Level level) {
     const char blocks[] = "wfdbsi";
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         if (level == EMPTY || (level == MIXED && i % 3 != 0)) {
             g_grid[i] = 'e';
         } else {
@@ -69,11 +69,11 @@ class StartUpDirectory {
         path = pattern;
         fs::create_directories(path / "data/levels");
         std::string level;
-        for (int y = 0; y < GRID_ROWS; ++y) {
-            level += std::string(GRID_COLUMNS, 'w') + "\n";
+        for (int y = 0; y < LEVEL_ROWS; ++y) {
+            level += std::string(LEVEL_COLUMNS, 'w') + "\n";
         }
         std::ofstream list(path / "data/levels/level-list");
-        for (int k = 1; k <= MAX_LEVELS; ++k) {
+        for (int k = 1; k <= MAX_LEVELS_IN_LIST; ++k) {
             std::string name = "level" + std::to_string(k);
             std::ofstream(path / "data/levels" / name) << level;
             list << name << "\n";
@@ -94,7 +94,7 @@ void BM_StartUpReading(benchmark::State& state) {
     for (auto _ : state) {
         g_noLevels = 0;
         g_currentLevel = 0;
-        if (loadLevelList() != 0 || g_noLevels != MAX_LEVELS) {
+        if (loadLevelList() != 0 || g_noLevels != MAX_LEVELS_IN_LIST) {
             state.SkipWithError("the level list was not read");
             break;
         }
@@ -122,7 +122,7 @@ void BM_Overview(benchmark::State& state) {
     fs::path before = fs::current_path();
     fs::current_path(directory.path);
     g_noLevels = 0;
-    if (loadLevelList() != 0 || g_noLevels != MAX_LEVELS) {
+    if (loadLevelList() != 0 || g_noLevels != MAX_LEVELS_IN_LIST) {
         state.SkipWithError("the level list was not read");
     }
     openLevel(1);
@@ -142,7 +142,7 @@ void BM_ReadingEveryLevel(benchmark::State& state) {
     StartUpDirectory directory;
     LevelReading reading;
     for (auto _ : state) {
-        for (int k = 1; k <= MAX_LEVELS; ++k) {
+        for (int k = 1; k <= MAX_LEVELS_IN_LIST; ++k) {
             readLevelFile((directory.path / "data/levels" / ("level" + std::to_string(k))).string(),
                           reading);
             benchmark::DoNotOptimize(reading.cells[0]);

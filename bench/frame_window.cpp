@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const char codes[] = "wfdbsi";
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         g_grid[i] = static_cast<unsigned char>(codes[i % 6]);
     }
     drawEditorScreen();

@@ -2,7 +2,9 @@
 # Regenerates the README's screenshots, docs/screenshots/editor.png (the
 # editor screen with a few blocks painted), docs/screenshots/help.png (the
 # help screen), docs/screenshots/desktop.png (the whole window with its
-# status bar, a rectangle being dragged) and docs/screenshots/overview.png
+# status bar, a rectangle being dragged), docs/screenshots/selection.png and
+# paste.png (the window with a selection, and with a copy of it floating)
+# and docs/screenshots/overview.png
 # (the overview of a pack of twelve levels), by running the editor at
 # --scale 2 in an X server of its own and pressing its keys, as the
 # whole-program tests do: 640x480 pictures of the screen and 640x512 ones of
@@ -99,6 +101,27 @@ press Escape
 xdotool mouseup 1
 scene=("${placed[@]}")
 
+# A selection and a floating paste, the whole window with the bar: the
+# selection tool drags out the ledge with the hand-painted blocks, which the
+# bar measures; Ctrl+C, and Ctrl+V floats the copy under the pointer.
+press m
+mouse_to_cell 8 19
+xdotool mousedown 1
+mouse_to_cell 14 21
+xdotool mouseup 1
+outlined_at() { # X Y: the outline's white and black dashes from screen pixel (X, Y) on
+    shot && pixel_at_is "$1" "$2" w && pixel_at_is "$(($1 + 2))" "$2" e &&
+        px 112 168 && [ "$PX" = "$BLACK_PIXEL" ]
+}
+wait_screen "the selection" outlined_at 64 152
+"$CONVERT" "xwd:$TMP/shot.xwd" -strip -define png:exclude-chunks=date,time "png:$out/selection.png"
+press ctrl+c
+mouse_to_cell 20 4
+press ctrl+v
+wait_screen "the floating paste" outlined_at 160 32
+"$CONVERT" "xwd:$TMP/shot.xwd" -strip -define png:exclude-chunks=date,time "png:$out/paste.png"
+press Escape b
+
 # The overview (SELECT): the open level with its new blocks, the cursor on
 # level 4 and, on a desktop, its name at the bottom.
 press q
@@ -112,4 +135,4 @@ press Return
 wait_screen "the help screen" help_shown
 press bracketleft
 wait_exit
-echo "screenshots: wrote $out/editor.png, $out/help.png, $out/desktop.png and $out/overview.png"
+echo "screenshots: wrote $out/editor.png, $out/help.png, $out/desktop.png, $out/selection.png, $out/paste.png and $out/overview.png"

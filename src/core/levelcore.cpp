@@ -35,6 +35,13 @@ bool isLevelCode(int code) {
     return code == 'e' || blockColourOf(code) != NULL;
 }
 
+std::string pathIn(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory[directory.size() - 1] == '/') {
+        return directory + name;
+    }
+    return directory + "/" + name;
+}
+
 namespace {
 
 // A level file with CR LF rows and one byte more, so that a longer file shows.
@@ -42,13 +49,6 @@ const std::size_t LEVEL_READ_LIMIT = LEVEL_ROWS * (LEVEL_COLUMNS + 2) + 1;
 // The list is read in pieces of this size; no line is kept longer than a name can be.
 const std::size_t LIST_READ_BUFFER = 64 * 1024;
 const std::size_t KEPT_LINE_BYTES = MAX_NAME_BYTES + 1;
-
-std::string pathIn(const std::string& directory, const std::string& name) {
-    if (directory.empty() || directory[directory.size() - 1] == '/') {
-        return directory + name;
-    }
-    return directory + "/" + name;
-}
 
 ssize_t readSome(int fd, char* buffer, std::size_t size) {
     ssize_t n;
@@ -250,7 +250,7 @@ const char* nameVerdictText(NameVerdict verdict) {
     case NAME_NOT_REGULAR:
         return "not a regular file";
     case NAME_PAST_LIMIT:
-        return "more than 254 levels";
+        return "more than " MAX_LEVELS_TEXT " levels";
     }
     return "unknown";
 }

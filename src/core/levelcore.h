@@ -19,6 +19,9 @@
 const int LEVEL_COLUMNS = 40;
 const int LEVEL_ROWS = 30;
 const int LEVEL_CELLS = LEVEL_COLUMNS * LEVEL_ROWS;
+// On the handheld's screen every cell is an 8x8 pixel square, so that a
+// level fills the 320x240 screen.
+const int CELL_SIZE = 8;
 // 30 rows of 40 codes, each row ending in LF.
 const int LEVEL_FILE_BYTES = LEVEL_ROWS * (LEVEL_COLUMNS + 1);
 // A cell the file had no byte for (short or missing file): drawn empty, saved as 'e'.
@@ -79,11 +82,20 @@ std::string formatLevel(const unsigned char cells[LEVEL_CELLS]);
 // `notRegular` set or errno telling why.
 int openRegularForReading(const std::string& path, bool& notRegular);
 
+// The path of `name` in `directory`, with a slash between them unless the
+// directory is empty or ends in one.
+std::string pathIn(const std::string& directory, const std::string& name);
+
 // --- The level-list file ---
 
-const int MAX_LEVELS_IN_LIST = 254;
+// The list's cap, written once: MAX_LEVELS_TEXT spells it in messages.
+#define TUMBRIX_MAX_LEVELS 254
+#define TUMBRIX_TEXT_OF(number) #number
+#define TUMBRIX_NUMBER_TEXT(number) TUMBRIX_TEXT_OF(number)
+#define MAX_LEVELS_TEXT TUMBRIX_NUMBER_TEXT(TUMBRIX_MAX_LEVELS)
+const int MAX_LEVELS_IN_LIST = TUMBRIX_MAX_LEVELS;
 // Why no level can be added to a list of MAX_LEVELS_IN_LIST names.
-const char* const LIST_FULL_REASON = "the list is full (254 levels)";
+const char* const LIST_FULL_REASON = "the list is full (" MAX_LEVELS_TEXT " levels)";
 const std::size_t MAX_NAME_BYTES = 255;
 const char* const LIST_FILE_NAME = "level-list";
 // The editor's temporary files in the level directory start with this.

@@ -19,13 +19,6 @@ namespace {
 // prefix, so that an interrupted rename leaves a level, not a leftover.
 const char* const RENAME_PREFIX = ".tumbrix-rename-";
 
-std::string pathIn(const std::string& directory, const std::string& name) {
-    if (directory.empty() || directory[directory.size() - 1] == '/') {
-        return directory + name;
-    }
-    return directory + "/" + name;
-}
-
 char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }

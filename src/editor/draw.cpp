@@ -41,7 +41,7 @@ bool coloursMapped = false;
 // What the last frame drawn by drawEditorScreen showed; valid only while
 // nothing else has been drawn into `screen` since.
 struct EditorPicture {
-    unsigned char grid[GRID_CELLS];
+    unsigned char grid[LEVEL_CELLS];
     int x, y;
     Uint32 cursorColour;
     int flash;
@@ -126,13 +126,13 @@ void updateOutlines(const EditorPicture& p) {
 void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
     if (memcmp(was.grid, now.grid, sizeof now.grid) != 0) {
         // The grid is stored column by column (cellIndex): whole columns compare at once.
-        for (int x = 0; x < GRID_COLUMNS && !wholeUpdate; ++x) {
+        for (int x = 0; x < LEVEL_COLUMNS && !wholeUpdate; ++x) {
             const unsigned char* a = was.grid + cellIndex(x, 0);
             const unsigned char* b = now.grid + cellIndex(x, 0);
-            if (memcmp(a, b, GRID_ROWS) == 0) {
+            if (memcmp(a, b, LEVEL_ROWS) == 0) {
                 continue;
             }
-            for (int y = 0; y < GRID_ROWS; ++y) {
+            for (int y = 0; y < LEVEL_ROWS; ++y) {
                 if (a[y] != b[y]) {
                     updateCell(x, y);
                 }
@@ -162,6 +162,15 @@ bool samePicture(const EditorPicture& a, const EditorPicture& b) {
 Uint32 flashStart = 0;
 bool flashStarted = false;
 
+Uint32 msIntoFlashPeriod() {
+    return (SDL_GetTicks() - flashStart) % FLASH_PERIOD_MS;
+}
+
+// Phase 0 covers the first FLASH_PHASE_0_MS of every period, phase 1 the rest.
+int phaseAt(Uint32 msIntoPeriod) {
+    return msIntoPeriod > FLASH_PHASE_0_MS ? 1 : 0;
+}
+
 bool sameFormat(const ScreenColours& c) {
     const SDL_PixelFormat* f = screen->format;
     return c.surface == screen && c.format == f && c.bitsPerPixel == f->BitsPerPixel &&
@@ -189,7 +198,7 @@ const ScreenColours& screenColours() {
         const BlockColour& b = BLOCK_COLOURS[i];
         colours.code[1 + i] = SDL_MapRGB(screen->format, b.r, b.g, b.b);
     }
-    colours.grey = SDL_MapRGB(screen->format, 100, 100, 100);
+    colours.grey = SDL_MapRGB(screen->format, UI_MARKER_GREY.r, UI_MARKER_GREY.g, UI_MARKER_GREY.b);
     coloursMapped = true;
     shownOnScreen = false;
     return colours;
@@ -231,8 +240,7 @@ int flashPhase() {
         flashStart = SDL_GetTicks();
         flashStarted = true;
     }
-    Uint32 p = (SDL_GetTicks() - flashStart) % FLASH_PERIOD_MS;
-    return p > FLASH_PHASE_0_MS ? 1 : 0;
+    return phaseAt(msIntoFlashPeriod());
 }
 
 // The cursor's ring: every pixel of the cell's outer ring, (dx + dy) even
@@ -301,8 +309,8 @@ template <typename Pixel> struct PixelWriter {
 template <typename Pixel> void drawPicture(const EditorPicture& p, const ScreenColours& c) {
     PixelWriter<Pixel> put = {static_cast<Uint8*>(screen->pixels), screen->pitch};
     Pixel row[SCREEN_WIDTH];
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
             Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[p.grid[cellIndex(x, y)]]]);
             Pixel* cell = row + x * CELL_SIZE;
             for (int i = 0; i < CELL_SIZE; ++i) {
@@ -326,8 +334,8 @@ template <typename Pixel> void drawPicture(const EditorPicture& p, const ScreenC
 // not write.
 void fillPicture(const EditorPicture& p, const ScreenColours& c) {
     fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, c.code[0]);
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
             int index = codeIndex.of[p.grid[cellIndex(x, y)]];
             if (index != 0) {
                 fillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE, c.code[index]);
@@ -452,16 +460,12 @@ void clearScreen() {
     fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, black);
 }
 
-void resetCursorFlash() {
-    flashStarted = false;
-}
-
 Uint32 msUntilCursorFlash() {
     if (!flashStarted) {
         return 0;
     }
-    Uint32 p = (SDL_GetTicks() - flashStart) % FLASH_PERIOD_MS;
-    return p > FLASH_PHASE_0_MS ? FLASH_PERIOD_MS - p : FLASH_PHASE_0_MS + 1 - p;
+    const Uint32 p = msIntoFlashPeriod();
+    return phaseAt(p) == 1 ? FLASH_PERIOD_MS - p : FLASH_PHASE_0_MS + 1 - p;
 }
 
 int drawEditorScreen() {
@@ -522,7 +526,7 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination) 
 }
 
 void drawText(int x, int y, const char* text) {
-    SDL_Color white = {255, 255, 255, 0};
+    const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
     SDL_Surface* rendered = TTF_RenderText_Solid(font10, text, white);
     if (rendered != NULL) {
         apply_surface(x, y, rendered, screen);
@@ -786,10 +790,10 @@ template <typename Pixel>
 void writeLevelPicture(int x0, int y0, int size, const unsigned char* cells,
                        const ScreenColours& c) {
     Uint8* base = static_cast<Uint8*>(screen->pixels);
-    for (int y = 0; y < GRID_ROWS; ++y) {
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
         for (int r = 0; r < size; ++r) {
             Pixel* out = reinterpret_cast<Pixel*>(base + (y0 + y * size + r) * screen->pitch) + x0;
-            for (int x = 0; x < GRID_COLUMNS; ++x) {
+            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
                 Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[cells[cellIndex(x, y)]]]);
                 for (int k = 0; k < size; ++k) {
                     *out++ = colour;
@@ -801,11 +805,11 @@ void writeLevelPicture(int x0, int y0, int size, const unsigned char* cells,
 
 } // namespace
 
-void fillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+void fillScreenRect(int x, int y, int w, int h, const UiColour& colour) {
     screenOverwritten();
     SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                      static_cast<Uint16>(h)};
-    SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, r, g, b));
+    SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, colour.r, colour.g, colour.b));
 }
 
 void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
@@ -813,8 +817,8 @@ void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
     screenOverwritten();
     int bytesPerPixel = screen->format->BytesPerPixel;
     if (bytesPerPixel != 2 && bytesPerPixel != 4) {
-        for (int cy = 0; cy < GRID_ROWS; ++cy) {
-            for (int cx = 0; cx < GRID_COLUMNS; ++cx) {
+        for (int cy = 0; cy < LEVEL_ROWS; ++cy) {
+            for (int cx = 0; cx < LEVEL_COLUMNS; ++cx) {
                 fillRect(x + cx * blockSize, y + cy * blockSize, blockSize, blockSize,
                          c.code[codeIndex.of[cells[cellIndex(cx, cy)]]]);
             }

@@ -13,6 +13,17 @@
 // window is scaled or has the status bar. Set by openScreen.
 extern SDL_Surface* screen;
 
+// The interface's own colours; the blocks' are the core's BLOCK_COLOURS.
+struct UiColour {
+    Uint8 r, g, b;
+};
+const UiColour UI_WHITE = {255, 255, 255}; // text, the frame of what is open or chosen
+const UiColour UI_BLACK = {0, 0, 0};
+const UiColour UI_MARKER_GREY = {100, 100, 100};     // the player's start marker
+const UiColour UI_FIELD_LINE_GREY = {128, 128, 128}; // the line under the name field
+const UiColour UI_FRAME_GREY = {70, 70, 70};         // the overview's frame of a level
+const UiColour UI_BAR_GREY = {48, 48, 48};           // the status bar's background
+
 // The player's start marker: a grey square inside the cell of column 0, row 15.
 const int MARKER_X = 2;
 const int MARKER_Y = 122;
@@ -22,20 +33,15 @@ const int MARKER_SIZE = 4;
 void clearScreen();
 
 // Draws the editor screen (every cell, empty ones black; the cursor ring in
-// the current colour, flashing from the first frame drawn or from
-// resetCursorFlash; the grey 4x4 start marker at (2, 122), inside the cell
-// of column 0, row 15) in one pass into `screen`, and returns 1. Returns 0 without
-// drawing when the screen still shows exactly this picture: same grid bytes,
-// cursor place, colour and flash phase, and nothing else drawn since.
+// the current colour, flashing from the first frame drawn; the grey 4x4
+// start marker at (2, 122), inside the cell of column 0, row 15) in one pass
+// into `screen`, and returns 1. Returns 0 without drawing when the screen still shows exactly this
+// picture: same grid bytes, cursor place, colour and flash phase, and nothing else drawn since.
 int drawEditorScreen();
 
 // The screen's content and format are unknown (a new video mode): the next
 // drawEditorScreen draws in full, with the colours mapped anew.
 void forgetScreen();
-
-// Restarts the cursor's flashing: the next cursor drawn starts a new period
-// in phase 0.
-void resetCursorFlash();
 
 // How long until the cursor's flash phase changes, in ms: 0 before the first
 // frame has drawn the cursor.
@@ -92,8 +98,8 @@ void updateTitle();
 
 // --- Pictures of other screens (the overview) ---
 
-// Fills a rectangle of `screen` with an RGB colour; parts off the screen are left out.
-void fillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b);
+// Fills a rectangle of `screen` with a colour; parts off the screen are left out.
+void fillScreenRect(int x, int y, int w, int h, const UiColour& colour);
 
 // Draws a level's 40x30 cells (column-major, as g_grid) with its top-left
 // corner at (x, y), each block a blockSize-pixel square in its screen colour;

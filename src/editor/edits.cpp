@@ -23,13 +23,13 @@ CellRect editedRect() {
     if (g_selection.active) {
         return g_selection.rect;
     }
-    const CellRect whole = {0, 0, GRID_COLUMNS, GRID_ROWS};
+    const CellRect whole = {0, 0, LEVEL_COLUMNS, LEVEL_ROWS};
     return whole;
 }
 
 // What Ctrl+C or Ctrl+X copied last: the whole grid, or the selected cells;
 // it stays across level changes.
-unsigned char copiedGrid[GRID_CELLS];
+unsigned char copiedGrid[LEVEL_CELLS];
 bool gridCopied = false;
 Region copiedRegion;
 bool regionCopied = false;
@@ -53,7 +53,7 @@ void takeBack(bool redo) {
 void replaceGrid(const unsigned char* after) {
     openStep(g_history);
     bool changed = false;
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         if (g_grid[i] != after[i]) {
             recordChange(g_history, i, g_grid[i], after[i]);
             g_grid[i] = after[i];
@@ -78,7 +78,7 @@ void selectTool(int tool) {
 }
 
 void useToolAt(int x, int y, unsigned char code, int mouseButton) {
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     switch (g_tool) {
     case TOOL_FILL:
         memcpy(after, g_grid, sizeof after);
@@ -114,7 +114,7 @@ void finishShape() {
         return;
     }
     g_shape.active = 0;
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     drawShape(after, g_shape.kind, g_shape.fromX, g_shape.fromY, g_shape.toX, g_shape.toY,
               g_shape.code);
@@ -126,14 +126,14 @@ void cancelShape() {
 }
 
 void mirrorGrid(bool leftToRight) {
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     mirrorRect(after, editedRect(), leftToRight);
     replaceGrid(after);
 }
 
 void shiftGrid(int dx, int dy) {
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     shiftRect(after, editedRect(), dx, dy);
     replaceGrid(after);
@@ -149,7 +149,7 @@ void eraseCursorCell() {
 
 void clearAllCells() {
     openStep(g_history);
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         recordChange(g_history, i, g_grid[i], 'e');
         g_grid[i] = 'e';
     }
@@ -218,7 +218,7 @@ CellRect shownSelection() {
 
 // The edit applied to a copy of the grid, as one undo step.
 void editSelection(void (*edit)(unsigned char*, const CellRect&)) {
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     edit(after, g_selection.rect);
     replaceGrid(after);
@@ -292,7 +292,7 @@ void finishMovingSelection() {
     if (g_selection.dx == 0 && g_selection.dy == 0) {
         return;
     }
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     moveRect(after, g_selection.rect, g_selection.dx, g_selection.dy);
     replaceGrid(after);
@@ -341,9 +341,9 @@ void pasteCopy(int x, int y, bool emptyKeepsBelow) {
     if (!gridCopied) {
         return;
     }
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
-    Region whole = copyRegion(copiedGrid, CellRect{0, 0, GRID_COLUMNS, GRID_ROWS});
+    Region whole = copyRegion(copiedGrid, CellRect{0, 0, LEVEL_COLUMNS, LEVEL_ROWS});
     pasteRegion(after, whole, 0, 0, emptyKeepsBelow);
     replaceGrid(after);
 }
@@ -358,7 +358,7 @@ void placeFloatingPaste() {
         return;
     }
     g_floating.active = 0;
-    unsigned char after[GRID_CELLS];
+    unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
     pasteRegion(after, copiedRegion, g_floating.x, g_floating.y, g_floating.emptyKeepsBelow != 0);
     replaceGrid(after);

@@ -27,7 +27,7 @@ void selectNextColour();
 void chooseColour(int code);
 void stepColour(int steps);
 
-// Makes the grid `after` (GRID_CELLS codes) as one undo step, marking the
+// Makes the grid `after` (LEVEL_CELLS codes) as one undo step, marking the
 // level changed when a cell changed; no step when none did.
 void replaceGrid(const unsigned char* after);
 

@@ -130,7 +130,7 @@ int pointerCell(Uint16 pixel) {
 }
 
 bool insideGrid(const CellPoint& c) {
-    return c.x >= 0 && c.x < GRID_COLUMNS && c.y >= 0 && c.y < GRID_ROWS;
+    return c.x >= 0 && c.x < LEVEL_COLUMNS && c.y >= 0 && c.y < LEVEL_ROWS;
 }
 
 // Walks from the pointer's last cell to (x, y) one cell at a time, each step
@@ -169,14 +169,16 @@ void dragShapeTo(int x, int y) {
 // Where a mouse button acts on the grid: the cursor goes to the cell under
 // the pointer.
 void moveCursorToPointer(int x, int y) {
-    g_X = cellAt(x, GRID_COLUMNS);
-    g_Y = cellAt(y, GRID_ROWS);
+    g_X = cellAt(x, LEVEL_COLUMNS);
+    g_Y = cellAt(y, LEVEL_ROWS);
 }
 
 // The stroke bit of a mouse button: the left one paints, the right one
 // erases, the others do neither.
 int strokeBit(Uint8 button) {
-    return button == SDL_BUTTON_LEFT ? MOUSE_PAINTING : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING : 0;
+    return button == SDL_BUTTON_LEFT    ? MOUSE_PAINTING
+           : button == SDL_BUTTON_RIGHT ? MOUSE_ERASING
+                                        : 0;
 }
 
 // A release places the shape its button dragged, ends the selection it
@@ -210,7 +212,7 @@ void onStatusBarPress(const SDL_MouseButtonEvent& button) {
 
 // The picker: an empty block leaves the colour as it is.
 void pickColour(const SDL_MouseButtonEvent& button) {
-    chooseColour(g_grid[cellIndex(cellAt(button.x, GRID_COLUMNS), cellAt(button.y, GRID_ROWS))]);
+    chooseColour(g_grid[cellIndex(cellAt(button.x, LEVEL_COLUMNS), cellAt(button.y, LEVEL_ROWS))]);
 }
 
 // The fill at once; a rectangle or line starts its drag.
@@ -234,8 +236,8 @@ void onRegionClick(const SDL_MouseButtonEvent& button) {
     if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
         return; // one drag at a time
     }
-    const int x = cellAt(button.x, GRID_COLUMNS);
-    const int y = cellAt(button.y, GRID_ROWS);
+    const int x = cellAt(button.x, LEVEL_COLUMNS);
+    const int y = cellAt(button.y, LEVEL_ROWS);
     if (g_floating.active) {
         if (button.button == SDL_BUTTON_LEFT) {
             moveFloatingPaste(x, y);
@@ -291,6 +293,7 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.type == SDL_MOUSEBUTTONUP) {
         onMouseRelease(button);
     } else {
+        showStatusNotice("");
         onMousePress(button);
     }
 }
@@ -299,8 +302,8 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
 // it, and so does the selection being dragged out or moved.
 void onRegionMotion(const SDL_MouseMotionEvent& motion) {
     if (!g_statusBar || motion.y < SCREEN_HEIGHT * g_scale) {
-        pointerX = cellAt(motion.x, GRID_COLUMNS);
-        pointerY = cellAt(motion.y, GRID_ROWS);
+        pointerX = cellAt(motion.x, LEVEL_COLUMNS);
+        pointerY = cellAt(motion.y, LEVEL_ROWS);
         pointerMovedLast = true;
     }
     if (g_floating.active) {
@@ -618,6 +621,10 @@ const KeyRow KEY_TABLE[] = {
     {NULL, "Ctrl+Shift+V", {{SDLK_v, CTRL_SHIFT, KEY_PASTE_OVER}},
      {"paste, the copy's empty blocks leaving what is below", NULL, NULL, NULL, NULL}, pressPaste,
      NULL},
+    {NULL, "Ctrl+I", {{SDLK_i, CTRL, KEY_IMPORT, COMMAND_IMPORT_PICTURE}},
+     {"import a picture into this level (its path in a field; Tab completes names)", NULL,
+      NULL, NULL, NULL},
+     NULL, NULL},
     {NULL, "g", {{SDLK_g, PLAIN, KEY_GRID_LINES}},
      {"faint lines between blocks (--scale 2 and more)", NULL, NULL, NULL, NULL}, pressGridLines,
      NULL},
@@ -711,6 +718,9 @@ EditorCommand handleNextEvent() {
     default:
         break;
     }
+    if (event.type == SDL_KEYDOWN) {
+        showStatusNotice("");
+    }
     const ButtonEvent taken = translateEvent(event);
     if (taken.pressed == PRESSED) {
         return onPress(taken.button, event.type == SDL_KEYDOWN);
@@ -725,16 +735,16 @@ void moveCursor(int direction) {
     // Adding width-1 or height-1 instead of subtracting 1 keeps the wrap non-negative.
     switch (direction) {
     case DIR_RIGHT:
-        g_X = (g_X + 1) % GRID_COLUMNS;
+        g_X = (g_X + 1) % LEVEL_COLUMNS;
         break;
     case DIR_UP:
-        g_Y = (g_Y + GRID_ROWS - 1) % GRID_ROWS;
+        g_Y = (g_Y + LEVEL_ROWS - 1) % LEVEL_ROWS;
         break;
     case DIR_DOWN:
-        g_Y = (g_Y + 1) % GRID_ROWS;
+        g_Y = (g_Y + 1) % LEVEL_ROWS;
         break;
     case DIR_LEFT:
-        g_X = (g_X + GRID_COLUMNS - 1) % GRID_COLUMNS;
+        g_X = (g_X + LEVEL_COLUMNS - 1) % LEVEL_COLUMNS;
         break;
     default:
         break;
@@ -913,6 +923,10 @@ TextKey waitForTextKey() {
         }
         if (key.sym == SDLK_BACKSPACE) {
             result.kind = TEXT_ERASE;
+            break;
+        }
+        if (key.sym == SDLK_TAB) {
+            result.kind = TEXT_COMPLETE;
             break;
         }
         if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) == 0) {

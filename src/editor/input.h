@@ -55,6 +55,7 @@ enum Button {
     KEY_PASTE,             // Ctrl+V: paste the copy into the open level
     KEY_PASTE_OVER,        // Ctrl+Shift+V: the same, its empty cells letting the level show
     KEY_GRID_LINES,        // g: lines between cells in a scaled window
+    KEY_IMPORT,            // Ctrl+I: a picture into the open level
     KEY_MIRROR_LEFT_RIGHT, // h
     KEY_MIRROR_TOP_BOTTOM, // v
     KEY_SHIFT_UP,          // Ctrl+arrows: the whole grid one cell, wrapping round
@@ -81,6 +82,7 @@ enum EditorCommand {
     COMMAND_OVERVIEW,
     COMMAND_RENAME,
     COMMAND_KEYS_SCREEN,
+    COMMAND_IMPORT_PICTURE,
     COMMAND_SAVE_AND_QUIT // closing the window: what L on the help screen does
 };
 
@@ -203,7 +205,14 @@ const int LEFT_CLICK = -3;
 int waitForPressOrClick(int& x, int& y);
 
 // What a key pressed in a text field means.
-enum TextKeyKind { TEXT_CHARACTER, TEXT_ERASE, TEXT_CONFIRM, TEXT_CANCEL, TEXT_WINDOW_CLOSED };
+enum TextKeyKind {
+    TEXT_CHARACTER,
+    TEXT_ERASE,
+    TEXT_CONFIRM,
+    TEXT_CANCEL,
+    TEXT_WINDOW_CLOSED,
+    TEXT_COMPLETE // Tab: complete what was typed, where the field can
+};
 
 struct TextKey {
     TextKeyKind kind;
@@ -212,7 +221,7 @@ struct TextKey {
 
 // The wait of a text field: blocks until a printable ASCII character is typed
 // (as the keyboard's layout and Shift make it), or Backspace (TEXT_ERASE),
-// Return (TEXT_CONFIRM) or Escape (TEXT_CANCEL) is pressed; every other event
+// Return (TEXT_CONFIRM), Escape (TEXT_CANCEL) or Tab (TEXT_COMPLETE) is pressed; every other event
 // is consumed. A failed wait reports the failure and gives TEXT_CANCEL;
 // closing the window, or a pending stop signal, gives TEXT_WINDOW_CLOSED. Keys are translated into
 // characters only while the wait runs.

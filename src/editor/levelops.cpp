@@ -124,19 +124,10 @@ const char* shortSaveFailureReason(int error) {
     }
 }
 
-int textWidth(const std::string& text) {
-    int width = 0;
-    int height = 0;
-    if (TTF_SizeText(font10, text.c_str(), &width, &height) != 0) {
-        return 0;
-    }
-    return width;
-}
-
 // With 254 levels no level can be added: say so instead of asking a question
 // whose Y would be refused.
 bool refusedAsFull() {
-    if (g_noLevels < MAX_LEVELS) {
+    if (g_noLevels < MAX_LEVELS_IN_LIST) {
         return false;
     }
     reportListFull();
@@ -291,11 +282,11 @@ std::string couldNotSaveLine(int error) {
     const char* known = shortSaveFailureReason(error);
     std::string reason = known != NULL ? known : strerror(error);
     const int room = SCREEN_WIDTH - SAVE_FAILED_X;
-    if (textWidth(start + reason) <= room) {
+    if (textWidth((start + reason).c_str()) <= room) {
         return start + reason;
     }
     // The system's text can be long: cut it where "..." still fits.
-    while (!reason.empty() && textWidth(start + reason + "...") > room) {
+    while (!reason.empty() && textWidth((start + reason + "...").c_str()) > room) {
         reason.erase(reason.size() - 1);
     }
     while (!reason.empty() && reason[reason.size() - 1] == ' ') {

@@ -201,7 +201,7 @@ static int makeBlankLevel(int number, std::string& name) {
 }
 
 int appendNewLevel() {
-    if (g_noLevels >= MAX_LEVELS) {
+    if (g_noLevels >= MAX_LEVELS_IN_LIST) {
         reportListFull();
         return -1;
     }
@@ -306,7 +306,8 @@ int loadLevelList() {
     }
     if (summary.pastLimit > 0) {
         std::ostringstream reason;
-        reason << "more than 254 levels; " << summary.pastLimit << " after the 254th left out";
+        reason << "more than " << MAX_LEVELS_IN_LIST << " levels; " << summary.pastLimit
+               << " after the " << MAX_LEVELS_IN_LIST << "th left out";
         reportFailure(LIST_PATH, reason.str().c_str());
     }
     return 0;

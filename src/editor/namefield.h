@@ -25,4 +25,16 @@ const std::size_t NAME_FIELD_LIMIT = 256;
 NameFieldEnd askForName(const std::string& question, const std::string& initial,
                         const std::function<std::string(const std::string&)>& take);
 
+// The same field for other text: the keys named in `hint`, at most `limit`
+// characters, and Tab handing the text to `complete` for what it becomes
+// (Tab does nothing without it).
+struct TextFieldOptions {
+    std::string hint;
+    std::size_t limit;
+    std::function<std::string(const std::string&)> complete;
+};
+NameFieldEnd askForText(const std::string& question, const std::string& initial,
+                        const TextFieldOptions& options,
+                        const std::function<std::string(const std::string&)>& take);
+
 #endif

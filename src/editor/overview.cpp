@@ -64,7 +64,7 @@ class Thumbnails {
             // says why on standard error.
             LevelReading reading;
             readLevelFile(levelPath(g_levelList[number]), reading);
-            slot.assign(reading.cells, reading.cells + GRID_CELLS);
+            slot.assign(reading.cells, reading.cells + LEVEL_CELLS);
         }
         return &slot[0];
     }
@@ -79,11 +79,11 @@ class Thumbnails {
 };
 
 // A rectangle's outline, `width` pixels wide, inside (x, y, w, h).
-void drawRing(int x, int y, int w, int h, int width, Uint8 r, Uint8 g, Uint8 b) {
-    fillScreenRect(x, y, w, width, r, g, b);
-    fillScreenRect(x, y + h - width, w, width, r, g, b);
-    fillScreenRect(x, y, width, h, r, g, b);
-    fillScreenRect(x + w - width, y, width, h, r, g, b);
+void drawRing(int x, int y, int w, int h, int width, const UiColour& colour) {
+    fillScreenRect(x, y, w, width, colour);
+    fillScreenRect(x, y + h - width, w, width, colour);
+    fillScreenRect(x, y, width, h, colour);
+    fillScreenRect(x + w - width, y, width, h, colour);
 }
 
 void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int number, int chosen) {
@@ -92,9 +92,9 @@ void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int num
     thumbnailPlace(layout, number, x, y);
     // A frame shows where an empty level lies; the open level's is white.
     if (number == g_currentLevel) {
-        drawRing(x - 1, y - 1, layout.width + 2, layout.height + 2, 1, 255, 255, 255);
+        drawRing(x - 1, y - 1, layout.width + 2, layout.height + 2, 1, UI_WHITE);
     } else {
-        drawRing(x - 1, y - 1, layout.width + 2, layout.height + 2, 1, 70, 70, 70);
+        drawRing(x - 1, y - 1, layout.width + 2, layout.height + 2, 1, UI_FRAME_GREY);
     }
     drawLevelPicture(x, y, layout.blockSize, thumbnails.of(number));
     char label[16];
@@ -103,7 +103,7 @@ void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int num
     if (number == chosen) {
         int rx, ry, rw, rh;
         tileBounds(layout, number, rx, ry, rw, rh);
-        drawRing(rx, ry, rw, rh, RING_WIDTH, 255, 255, 255);
+        drawRing(rx, ry, rw, rh, RING_WIDTH, UI_WHITE);
     }
 }
 
@@ -144,8 +144,8 @@ OverviewLayout overviewLayout(int count) {
     layout.blockSize = large ? 2 : 1;
     layout.columns = large ? LARGE_COLUMNS : 6;
     layout.rows = large ? LARGE_ROWS : 4;
-    layout.width = GRID_COLUMNS * layout.blockSize;
-    layout.height = GRID_ROWS * layout.blockSize;
+    layout.width = LEVEL_COLUMNS * layout.blockSize;
+    layout.height = LEVEL_ROWS * layout.blockSize;
     layout.stepX = large ? 106 : 52;
     layout.stepY = large ? 100 : 52;
     layout.firstX = (SCREEN_WIDTH - (layout.columns - 1) * layout.stepX - layout.width) / 2;

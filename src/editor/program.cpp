@@ -26,6 +26,7 @@
 #include "levelops.h"
 #include "levels.h"
 #include "overview.h"
+#include "pictureimport.h"
 #include "rename.h"
 #include "state.h"
 #include "statusbar.h"
@@ -300,6 +301,12 @@ void renameOpenLevel() {
     }
 }
 
+void importPicture() {
+    if (askToImportPicture() == WINDOW_CLOSED) {
+        saveAndQuit();
+    }
+}
+
 // What each command of the key table does; the keys themselves are only in
 // the table.
 struct CommandRun {
@@ -313,6 +320,7 @@ const CommandRun COMMAND_RUNS[] = {
     {COMMAND_MOVE_FORWARDS, moveForwards},   {COMMAND_MOVE_BACKWARDS, moveBackwards},
     {COMMAND_OVERVIEW, openOverview},        {COMMAND_RENAME, renameOpenLevel},
     {COMMAND_KEYS_SCREEN, showKeysScreen},   {COMMAND_SAVE_AND_QUIT, saveAndQuit},
+    {COMMAND_IMPORT_PICTURE, importPicture},
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-unsigned char g_grid[GRID_CELLS];
+unsigned char g_grid[LEVEL_CELLS];
 int g_changes;
 EditHistory g_history;
 unsigned long g_savedPosition;

@@ -15,18 +15,13 @@
 #include "regions.h"
 #include "shapes.h"
 
-// Grid geometry: the level's 40 columns by 30 rows (the level core's rule),
-// each an 8x8 pixel cell, fill the screen.
-const int GRID_COLUMNS = LEVEL_COLUMNS;
-const int GRID_ROWS = LEVEL_ROWS;
-const int GRID_CELLS = LEVEL_CELLS;
-const int CELL_SIZE = 8;
-const int SCREEN_WIDTH = 320;
-const int SCREEN_HEIGHT = 240;
+// The screen: the level core's LEVEL_COLUMNS by LEVEL_ROWS cells of
+// CELL_SIZE pixels fill it.
+const int SCREEN_WIDTH = LEVEL_COLUMNS * CELL_SIZE;
+const int SCREEN_HEIGHT = LEVEL_ROWS * CELL_SIZE;
 
 // The list has a slot for each level and slot 0, which is never used.
-const int MAX_LEVELS = MAX_LEVELS_IN_LIST;
-const int LEVEL_SLOTS = MAX_LEVELS + 1;
+const int LEVEL_SLOTS = MAX_LEVELS_IN_LIST + 1;
 
 // Direction codes, shared by the cursor, changeLevel and swapLevel.
 enum Direction {
@@ -84,10 +79,10 @@ inline int cellIndex(int x, int y) {
 }
 
 // --- The level being edited ---
-extern unsigned char g_grid[GRID_CELLS]; // colour codes, column-major (cellIndex)
-extern int g_changes;                    // 1 while the grid holds unsaved edits
-extern EditHistory g_history;            // undo and redo steps of the open level
-extern unsigned long g_savedPosition;    // historyPosition of the grid as last opened or saved
+extern unsigned char g_grid[LEVEL_CELLS]; // colour codes, column-major (cellIndex)
+extern int g_changes;                     // 1 while the grid holds unsaved edits
+extern EditHistory g_history;             // undo and redo steps of the open level
+extern unsigned long g_savedPosition;     // historyPosition of the grid as last opened or saved
 
 // --- The level list ---
 extern std::string g_levelList[LEVEL_SLOTS]; // names of level files, slots 1..g_noLevels
@@ -108,13 +103,13 @@ extern int g_gridLines;            // 1 while g shows lines between cells (scale
 extern int g_quit;                         // set by the help screen's quit commands
 extern volatile sig_atomic_t g_stopSignal; // SIGINT, SIGTERM or SIGHUP received (its number),
                                            // set only by the signal handler; 0 before any
-extern int g_resourcesReleased; // 1 once the font and SDL were released for the game
-extern int g_scale;             // window pixels per screen pixel, 1 (the handheld) to 6
-extern int g_statusBar;         // 1 when the window has the status bar under the picture
-                                // (started with --scale): then draw's `screen` is never the window
-extern int g_windowSystem;      // 1 when a window system shows the editor: the pointer may show
-extern TTF_Font* font10;        // Vera.ttf at point size 10
-extern SDL_Joystick* joystick;  // joystick 0, kept open so SDL reports its buttons
+extern int g_resourcesReleased;            // 1 once the font and SDL were released for the game
+extern int g_scale;                        // window pixels per screen pixel, 1 (the handheld) to 6
+extern int g_statusBar;                    // 1 when the window has the status bar under the picture
+                        // (started with --scale): then draw's `screen` is never the window
+extern int g_windowSystem;     // 1 when a window system shows the editor: the pointer may show
+extern TTF_Font* font10;       // Vera.ttf at point size 10
+extern SDL_Joystick* joystick; // joystick 0, kept open so SDL reports its buttons
 
 // True while a SIGINT, SIGTERM or SIGHUP has come that the editor has not
 // acted on yet.

@@ -71,7 +71,14 @@ std::string toolContent(int) {
     }
 }
 
+// A word about the last thing done, shown where the level is named until
+// the next key or click.
+std::string notice;
+
 std::string levelContent(int) {
+    if (!notice.empty() && levelShown == 0) {
+        return notice;
+    }
     const int level = levelShown != 0 ? levelShown : g_currentLevel;
     if (level < 1) {
         return "no level";
@@ -91,14 +98,14 @@ std::string answersContent(int) {
 
 // --- Drawing into the bar ---
 
-void fill(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+void fill(int x, int y, int w, int h, const UiColour& colour) {
     SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                      static_cast<Uint16>(h)};
-    SDL_FillRect(bar, &rect, SDL_MapRGB(bar->format, r, g, b));
+    SDL_FillRect(bar, &rect, SDL_MapRGB(bar->format, colour.r, colour.g, colour.b));
 }
 
 void fillBackground(int x, int w) {
-    fill(x, 0, w, STATUS_BAR_HEIGHT, 48, 48, 48);
+    fill(x, 0, w, STATUS_BAR_HEIGHT, UI_BAR_GREY);
 }
 
 struct Slot;
@@ -124,15 +131,16 @@ void drawSwatch(Slot& slot, const std::string& content) {
     const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP;
     if (content == "framed") {
         const int g = STATUS_FRAME_GAP;
-        fill(x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g, 255, 255, 255);
-        fill(x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2, SWATCH_SIZE + 2 * g - 2, 0, 0,
-             0);
+        fill(x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g, UI_WHITE);
+        fill(x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2, SWATCH_SIZE + 2 * g - 2,
+             UI_BLACK);
     }
-    fill(x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, b.r, b.g, b.b);
+    const UiColour block = {b.r, b.g, b.b};
+    fill(x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, block);
 }
 
 SDL_Surface* renderWhite(const std::string& line) {
-    SDL_Color white = {255, 255, 255, 0};
+    const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
     return TTF_RenderText_Solid(font10, line.c_str(), white);
 }
 
@@ -211,9 +219,7 @@ void layOutSlots() {
         addSlot(left, left + SWATCH_STEP, i, swatchContent, drawSwatch, 0, 0);
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
-    int hintWidth = 0;
-    int hintHeight = 0;
-    TTF_SizeText(font10, KEYS_HINT, &hintWidth, &hintHeight);
+    const int hintWidth = textWidth(KEYS_HINT);
     const int hintX = SCREEN_WIDTH - HINT_RIGHT_MARGIN - hintWidth;
     addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, NULL, CELL_TEXT_X, TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X,
@@ -325,6 +331,10 @@ void forgetStatusBar() {
         SDL_FreeSurface(bar);
         bar = NULL;
     }
+}
+
+void showStatusNotice(const std::string& text) {
+    notice = text;
 }
 
 void showLevelInStatusBar(int number) {

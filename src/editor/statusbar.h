@@ -62,6 +62,10 @@ void forgetStatusBar();
 // shows another level than the open one, 0 to follow the open level again.
 void showLevelInStatusBar(int number);
 
+// Shows `text` where the bar names the open level, until it is called with
+// "" (input does so at the next key or click on the editor screen).
+void showStatusNotice(const std::string& text);
+
 // While a question waits: the bar shows its two answers with their keys,
 // "e: Save   q: Discard changes", in place of everything else (the
 // question's own words for its Y and SELECT answers; NULL for a question

@@ -128,8 +128,9 @@ int runRender(const std::string& workPrefix, const std::string& level, const std
         return 2;
     }
     LevelPicture picture;
-    fillPicture(picture, LEVEL_COLUMNS * 8 * scale, LEVEL_ROWS * 8 * scale, PICTURE_EMPTY);
-    drawLevel(reading.cells, 8 * scale, 0, 0, picture);
+    fillPicture(picture, LEVEL_COLUMNS * CELL_SIZE * scale, LEVEL_ROWS * CELL_SIZE * scale,
+                PICTURE_EMPTY);
+    drawLevel(reading.cells, CELL_SIZE * scale, 0, 0, picture);
     return writeLevelPicture(out, picture) == 0 ? 0 : 2;
 }
 

@@ -74,7 +74,7 @@ const char* const IMPORT_HELP =
     "would drop, a name with a control character or one a FAT card cannot hold\n"
     "(\"*:<>?\\| or a trailing dot or space), an existing level without\n"
     "--replace, also in another spelling (--replace keeps that spelling), a\n"
-    "full list (254 levels), and a level directory that an editor or tool has\n"
+    "full list (" MAX_LEVELS_TEXT " levels), and a level directory that an editor or tool has\n"
     "open.\n"
     "\n"
     "The seven colours (the editor's X cycles through the six block colours in\n"

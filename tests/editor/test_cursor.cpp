@@ -142,24 +142,21 @@ TEST_F(CursorTest, DrawsInTheColourChosenWithX) {
     expectRing(160, 24, BLACK, GREEN);
 }
 
-// The seam the fixture uses: after resetCursorFlash the next cursor starts a
-// new period in phase 0, timed from then.
-TEST_F(CursorTest, ResetStartsTheFlashingAnew) {
+// The first cursor drawn starts the first period in phase 0, whatever the
+// clock reads then; phase 1 begins past its first 250 ms, the next period
+// 500 ms after the start.
+TEST_F(CursorTest, TheFlashingIsTimedFromTheFirstCursorDrawn) {
     g_X = 2;
     g_Y = 2;
     struct Step {
         Uint32 clock;
-        bool reset; // before drawing
         int phase;
     };
-    const Step steps[] = {{1000, false, 0}, {1300, false, 1}, {1300, true, 0},
-                          {1550, false, 0}, {1551, false, 1}, {1800, false, 0}};
+    const Step steps[] = {{1000, 0}, {1250, 0}, {1251, 1}, {1499, 1},
+                          {1500, 0}, {1750, 0}, {1751, 1}, {2000, 0}};
     for (const Step& s : steps) {
-        SCOPED_TRACE(testing::Message() << "at " << s.clock << (s.reset ? " after a reset" : ""));
+        SCOPED_TRACE(testing::Message() << "at " << s.clock);
         setTestClock(s.clock);
-        if (s.reset) {
-            resetCursorFlash();
-        }
         prepareScreen();
         drawCursor();
         if (s.phase == 0) {

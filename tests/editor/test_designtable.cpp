@@ -243,8 +243,8 @@ TEST_F(DesignTest, EachToolIsOneUndoStep) {
         }
     }
     std::vector<std::string> outside;
-    for (int x = 0; x < GRID_COLUMNS; ++x) {
-        for (int y = 0; y < GRID_ROWS; ++y) {
+    for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+        for (int y = 0; y < LEVEL_ROWS; ++y) {
             if (x < 2 || x > 6 || y < 2 || y > 6) {
                 outside.push_back(std::to_string(x) + "," + std::to_string(y) + ",s");
             }
@@ -491,7 +491,7 @@ TEST_F(DesignTest, LevelWideEditsAreOneUndoStepEach) {
         openLevel(1);
         g_changes = 0;
         const std::string before = gridBytes();
-        std::string expected(GRID_CELLS, 'e');
+        std::string expected(LEVEL_CELLS, 'e');
         for (const std::string& change : c.cells) {
             int x, y;
             char code;

@@ -23,8 +23,8 @@ namespace {
 // The grid as 30 rows of 40 codes, '.' for an empty cell.
 std::string picture() {
     std::string text;
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
             text += cell(x, y) == 'e' ? '.' : static_cast<char>(cell(x, y));
         }
         text += '\n';
@@ -308,11 +308,11 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
             }
             runInputStep(); // one frame per event: no run of motion to join
         }
-        std::string expected(GRID_CELLS, 'e');
+        std::string expected(LEVEL_CELLS, 'e');
         for (auto [x, y] : c.painted) {
             expected[cellIndex(x, y)] = 'w';
         }
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_grid), GRID_CELLS), expected) << picture();
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_grid), LEVEL_CELLS), expected) << picture();
         EXPECT_EQ(g_X, c.cursorX);
         EXPECT_EQ(g_Y, c.cursorY);
         EXPECT_EQ(g_changes, c.changes);
@@ -327,7 +327,7 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
     pushMotion(316, 236, HELD_RIGHT);
     pushMouseButton(RIGHT, false, 316, 236);
     runQueuedFrames();
-    for (int x = 0; x < GRID_COLUMNS; ++x) {
+    for (int x = 0; x < LEVEL_COLUMNS; ++x) {
         EXPECT_EQ(cell(x, 29), 'e') << "column " << x;
         EXPECT_EQ(cell(x, 28), 'w') << "column " << x;
     }
@@ -345,8 +345,8 @@ TEST_F(EditorTest, FastDragAcrossTheWholeGridLeavesAConnectedPath) {
     // joined to the next across an edge, so a painted wall has no gap.
     int painted = 0;
     int ends = 0;
-    for (int x = 0; x < GRID_COLUMNS; ++x) {
-        for (int y = 0; y < GRID_ROWS; ++y) {
+    for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+        for (int y = 0; y < LEVEL_ROWS; ++y) {
             if (cell(x, y) != 'w') {
                 continue;
             }

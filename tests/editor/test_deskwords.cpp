@@ -203,7 +203,7 @@ TEST_F(DeskTest, DragsStayInTheGrid) {
         }
         pushMouseButton(c.button, false, c.path.back().first, c.path.back().second);
         runQueuedFrames(20);
-        std::string expected(GRID_CELLS, static_cast<char>(background));
+        std::string expected(LEVEL_CELLS, static_cast<char>(background));
         for (const auto& p : c.painted) {
             expected[cellIndex(p.first, p.second)] = c.button == SDL_BUTTON_RIGHT ? 'e' : 'w';
         }

@@ -17,7 +17,7 @@ namespace {
 // A grid holding every colour code, bytes that are no code, and empty cells.
 void fillMixedGrid() {
     const unsigned char bytes[] = {'e', 'w', 'f', 'd', 'b', 's', 'i', 0xFF, 0, 'W', 'e', 'e'};
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         g_grid[i] = bytes[(i * 7 + i / 30) % sizeof bytes];
     }
 }
@@ -47,8 +47,8 @@ class FrameTest : public EditorTest {
         };
         const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
         fill(0, 0, 320, 240, black);
-        for (int y = 0; y < GRID_ROWS; ++y) {
-            for (int x = 0; x < GRID_COLUMNS; ++x) {
+        for (int y = 0; y < LEVEL_ROWS; ++y) {
+            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
                 const BlockColour* b = blockColourOf(g_grid[cellIndex(x, y)]);
                 if (b != nullptr) {
                     fill(x * 8, y * 8, 8, 8, SDL_MapRGB(screen->format, b->r, b->g, b->b));

@@ -54,7 +54,7 @@ void expectListFile(const std::string& before, const std::string& names) {
 }
 
 int nonEmptyCells() {
-    return static_cast<int>(GRID_CELLS - std::count(g_grid, g_grid + GRID_CELLS, 'e'));
+    return static_cast<int>(LEVEL_CELLS - std::count(g_grid, g_grid + LEVEL_CELLS, 'e'));
 }
 
 class LevelOpsTest : public EditorTest {

@@ -78,7 +78,7 @@ TEST_F(EditorTest, SaveLevelWritesRowsOfColumnMajorGridAndReadsBack) {
     EXPECT_TRUE(noTempFiles());
 
     // Reading back restores every cell; the non-codes have become 'e'.
-    unsigned char saved[GRID_CELLS];
+    unsigned char saved[LEVEL_CELLS];
     memcpy(saved, g_grid, sizeof saved);
     saved[cellIndex(2, 3)] = saved[cellIndex(3, 3)] = saved[cellIndex(4, 3)] = 'e';
     memset(g_grid, 'x', sizeof g_grid);
@@ -141,7 +141,7 @@ TEST_F(EditorTest, OpenLevelOfDamagedFiles) {
         for (const Probe& p : c.probes) {
             EXPECT_EQ(g_grid[cellIndex(p.x, p.y)], p.value) << "cell " << p.x << "," << p.y;
         }
-        for (int i = 0; i < GRID_CELLS; ++i) {
+        for (int i = 0; i < LEVEL_CELLS; ++i) {
             ASSERT_NE(g_grid[i], 'x') << "cell byte " << i << " not assigned";
         }
     }
@@ -214,7 +214,7 @@ TEST_F(EditorTest, AppendNewLevelSkipsNamesWhoseFilesExist) {
 
     // The blank file opens as a grid of empty blocks.
     openLevel(2);
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         ASSERT_EQ(g_grid[i], 'e') << i;
     }
 }
@@ -634,8 +634,8 @@ TEST_F(EditorTest, OpenLevelOfNoRegularFileNeverWaits) {
         ChildResult child = runInChild([]() {
             memset(g_grid, 'w', sizeof g_grid);
             openLevel(1);
-            return g_currentLevel == 1 && g_grid[0] == 0xFF && g_grid[GRID_CELLS - 1] == 0xFF ? 0
-                                                                                              : 1;
+            return g_currentLevel == 1 && g_grid[0] == 0xFF && g_grid[LEVEL_CELLS - 1] == 0xFF ? 0
+                                                                                               : 1;
         });
         ASSERT_TRUE(child.exited) << "signal " << child.status;
         EXPECT_EQ(child.status, 0);
@@ -681,7 +681,7 @@ TEST_F(EditorTest, LevelThatIsASymlinkIsReplacedNeverWrittenThrough) {
     ASSERT_EQ(lstat("data/levels/lvl", &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0644u);
-    EXPECT_EQ(static_cast<int>(info.st_size), GRID_ROWS * (GRID_COLUMNS + 1));
+    EXPECT_EQ(static_cast<int>(info.st_size), LEVEL_ROWS * (LEVEL_COLUMNS + 1));
     EXPECT_EQ(readFile("outside"), "not a level");
     ASSERT_EQ(stat("outside", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 04755u);

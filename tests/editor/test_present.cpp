@@ -239,9 +239,8 @@ TEST_F(PresentTest, SmallChangesPresentOnlyTheirCells) {
         openLevel(1);
         g_X = g_Y = 5;
         g_currentColorCode = 'w';
-        resetCursorFlash();
         ASSERT_EQ(openScreenAtDepth(3, depth), 0);
-        setTestClock(1000);
+        setTestClock(1000); // the flashing, started at 1000 by the first depth, is in phase 0
         ASSERT_EQ(drawEditorScreen(), 1);
         presentScreen();
         for (const Case& c : cases) {

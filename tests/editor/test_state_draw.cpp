@@ -139,7 +139,7 @@ TEST_F(DrawTest, ColourCycleSkipsEmpty) {
         drawPicture();
         EXPECT_EQ(pixel(12 * 8 + 1, 7 * 8), onScreen(c.r, c.g, c.b));
     }
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
         ASSERT_EQ(g_grid[i], 'd') << "cell byte " << i;
     }
 
@@ -176,7 +176,7 @@ TEST_F(DrawTest, PaintAndEraseWriteOnlyTheCursorCell) {
         g_currentColorCode = 'b';
         g_changes = 0;
         c.edit();
-        for (int i = 0; i < GRID_CELLS; ++i) {
+        for (int i = 0; i < LEVEL_CELLS; ++i) {
             ASSERT_EQ(g_grid[i], i == c.index ? c.after : c.before) << "cell byte " << i;
         }
         EXPECT_EQ(g_changes, 1);

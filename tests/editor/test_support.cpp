@@ -200,7 +200,7 @@ unsigned char cell(int x, int y) {
 }
 
 std::string gridBytes() {
-    return std::string(reinterpret_cast<const char*>(g_grid), GRID_CELLS);
+    return std::string(reinterpret_cast<const char*>(g_grid), LEVEL_CELLS);
 }
 
 void runFrame() {
@@ -327,10 +327,9 @@ void EditorTest::SetUp() {
     ASSERT_NE(font10, nullptr);
     screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
-    // A fresh screen, and the cursor's flashing starts anew: every case
-    // begins as the editor does, also when one process runs them all.
+    // A fresh screen: every case begins as the editor does. (Each case runs
+    // in a process of its own, so the cursor's flashing starts anew too.)
     forgetScreen();
-    resetCursorFlash();
 }
 
 void EditorTest::TearDown() {

@@ -569,5 +569,5 @@ TEST_F(UndoTest, UndoWhileAStrokeIsHeldStartsANewStepForTheRest) {
     ASSERT_EQ(cell(1, 2), 'w');
     undo();
     runFrames();
-    EXPECT_EQ(gridBytes(), std::string(GRID_CELLS, 'e'));
+    EXPECT_EQ(gridBytes(), std::string(LEVEL_CELLS, 'e'));
 }

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: Zlib
+// Ctrl+I: the path field, its Tab completion, and the picture put into the
+// open level.
+#include "pictureimport.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "draw.h"
+#include "edits.h"
+#include "input.h"
+#include "namefield.h"
+#include "picturefile.h"
+#include "state.h"
+#include "statusbar.h"
+
+namespace {
+
+// A path as long as the system takes.
+const std::size_t PATH_FIELD_LIMIT = 4095;
+// The reason's room in the field, as the name field lays it out.
+const int REASON_WIDTH = SCREEN_WIDTH - 40;
+
+// The directory of the last picture imported in this run, ending in '/'.
+std::string lastDirectory;
+
+std::string directoryPart(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The reason cut to the field's room, with "..." where it was cut.
+std::string fitted(std::string reason) {
+    if (textWidth(reason.c_str()) <= REASON_WIDTH) {
+        return reason;
+    }
+    while (!reason.empty() && textWidth((reason + "...").c_str()) > REASON_WIDTH) {
+        reason.erase(reason.size() - 1);
+    }
+    return reason + "...";
+}
+
+std::string importPicture(const std::string& path) {
+    if (path.empty()) {
+        return "type the path of a PNG picture";
+    }
+    unsigned char cells[LEVEL_CELLS];
+    std::vector<FarBlock> far;
+    std::string reason;
+    const int read = readLevelPicture(path, cells, far, reason);
+    if (read == PNG_SIZE_REFUSED) {
+        return fitted(reason + ", not a multiple of 40x30");
+    }
+    if (read != 0) {
+        return fitted(reason);
+    }
+    dropFloatingPaste();
+    dropSelection();
+    cancelShape();
+    replaceGrid(cells);
+    lastDirectory = directoryPart(path);
+    char counted[48];
+    snprintf(counted, sizeof counted, "%u far off", static_cast<unsigned>(far.size()));
+    showStatusNotice(far.empty() ? "Imported" : counted);
+    return "";
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+std::string completePath(const std::string& typed) {
+    const std::string directory = directoryPart(typed);
+    const std::string start = typed.substr(directory.size());
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == NULL) {
+        return typed;
+    }
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || (name[0] == '.' && (start.empty() || start[0] != '.'))) {
+            continue;
+        }
+        if (name.compare(0, start.size(), start) == 0) {
+            matches.push_back(name);
+        }
+    }
+    closedir(dir);
+    if (matches.empty()) {
+        return typed;
+    }
+    std::string shared = matches[0];
+    for (size_t i = 1; i < matches.size(); ++i) {
+        size_t n = 0;
+        while (n < shared.size() && n < matches[i].size() && shared[n] == matches[i][n]) {
+            ++n;
+        }
+        shared.erase(n);
+    }
+    std::string completed = directory + shared;
+    if (matches.size() == 1 && isDirectory(completed)) {
+        completed += '/';
+    }
+    return completed;
+}
+
+int askToImportPicture() {
+    TextFieldOptions options;
+    options.hint = "Return - import, Tab - complete, Escape - cancel";
+    options.limit = PATH_FIELD_LIMIT;
+    options.complete = completePath;
+    const NameFieldEnd end =
+        askForText("Picture to import into this level (PNG):", lastDirectory, options,
+                   importPicture);
+    return end == NAME_WINDOW_CLOSED ? WINDOW_CLOSED : 0;
+}

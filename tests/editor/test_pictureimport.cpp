@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: Zlib
+// Ctrl+I: a picture brought into the open level through the path field,
+// read as tumbrix-levels import reads it; pictures that cannot be read;
+// Tab completion and the directory the field starts in.
+#include "test_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include "draw.h"
+#include "edits.h"
+#include "input.h"
+#include "levels.h"
+#include "pictureimport.h"
+#include "program.h"
+#include "state.h"
+#include "statusbar.h"
+
+namespace {
+
+struct Rgba {
+    unsigned char r, g, b, a;
+};
+
+// A picture of 40x30 blocks, each `block` pixels square, all black but for
+// the blocks given, written as an RGBA PNG.
+struct Block {
+    int x, y;
+    Rgba colour;
+};
+void writePicture(const std::string& path, int block, const std::vector<Block>& blocks,
+                  int width = 40, int height = 30) {
+    const int w = width * block, h = height * block;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 0);
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255; // opaque black
+    }
+    for (const Block& b : blocks) {
+        for (int y = b.y * block; y < (b.y + 1) * block; ++y) {
+            for (int x = b.x * block; x < (b.x + 1) * block; ++x) {
+                unsigned char* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = b.colour.r;
+                p[1] = b.colour.g;
+                p[2] = b.colour.b;
+                p[3] = b.colour.a;
+            }
+        }
+    }
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, NULL), 0)
+        << image.message;
+}
+
+void pushKeyDown(SDLKey key, SDLMod mod = KMOD_NONE) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.type = e.type;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+// Lower-case names, digits, '/', '.', '_' and '-' are their own keys.
+void typeText(const std::string& text) {
+    for (char c : text) {
+        pushKeyDown(static_cast<SDLKey>(c));
+    }
+}
+
+class ImportTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        makeLevels({"a", "b"});
+        writeFile("data/levels/a", markedLevel('d'));
+        openLevel(1);
+        g_changes = 0;
+    }
+    // Ctrl+I, the path typed, Return, then Escape for a field that stays;
+    // the frame loop's step runs the field.
+    void import(const std::string& path) {
+        pushKeyDown(SDLK_i, KMOD_LCTRL);
+        typeText(path);
+        pushKeyDown(SDLK_RETURN);
+        pushKeyDown(SDLK_ESCAPE);
+        runInputStep();
+        discardEvents();
+    }
+};
+
+const Rgba WHITE_PX = {255, 255, 255, 255};
+const Rgba RED_PX = {255, 0, 0, 255};
+const Rgba PINK_PX = {255, 75, 255, 255};
+const Rgba PALE_PINK_PX = {255, 192, 203, 255}; // pink as a person would call it
+const Rgba CLEAR_PX = {255, 255, 255, 0};       // transparent: empty
+const Rgba FAR_PX = {128, 64, 0, 255};          // brown: far from every block colour
+
+} // namespace
+
+// A picture of each size the pack program takes replaces the grid as one
+// undo step, with its colours matched as the pack program matches them; no
+// file is written, and the bar counts the blocks far from every colour.
+TEST_F(ImportTest, APictureReplacesTheGridAsOneUndoStep) {
+    g_statusBar = 1;
+    ASSERT_EQ(openScreen(2), 0);
+    struct Case {
+        const char* name;
+        int block; // pixels a block: 40x30, 320x240
+    };
+    for (const Case& c : {Case{"40x30", 1}, Case{"320x240", 8}}) {
+        SCOPED_TRACE(c.name);
+        writePicture("level.png", c.block,
+                     {{0, 0, WHITE_PX},
+                      {39, 29, RED_PX},
+                      {5, 6, PINK_PX},
+                      {6, 6, PALE_PINK_PX},
+                      {7, 6, CLEAR_PX},
+                      {8, 6, FAR_PX}});
+        const std::string before = gridBytes();
+        const std::string file = readFile("data/levels/a");
+        g_X = g_Y = 3;
+        pushKey(SDLK_d, true); // paint (3, 3) first: the import replaces it
+        pushKey(SDLK_d, false);
+        runQueuedFrames(20);
+        ASSERT_EQ(cell(3, 3), 'w');
+        import("level.png");
+        EXPECT_EQ(cell(0, 0), 'w');
+        EXPECT_EQ(cell(39, 29), 'd');
+        EXPECT_EQ(cell(5, 6), 's');
+        EXPECT_EQ(cell(6, 6), 's') << "pale pink is pink";
+        EXPECT_EQ(cell(7, 6), 'e') << "transparent is empty";
+        EXPECT_NE(cell(8, 6), 'e') << "a far colour becomes the nearest block colour";
+        EXPECT_EQ(cell(3, 3), 'e') << "the whole grid is the picture's";
+        EXPECT_EQ(g_changes, 1);
+        EXPECT_EQ(readFile("data/levels/a"), file) << "no file is written until saved";
+        drawEditorScreen();
+        presentScreen();
+        SDL_Surface* text = TTF_RenderText_Solid(font10, "2 far off", SDL_Color{255, 255, 255, 0});
+        ASSERT_NE(text, nullptr);
+        int wrong = 0;
+        SDL_Surface* window = SDL_GetVideoSurface();
+        SDL_LockSurface(window);
+        for (int y = 0; y < text->h && TEXT_Y + y < STATUS_BAR_HEIGHT; ++y) {
+            for (int x = 0; x < text->w; ++x) {
+                const bool glyph = static_cast<const Uint8*>(text->pixels)[y * text->pitch + x] != 0;
+                Uint8 r, g, b;
+                SDL_GetRGB(reinterpret_cast<Uint16*>(static_cast<Uint8*>(window->pixels) +
+                                                     (SCREEN_HEIGHT + TEXT_Y + y) * 2 *
+                                                         window->pitch)[(LEVEL_TEXT_X + x) * 2],
+                           window->format, &r, &g, &b);
+                wrong += glyph != (r == 255 && g == 255 && b == 255);
+            }
+        }
+        SDL_UnlockSurface(window);
+        SDL_FreeSurface(text);
+        EXPECT_EQ(wrong, 0) << "the bar shows 2 far off: brown, and pale pink taken as pink";
+
+        pushKey(SDLK_z, true, KMOD_LCTRL);
+        pushKey(SDLK_z, false, KMOD_LCTRL);
+        runQueuedFrames(20);
+        EXPECT_EQ(cell(3, 3), 'w') << "one undo gives the grid as it was";
+        EXPECT_EQ(cell(0, 0), 'd');
+        pushKey(SDLK_z, true, KMOD_LCTRL);
+        pushKey(SDLK_z, false, KMOD_LCTRL);
+        runQueuedFrames(20);
+        EXPECT_EQ(gridBytes(), before);
+        EXPECT_EQ(g_changes, 0);
+    }
+}
+
+// What cannot be read is refused in the field, which says why and stays;
+// the grid and the files are as they were.
+TEST_F(ImportTest, APictureThatCannotBeReadChangesNothing) {
+    mkdir("folder", 0777);
+    writeFile("notes.png", "these are words, not a picture\n");
+    writePicture("odd.png", 1, {{0, 0, WHITE_PX}}, 41, 30);
+    writePicture("whole.png", 8, {{0, 0, WHITE_PX}});
+    const std::string whole = readFile("whole.png");
+    writeFile("cut.png", whole.substr(0, whole.size() / 2));
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* reason; // nullptr: a reason libpng words
+    };
+    const Case cases[] = {
+        {"no such file", "missing.png", "No such file or directory"},
+        {"a directory", "folder", "not a regular file"},
+        {"no PNG", "notes.png", "not a PNG file"},
+        {"a size import refuses", "odd.png", "the picture is 41x30 pixels, not a multiple of 40x30"},
+        {"a cut-off PNG", "cut.png", nullptr},
+        {"nothing typed", "", "type the path of a PNG picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string grid = gridBytes();
+        bool shown = false;
+        bool stayed = false;
+        pushKeyDown(SDLK_i, KMOD_LCTRL);
+        typeText(c.path);
+        pushKeyDown(SDLK_RETURN);
+        pushKeyDown(SDLK_ESCAPE);
+        setWaitHook([&] {
+            if (pendingEvents() == 1) {
+                stayed = true;
+                shown = c.reason != nullptr ? bool(textAt(20, 90, c.reason))
+                                            : anyWhite(20, 90, 280, 14);
+            }
+        });
+        runInputStep();
+        setWaitHook(nullptr);
+        discardEvents();
+        EXPECT_TRUE(stayed) << "the field stays after Return";
+        EXPECT_TRUE(shown) << "the field says why";
+        EXPECT_EQ(gridBytes(), grid);
+        EXPECT_EQ(g_changes, 0);
+    }
+}
+
+TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
+    mkdir("pics", 0777);
+    mkdir("pics/more", 0777);
+    writePicture("pics/room.png", 1, {{1, 1, RED_PX}});
+    writePicture("pics/roof.png", 1, {{2, 2, RED_PX}});
+    writeFile("pics/.hidden.png", "x");
+    struct Completion {
+        const char* typed;
+        const char* want;
+    };
+    const Completion completions[] = {
+        {"pi", "pics/"},             // the one match, a directory
+        {"pics/r", "pics/roo"},      // what both share
+        {"pics/room", "pics/room.png"},
+        {"pics/m", "pics/more/"},
+        {"pics/x", "pics/x"},        // nothing matches
+        {"pics/.h", "pics/.hidden.png"},
+        {"nowhere/a", "nowhere/a"},  // no such directory
+    };
+    for (const Completion& c : completions) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(completePath(c.typed), c.want);
+    }
+    mkdir("solo", 0777);
+    writeFile("solo/a.png", "x");
+    writeFile("solo/.b.png", "x");
+    EXPECT_EQ(completePath("solo/"), "solo/a.png") << "hidden names need a dot";
+
+    // In the field: Tab twice, the rest typed, Return.
+    pushKeyDown(SDLK_i, KMOD_LCTRL);
+    typeText("pi");
+    pushKeyDown(SDLK_TAB);
+    typeText("roo");
+    pushKeyDown(SDLK_TAB);
+    typeText("m");
+    pushKeyDown(SDLK_TAB);
+    pushKeyDown(SDLK_RETURN);
+    runInputStep();
+    EXPECT_EQ(cell(1, 1), 'd') << "pics/room.png imported";
+    EXPECT_EQ(cell(0, 0), 'e');
+
+    // The next field starts in pics/.
+    bool startsThere = false;
+    pushKeyDown(SDLK_i, KMOD_LCTRL);
+    pushKeyDown(SDLK_ESCAPE);
+    setWaitHook([&] {
+        if (pendingEvents() == 1) {
+            startsThere = bool(textAt(20, 68, "pics/_"));
+        }
+    });
+    runInputStep();
+    setWaitHook(nullptr);
+    EXPECT_TRUE(startsThere);
+    EXPECT_EQ(cell(1, 1), 'd') << "Escape imports nothing";
+}

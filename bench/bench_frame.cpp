@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Benchmarks on SDL's dummy video driver: drawing the editor's frame for an
 // empty, a mixed and a full level on the 320x240 16-bit screen, the reading
 // that start-up does with 254 levels, and opening the overview with 254.

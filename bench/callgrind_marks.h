@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The marks around the measured frames: callgrind's client requests when its
 // header was found, nothing otherwise.
 #ifndef TUMBRIX_CALLGRIND_MARKS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Preloaded into the editor (LD_PRELOAD) to measure its frames: leaves the
 // help screen with START, then queues one X press for each of
 // TUMBRIX_BENCH_FRAMES frames (default 200), so every frame has a new cursor

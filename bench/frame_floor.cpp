@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The floor of a frame's cost: SDL alone clearing the 320x240 16-bit screen
 // and presenting it, TUMBRIX_BENCH_FRAMES times (default 200).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The cost of the editor's frames in a real window: run in an X server, it
 // draws and presents a full level at the scale given, then
 // TUMBRIX_BENCH_FRAMES more frames (default 100), counted by callgrind: each

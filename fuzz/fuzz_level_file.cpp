@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fuzz target: any bytes as a level file. Opening it never fails the
 // editor, saving it writes a whole level, and the saved level opens and
 // saves again to the same bytes.

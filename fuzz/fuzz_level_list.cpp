@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fuzz target: any bytes as the level-list file. Start-up reads it without
 // waiting or growing, keeps only names a list may hold, and what the editor
 // then saves is whole levels and a list that reads back the same.

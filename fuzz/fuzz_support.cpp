@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The fuzz targets' working directory and their checks.
 #include "fuzz_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What both fuzz targets share: a private working directory laid out like
 // the editor's, with every kind of entry a card can hold, and the checks
 // that hold after any input.

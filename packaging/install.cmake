@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # What `cmake --install` puts where, in the usual places of a Debian system,
 # and the .deb that `cpack -G DEB` makes of it.
 
@@ -25,6 +26,11 @@ install(FILES packaging/tumbrix-editor.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/tumbrix-editor.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+
+# The licence, where Debian keeps a package's (zlib, like SDL_ttf's), and
+# the software centres' description of the editor.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/tumbrix-editor.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The .deb: the libraries' packages come from dpkg-shlibdeps, the font's is
 # named, since the programs open it by its path.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Configures and builds the editor, its tests and benchmarks in ./build (or
 # $1), with every compiler warning an error, passing any further arguments
 # to cmake.

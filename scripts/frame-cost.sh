@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Zlib
 # Instructions per frame, counted by callgrind on SDL's dummy video driver:
 # the real editor drawing a full level (and an empty one) for a fixed number
 # of frames, each with a new cursor colour to draw; the full level again in

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Builds the fuzz targets of the list reader and the level reader with clang
 # (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in ./build-fuzz
 # and runs each for a short fixed time: the seed corpus in fuzz/corpus/ is

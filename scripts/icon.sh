@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Draws the editor's menu icon from one small grid of blocks, in the
 # editor's six colours, each block 8 by 8 pixels with a 1-pixel black seam:
 # packaging/tumbrix-editor.svg (scalable) and packaging/tumbrix-editor.png

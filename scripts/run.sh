@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Sets up, builds the editor and tumbrix-levels (quietly) and starts the
 # editor in ./workdir, a working directory that keeps your levels between runs
 # (git ignores it), in a window three times the handheld's screen. Arguments go to the editor and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Draws a small sample level pack of simple shapes in a temporary directory,
 # checks it and makes the README's contact sheet of it with tumbrix-levels:
 # docs/level-pack-sheet.png.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Zlib
 # Regenerates the README's screenshots, docs/screenshots/editor.png (the
 # editor screen with a few blocks painted), docs/screenshots/help.png (the
 # help screen), docs/screenshots/desktop.png (the whole window with its

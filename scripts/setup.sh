@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Installs, from Debian's packages, everything the editor's build, the editor
 # itself and its tests need, and any packages named as arguments. Safe to run
 # again; quick when all is installed.
@@ -11,7 +12,7 @@ packages="
   xvfb xdotool x11-apps imagemagick libx11-dev
   fusefat dosfstools
   clang-format
-  dpkg-dev file groff-base desktop-file-utils
+  dpkg-dev file groff-base desktop-file-utils appstream libxml2-utils
   clang libclang-rt-14-dev
   g++-arm-linux-gnueabi qemu-user googletest
   $*

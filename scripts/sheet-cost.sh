@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Zlib
 # The cost of a contact sheet of a full pack: 254 levels of mixed blocks
 # drawn by tumbrix-levels sheet, counted by callgrind (instructions), with the
 # peak memory from /usr/bin/time -v and the size of the picture.

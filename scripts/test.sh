@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # The whole test command: sets up, then builds and tests the editor in named
 # runs. Every run goes ahead even when an earlier one failed; the last line
 # says whether all passed or which failed, and the status is non-zero then.

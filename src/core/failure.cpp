@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The failure line shared by the editor and the level-pack program.
 #include "failure.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The failure line: how both programs report what went wrong, one line on
 // standard error. The lowest floor of the project: no SDL, no editor state.
 #ifndef TUMBRIX_FAILURE_H

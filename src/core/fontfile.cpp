@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Where both programs find the Vera font: the build's list of places, tried in order.
 #include "fontfile.h"
 

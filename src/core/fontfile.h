@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Where both programs find the Vera font: the working directory first, then
 // the places it is installed at, as the build lists them.
 #ifndef TUMBRIX_FONTFILE_H

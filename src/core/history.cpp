@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The undo history of the open level.
 #include "history.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The undo history of the open level: each step holds the cells one edit
 // changed, with their codes before and after. Plain data and plain
 // functions, no SDL and no editor state; the editor keeps one in g_history.

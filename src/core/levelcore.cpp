@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level core: level and list formats, name rules, safe writing, the lock.
 #include "levelcore.h"
 

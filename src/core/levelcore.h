@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level core: the level and list file formats, the rules by which a list
 // name is kept or dropped, the customN name search, the atomic writer, the
 // level directory's lock and the leftover temporaries. Plain functions on

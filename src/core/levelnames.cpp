@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level names on the card: FAT's limits, case, renaming without replacing.
 #include "levelnames.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level names on the handheld's card: what a FAT card cannot hold, names
 // that differ only in case, and renaming a level file without ever
 // replacing another. Both programs use these, so a name one accepts the

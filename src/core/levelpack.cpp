@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level packs: checks, pictures of levels and levels from pictures.
 #include "levelpack.h"
 
@@ -240,16 +241,6 @@ void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned
         image.pixels[i + 1] = g;
         image.pixels[i + 2] = b;
     }
-}
-
-void cellColour(unsigned char code, unsigned char rgb[3]) {
-    const BlockColour* colour = blockColourOf(code);
-    if (colour == NULL) {
-        colour = &EMPTY_COLOUR;
-    }
-    rgb[0] = colour->r;
-    rgb[1] = colour->g;
-    rgb[2] = colour->b;
 }
 
 void pictureColour(int index, unsigned char rgb[3]) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level packs: checking a level directory as the editor reads it, drawing
 // levels as pictures and turning pictures into levels. Plain functions on
 // plain values, no SDL, no PNG: tumbrix-levels puts these to work.
@@ -24,10 +25,6 @@ struct RgbImage {
 // Makes image width x height, every pixel the colour (r, g, b).
 void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned char g,
                unsigned char b);
-
-// The colour the editor's screen shows a cell in: its block colour, or black
-// for 'e' and for any byte that is no block code.
-void cellColour(unsigned char code, unsigned char rgb[3]);
 
 // Pictures of levels use a palette of nine colours: black for empty cells,
 // the six block colours in cycle order, the contact sheet's background and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shapes on a level's cells.
 #include "shapes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shapes on a level's cells: flood fill, filled rectangles, gapless lines,
 // mirroring and shifting with wrap. Plain functions on the column-major cell
 // array of the level core; no SDL and no editor state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drawing: the colour codes on screen, the editor's frame in one pass, text,
 // the scaled window and its title.
 #include "draw.h"
@@ -564,14 +565,14 @@ int desktopDepth() {
     return video->vfmt->BitsPerPixel;
 }
 
-} // namespace
-
 int displayDepth() {
     // Below 15 bits a desktop has a palette: there SDL's dithering of the
     // 16-bit picture looks better than the nearest palette entries.
     int depth = desktopDepth();
     return depth >= 15 ? depth : 16;
 }
+
+} // namespace
 
 int openScreen(int scale) {
     return openScreenAtDepth(scale, displayDepth());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drawing: the editor's picture (blocks, the flashing cursor, the player's
 // start marker), text, the scaled window and its title.
 // Callers draw into `screen`, then end their frame with presentScreen(). Draw
@@ -58,12 +59,10 @@ void drawText(int x, int y, const char* text);
 // it cannot be measured).
 int textWidth(const char* text);
 
-// The depth the editor draws at: the display's own on a desktop, so that
-// presenting copies pixels without converting them (and colours stay exact),
-// and the handheld's 16 bits where no window system shows the editor.
-int displayDepth();
-
-// Sets the video mode at displayDepth(): a 320x240 window with `screen` the
+// Sets the video mode at the depth the editor draws at (the display's own on
+// a desktop, so that presenting copies pixels without converting them and
+// colours stay exact; the handheld's 16 bits where no window system shows
+// the editor): a 320x240 window with `screen` the
 // video surface itself (scale 1 without the status bar, as on the handheld),
 // or a window `scale` times as wide and high, with the status bar's rows
 // under the picture when g_statusBar is set, and `screen` a 320x240 surface

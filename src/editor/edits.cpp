@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Edits of the open level's grid and their undo steps.
 #include "edits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Edits of the open level's grid, each recorded in the undo history: painting
 // and erasing the cursor's cell, clearing, strokes, undo and redo, and the
 // choice of the colour that painting uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sleeping until input arrives, in poll() on the X connection.
 #include "eventwait.h"
 

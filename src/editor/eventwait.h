@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sleeping until input arrives: on a window system that gives its connection's
 // descriptor (X11), in poll() on it instead of waking on a timer.
 #ifndef TUMBRIX_EVENTWAIT_H

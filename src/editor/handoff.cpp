@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Leaving the editor for the handheld's menu or the game.
 #include "handoff.h"
 
@@ -6,6 +7,9 @@
 #include "draw.h"
 #include "state.h"
 
+namespace {
+
+// Releases the font, the screen and SDL, once: later calls do nothing.
 void releaseResources() {
     if (g_resourcesReleased) {
         return;
@@ -18,6 +22,8 @@ void releaseResources() {
     SDL_Quit();
     g_resourcesReleased = 1;
 }
+
+} // namespace
 
 void handOffTo(const char* directory, const char* program) {
     releaseResources();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The help and command screen: the controls, and the commands to clear,
 // delete, save and quit, and save and start the game.
 #include "help.h"

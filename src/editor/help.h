@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The help and command screen.
 #ifndef TUMBRIX_HELP_H
 #define TUMBRIX_HELP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Input: the key table, presses and releases on the editor screen, held
 // buttons and the cursor's movement, the mouse, and the modal screens' wait.
 #include "input.h"

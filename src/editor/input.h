@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Input: SDL events become button identifiers; presses, releases and held
 // buttons drive the editor screen.
 #ifndef TUMBRIX_INPUT_H

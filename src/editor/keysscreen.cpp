@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The desktop's keys screen, drawn from the key table.
 #include "keysscreen.h"
 

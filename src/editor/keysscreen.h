@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The desktop's keys screen (F1): every key and mouse action of the key
 // table, screen by screen, in pages, in the look of the help screen.
 #ifndef TUMBRIX_KEYSSCREEN_H

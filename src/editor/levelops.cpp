@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level management: the questions, moving between levels and reordering
 // them, creating, deleting and clearing levels.
 #include "levelops.h"

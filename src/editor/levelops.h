@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level management: confirmation prompts, moving between levels, reordering,
 // creating, deleting and clearing levels.
 #ifndef TUMBRIX_LEVELOPS_H

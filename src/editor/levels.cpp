@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level storage glue: the level core applied to the editor's globals.
 #include "levels.h"
 

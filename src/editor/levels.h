@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level storage: the level files and the level-list file in ./data/levels/.
 #ifndef TUMBRIX_LEVELS_H
 #define TUMBRIX_LEVELS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The editor's entry point: reads the command line, then starts the editor
 // and hands the handheld back to its menu when it ends.
 #include <cstdio>

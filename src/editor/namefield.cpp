@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The name field: the question, the name being typed with its caret, the
 // reason the last name was refused, and the keys that end it; the same field
 // takes a picture's path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The name field: a line of typed text on its own screen, for renaming a
 // level on a desktop.
 #ifndef TUMBRIX_NAMEFIELD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The overview screen: thumbnails of every level in pages, a cursor to choose
 // one, and the open level marked.
 #include "overview.h"

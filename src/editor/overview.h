@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The overview screen: every level of the list as a thumbnail, in pages, to
 // choose, open, move and rename levels.
 #ifndef TUMBRIX_OVERVIEW_H

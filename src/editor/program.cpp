@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Start-up, the frame loop and the exit hand-off to the handheld's menu.
 #include "program.h"
 

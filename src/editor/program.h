@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Zlib
 // Start-up, the frame loop and the exit hand-off to the handheld's menu.
-#ifndef TUMBRIX_MAIN_H
-#define TUMBRIX_MAIN_H
+#ifndef TUMBRIX_PROGRAM_H
+#define TUMBRIX_PROGRAM_H
 
 #include <string>
 

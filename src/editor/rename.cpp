@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Renaming a level on a desktop (F2): the name field applied to a level.
 #include "rename.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Renaming a level on a desktop (F2): the name field, the checks and the
 // renamed file, with the list following.
 #ifndef TUMBRIX_RENAME_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Copying 320-pixel-wide pictures into a scaled window, each pixel an N by N
 // square, in the window's own pixel format: the editor's picture and the
 // status bar under it.

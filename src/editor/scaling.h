@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Copying pictures into a scaled window (--scale N): each pixel of the source
 // becomes an N by N square of the window, with no conversion of pixel values.
 #ifndef TUMBRIX_SCALING_H

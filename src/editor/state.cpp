@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The editor's shared state and the first value of each global.
 #include "state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The editor's shared state: every global that more than one file reads or
 // writes, defined once in state.cpp, with its first value set there by
 // resetEditorState. What only one file needs stays static in that file.

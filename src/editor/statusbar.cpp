@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The status bar under the picture of a desktop window, in slots that are
 // drawn, enlarged and presented one by one.
 #include "statusbar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The status bar under the picture of a desktop window (--scale N): the six
 // colours with the current one marked, the cursor's cell, the tool, the
 // level's number and name, and a hint that F1 shows the keys.

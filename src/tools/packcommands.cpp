@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The commands of tumbrix-levels: the level core, PNG files and labels put
 // together, with every failure reported as one line.
 #include "packcommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The five commands of tumbrix-levels, each on a working directory's level
 // pack. Each returns the program's exit status: 0 done (check: nothing
 // found), 1 check found something, 2 could not do it (one failure line

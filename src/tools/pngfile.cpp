@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Writing PNG files with libpng.
 #include "pngfile.h"
 

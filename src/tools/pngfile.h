@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // PNG files for tumbrix-levels, through libpng: writing rendered pictures
 // without ever leaving half a file (pictures to import are read by the
 // shared picturefile).

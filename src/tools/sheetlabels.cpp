@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sheet labels: text drawn by SDL_ttf, copied onto the sheet's pixels.
 #include "sheetlabels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The labels of a contact sheet, written with SDL_ttf and the Vera font.
 #ifndef TUMBRIX_SHEETLABELS_H
 #define TUMBRIX_SHEETLABELS_H

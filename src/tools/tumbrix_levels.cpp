@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tumbrix-levels: checks, draws and imports the levels of a level pack. This
 // file only reads the command line and hands over to the commands.
 #include <cstdio>

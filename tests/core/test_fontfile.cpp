@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Where both programs find the Vera font: the places are tried in order, the
 // working directory's first, and a missing font names every place.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The undo history as plain data: how many steps it keeps and the bound on
 // its memory; the histories of levels left, kept for the run.
 #include <cstring>

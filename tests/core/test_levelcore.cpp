@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level core on its own: formats, list rules, writing, temporaries and
 // the lock. No SDL and no editor state, so these cases also run on the
 // emulated ARM; each case works in its own temporary directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level names on the card: FAT's limits, names equal but for case, and the
 // move that never replaces a file, on real files in a temporary directory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level pack core on its own: colours to codes, pictures to levels and
 // the list a level is added to. No SDL, so these also run on the emulated ARM.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shapes on a level's cells: lines without gaps in every direction, filled
 // rectangles, the flood fill's region, mirroring and shifting with wrap.
 #include <cmath>

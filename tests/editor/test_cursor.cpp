@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The flashing cursor: its two phases, the pixels of each and where it may draw.
 #include "test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The desktop as a design table: shortcuts with their modifiers, colour
 // keys, the wheel and the picker, the shape tools, level-wide edits, the
 // status bar and the keys screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The editor on a desktop: the command line, the window title, the scaled
 // window, the mouse, closing the window and the arrow keys' first repeat.
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Waiting on the X connection, in a real X server (Xvfb) with SDL's x11
 // driver: the frame loop sleeps until the cursor's next flash and no more
 // often, an event wakes it at once, and the help screen's wait has no

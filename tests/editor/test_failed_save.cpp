@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A save that fails for real (a directory where a file must go, a file-size
 // limit, a full or write-protected file system): the screens that say so,
 // the answers they take and ignore, trying again, leaving without saving,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The editor's frame: drawn in one pass, drawn and presented only when its
 // picture changed, and paced to a 60 Hz tick when no event is waiting.
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The help and command screen: the text it draws, the five commands given by
 // buttons or keys, the events it ignores, saves that fail, a failing wait,
 // and the start of the game (in forked children, since it execs).

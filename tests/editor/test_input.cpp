@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Button events, their dispatch on the editor screen, held buttons and the
 // cursor movement.
 #include "test_support.h"

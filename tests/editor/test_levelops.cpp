@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level management: the four confirmation prompts, moving between levels
 // with L and R, reordering with the volume buttons, and creating, deleting
 // and clearing levels. Every answer is a real event queued before the call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level files and the level-list file: exact bytes on disk, what reading
 // makes of damaged files, new level names, the 254-level cap, saves that
 // fail without harming the old file, and hostile level directories: files

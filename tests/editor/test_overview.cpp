@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The overview screen (SELECT or Tab): its layout and pictures, the cursor
 // and the pages, opening, moving and leaving; and renaming with F2 on the
 // editor screen and in the overview. Every key is a real event queued before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Presenting only what changed: after any run of input the display shows
 // exactly what drawing and presenting everything shows, at every depth and
 // scale, and a small change presents only its cells.

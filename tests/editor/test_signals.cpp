@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SIGINT, SIGTERM and SIGHUP: the handlers init() puts in place, the frame
 // loop taking a signal the way it takes closing the window, modal screens
 // woken and answered safely, and a second signal ending the editor at once.

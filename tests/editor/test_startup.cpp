@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Start-up, one frame of the loop, and the exit hand-off.
 #include "test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The grid on screen, the player marker, text, and the edits' painting,
 // erasing and colour cycle. Pixels are read back from the 16-bit screen.
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The in-process tests' fixture: a temporary working directory, SDL on its
 // dummy drivers, a clock the tests own, and helpers for events and pixels.
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared fixture and helpers for the in-process tests.
 #ifndef TUMBRIX_TEST_SUPPORT_H
 #define TUMBRIX_TEST_SUPPORT_H

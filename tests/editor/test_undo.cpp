@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Undo and redo on the desktop keyboard: what one step is, redo dropped by a
 // new edit, the history each level keeps while the editor runs, and its bound.
 #include "test_support.h"

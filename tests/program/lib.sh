@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Shared helpers for the whole-program tests and scripts/screenshots.sh.
 #
 # Source it with the path of the built tumbrix-editor as $1. It makes a fresh
@@ -653,4 +654,20 @@ name_field_shown() { # WITH_REASON
     else
         region_black 0 88 320 20
     fi
+}
+
+# From the help screen at start-up, with a list of two levels whose pictures
+# are $1 and $2 (level_text): goes to level 1, to level 2, then past the last
+# one, where e answers the create question. The new blank level custom3 is
+# then open as level 3.
+create_third_level() {
+    wait_screen "the help screen at start-up" help_shown
+    press Return
+    wait_screen "level 1" screen_shows "$1" 5 5 w
+    press bracketright
+    wait_screen "level 2" screen_shows "$2" 5 5 w
+    press bracketright
+    wait_screen "the create prompt" create_prompt_shown
+    press e
+    wait_screen "the new blank level" screen_shows "$(level_text)" 5 5 w
 }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Sourced first by a whole-program test that needs a mount table of its own:
 # runs the test again inside a private mount namespace, where what it mounts
 # is seen by nothing outside. Exits with status 77 and a message where the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The command line: --help and --version answer on standard output with
 # status 0; anything else gets one usage line on standard error and status
 # 2, before anything is started or created (no display is even given).

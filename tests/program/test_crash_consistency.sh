@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Crash consistency: the editor is killed with SIGKILL at random moments
 # while it saves levels and the list, a few hundred times. After every kill
 # each level file and the list must be a complete version the editor could

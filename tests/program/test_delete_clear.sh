@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Deleting and clearing from the help screen: s opens the delete prompt, where
 # e cancels and q deletes; q opens the clear prompt, where q cancels and e
 # clears. Files and list are checked as they change and after save and quit.

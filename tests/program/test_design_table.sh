@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The desktop as a design table at --scale 2: the status bar under the
 # picture frames the colour chosen by 3 and by a click on a swatch and
 # follows the cursor's cell; a rectangle dragged with the mouse and a fill

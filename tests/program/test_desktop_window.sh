@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The editor on a desktop at --scale 2: a painted cell is a 16x16 block, the
 # title follows the level and its changes, the mouse paints, erases and
 # drags, Y saves what a click painted, and closing the window as a window

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # A card that became write-protected under the running editor: after an
 # edit, L on the help screen cannot save, so the editor asks whether to try
 # again or to leave without saving. Y tries again and asks again; SELECT ends

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The editor on a real FAT32 card (an image mounted with fusefat, which
 # refuses chmod and folds case): it paints and saves, deletes a level whose
 # name another entry spells in other case (the file stays for that entry),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # First start in an empty working directory: the help screen, a blank first
 # level, painting in every colour, erasing, a wrap at the left edge, then save
 # and quit from the help screen.

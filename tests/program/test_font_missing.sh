@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # With no font in the working directory nor where it is installed, the
 # editor cannot start: one line on standard error naming every place it
 # looked at, status 1, and nothing written. The installed places are hidden

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Start-up in hostile level directories: a FIFO as the list file ends the
 # editor at once with one line; a list naming a FIFO and the list itself,
 # with CR LF line ends and a CR LF level, starts, shows the level right and

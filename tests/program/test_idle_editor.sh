@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # An idle editor: one thread, little CPU time (a busy frame loop would take
 # most of a core), few wake-ups a second (the cursor's four flashes on the
 # editor screen, none on the help screen: it sleeps on the X connection), and

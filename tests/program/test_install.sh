@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # `cmake --install` of the build into a temporary prefix gives a working
 # tree: both programs, their man pages, the menu entry and its icons, and
 # nothing else. The installed editor starts in a working directory without
@@ -21,8 +22,10 @@ status=$?
 
 files=$(cd "$prefix" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 expected="./bin/tumbrix-editor ./bin/tumbrix-levels ./share/applications/tumbrix-editor.desktop \
+./share/doc/tumbrix-editor/copyright \
 ./share/icons/hicolor/48x48/apps/tumbrix-editor.png ./share/icons/hicolor/scalable/apps/tumbrix-editor.svg \
-./share/man/man1/tumbrix-levels.1.gz ./share/man/man6/tumbrix-editor.6.gz "
+./share/man/man1/tumbrix-levels.1.gz ./share/man/man6/tumbrix-editor.6.gz \
+./share/metainfo/tumbrix-editor.metainfo.xml "
 [ "$files" = "$expected" ] || fail "installed files should be '$expected', not '$files'"
 for program in tumbrix-editor tumbrix-levels; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
@@ -45,6 +48,24 @@ if command -v desktop-file-validate >/dev/null; then
         fail "the desktop file is not valid: $(cat "$TMP/validate.log")"
 fi
 grep -qx 'Icon=tumbrix-editor' "$desktop" || fail "the desktop file names another icon"
+
+# The software centres' description. The project has no domain of its own to
+# make a reverse-DNS id of, so the id is the desktop file's name and that
+# one warning is only a hint here; anything else fails.
+metainfo=$prefix/share/metainfo/tumbrix-editor.metainfo.xml
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info "$metainfo" \
+        >"$TMP/appstream.log" 2>&1 || fail "the metainfo file is not valid: $(cat "$TMP/appstream.log")"
+else
+    xmllint --noout "$metainfo" 2>"$TMP/appstream.log" ||
+        fail "the metainfo file is no XML: $(cat "$TMP/appstream.log")"
+fi
+grep -q '<launchable type="desktop-id">tumbrix-editor.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo file does not launch the desktop entry"
+grep -q '<project_license>Zlib</project_license>' "$metainfo" ||
+    fail "the metainfo file names another licence"
+cmp -s "$prefix/share/doc/tumbrix-editor/copyright" "$SOURCE_ROOT/packaging/copyright" ||
+    fail "the installed copyright file differs from packaging/copyright"
 
 # The installed editor, without Vera.ttf in its working directory.
 rm "$WORK/Vera.ttf"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # tumbrix-levels on the handheld's real card: a FAT32 image mounted with
 # fusefat (case folded, no chmod, no hard links). check knows the case
 # aliases, import and sheet -o write there, import refuses another spelling

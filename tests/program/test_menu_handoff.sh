@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # L on the help screen saves, then replaces the editor with the handheld's
 # menu "/usr/gp2x/gp2xmenu", started in "/usr/gp2x" with its own path as the
 # only argument. The test runs in a private mount namespace where a

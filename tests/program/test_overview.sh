@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The overview and renaming at --scale 2: SELECT (q) opens the overview, the
 # arrows move its cursor and B (d) opens the chosen level (title and screen);
 # Tab opens it and Escape leaves it; a click on a thumbnail of the second

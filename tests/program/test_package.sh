@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # `cpack -G DEB` makes a .deb of the build: its contents are both programs,
 # the man pages, the menu entry and the icons below /usr; it depends on
 # the packages of SDL, SDL_ttf, libpng and the Vera font; and the programs
@@ -40,11 +41,12 @@ for path in ./usr/bin/tumbrix-editor ./usr/bin/tumbrix-levels \
     ./usr/share/man/man6/tumbrix-editor.6.gz ./usr/share/man/man1/tumbrix-levels.1.gz \
     ./usr/share/applications/tumbrix-editor.desktop \
     ./usr/share/icons/hicolor/scalable/apps/tumbrix-editor.svg \
-    ./usr/share/icons/hicolor/48x48/apps/tumbrix-editor.png; do
+    ./usr/share/icons/hicolor/48x48/apps/tumbrix-editor.png \
+    ./usr/share/doc/tumbrix-editor/copyright ./usr/share/metainfo/tumbrix-editor.metainfo.xml; do
     grep -qx -- "$path" <<<"$contents" || fail "the package lacks $path: $contents"
 done
 files=$(dpkg-deb -c "$deb" | grep -c '^-') || true
-[ "$files" -eq 7 ] || fail "the package should hold 7 files, not $files: $contents"
+[ "$files" -eq 9 ] || fail "the package should hold 9 files, not $files: $contents"
 
 [ "$(dpkg-deb -f "$deb" Package)" = tumbrix-editor ] || fail "wrong package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$PROJECT_VERSION" ] ||
@@ -56,6 +58,13 @@ for package in libsdl1.2debian libsdl-ttf2.0-0 libpng16-16 ttf-bitstream-vera li
 done
 
 dpkg-deb -x "$deb" "$TMP/root"
+# Debian's place for the licence: the machine-readable copyright file, zlib.
+copyright=$TMP/root/usr/share/doc/tumbrix-editor/copyright
+head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+    fail "the copyright file is not in Debian's machine-readable format"
+grep -qx 'License: Zlib' "$copyright" || fail "the copyright file names no zlib licence"
+grep -qx 'Copyright: 2026 The Tumbrix editor authors' "$copyright" ||
+    fail "the copyright file names other holders"
 for program in tumbrix-editor tumbrix-levels; do
     # Unquoted: the emulator is a command with its arguments.
     # shellcheck disable=SC2086

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # A card pulled while the editor runs: data/levels replaced by a file, then
 # renamed away. Creating a level (R past the last one, Y) and deleting the
 # only level end with lines on standard error instead of a search for a free

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # A write-protected card: the level directory on a tmpfs remounted read-only
 # in a private mount namespace. Leaving with nothing changed writes nothing
 # and ends with status 0; so does saving and leaving after a block painted

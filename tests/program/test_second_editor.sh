@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # A second editor started on a level directory that an editor has open:
 # one line on standard error naming the directory, status 1, nothing in the
 # directory changed; the first editor goes on and saves as usual.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Several levels: moving with [ and ], creating a level past the last one,
 # the save prompt after an edit (q discards, e saves), reordering with the
 # volume keys p and o, each change of the list saved at once, and save and
@@ -14,18 +15,8 @@ blank=$(level_text)
 
 start_x
 start_editor
-wait_screen "the help screen at start-up" help_shown
-press Return
-wait_screen "alpha, level 1" screen_shows "$alpha" 5 5 w
-
-press bracketright
-wait_screen "beta, level 2" screen_shows "$beta" 5 5 w
-
 # Past the last level: the create prompt; e (Y) creates custom3 as level 3.
-press bracketright
-wait_screen "the create prompt" create_prompt_shown
-press e
-wait_screen "the new blank level" screen_shows "$blank" 5 5 w
+create_third_level "$alpha" "$beta"
 expect_file "$LEVELS/custom3" "$blank"
 # The list names the new level at once, not only when leaving.
 expect_file "$LEVELS/level-list" $'alpha\nbeta\ncustom3'

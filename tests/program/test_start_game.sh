@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # ] on the help screen saves the level and the list, then replaces the editor
 # with the game "tumbrix.gpe" from the working directory, given its own name
 # as the only argument. A stand-in game records what it was given and what

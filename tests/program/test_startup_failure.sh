@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # A Vera.ttf in the working directory that is no font stops the editor, even
 # where the font is installed: one clear line on standard error, a non-zero
 # exit status, and nothing written. (No font anywhere: test_font_missing.)

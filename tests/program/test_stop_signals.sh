@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Ctrl+C and its kin, as a user or the system sends them: SIGINT with an
 # unsaved edit on a level created and moved in this session saves the level
 # and the list and ends with status 0; SIGTERM while the help screen waits
@@ -10,22 +11,13 @@ write_level beta "1,1,f"
 printf 'alpha\nbeta\n' >"$LEVELS/level-list"
 alpha=$(level_text "0,0,w")
 beta=$(level_text "1,1,f")
-blank=$(level_text)
 
 start_x
 
 # Create custom3 (R past the last level, Y), move it before beta, paint on
 # it and leave it unsaved; then SIGINT.
 start_editor
-wait_screen "the help screen at start-up" help_shown
-press Return
-wait_screen "alpha, level 1" screen_shows "$alpha" 5 5 w
-press bracketright
-wait_screen "beta, level 2" screen_shows "$beta" 5 5 w
-press bracketright
-wait_screen "the create prompt" create_prompt_shown
-press e
-wait_screen "the new blank level" screen_shows "$blank" 5 5 w
+create_third_level "$alpha" "$beta"
 press o
 press d
 custom3=$(level_text "5,5,w")

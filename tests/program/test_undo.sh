@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Undo and redo on the desktop keyboard: three cells painted with three
 # presses, Ctrl+Z twice, and Y saves a level with only the first; Ctrl+Y, and
 # Y saves the first two.

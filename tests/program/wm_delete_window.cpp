@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Asks a window to close as a window manager does: a WM_PROTOCOLS client
 // message carrying WM_DELETE_WINDOW, sent to the top-level window that holds
 // the given one. (xdotool's windowclose destroys the window instead.)

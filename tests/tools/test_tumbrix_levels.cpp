@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tumbrix-levels as a user runs it: the built program in a child process on
 // small packs made in a temporary directory, its pictures read back with
 // libpng.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <SDL_syswm.h>
 
@@ -469,9 +470,10 @@ Uint32 msUntilCursorFlash() {
     return phaseAt(p) == 1 ? FLASH_PERIOD_MS - p : FLASH_PHASE_0_MS + 1 - p;
 }
 
-int drawEditorScreen() {
-    const ScreenColours& c = screenColours();
-    EditorPicture now;
+namespace {
+
+// The picture the editor screen shows now.
+void composePicture(EditorPicture& now, const ScreenColours& c) {
     memcpy(now.grid, g_grid, sizeof now.grid);
     previewEdits(now.grid); // shown as it would be placed, not yet in the grid
     now.outlinesCount = outlinedRects(now.outlines);
@@ -480,6 +482,23 @@ int drawEditorScreen() {
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
     now.flash = flashPhase();
+}
+
+} // namespace
+
+bool editorScreenOutdated() {
+    if (!shownOnScreen) {
+        return true;
+    }
+    EditorPicture now;
+    composePicture(now, screenColours());
+    return !samePicture(now, shown);
+}
+
+int drawEditorScreen() {
+    const ScreenColours& c = screenColours();
+    EditorPicture now;
+    composePicture(now, c);
     if (shownOnScreen && samePicture(now, shown)) {
         return 0;
     }
@@ -526,12 +545,152 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination) 
     SDL_BlitSurface(source, NULL, destination, &offset);
 }
 
-void drawText(int x, int y, const char* text) {
+namespace {
+
+// Lines rendered lately, kept as SDL_ttf rendered them: the text screens
+// and the overview show the same lines again and again, and rendering one
+// costs more than showing it.
+struct RenderedLine {
+    std::string text;
+    SDL_Surface* surface; // NULL when rendering failed
+    unsigned long used;   // when last asked for: the least recent goes first
+};
+const size_t MOST_RENDERED_LINES = 96;
+std::vector<RenderedLine> renderedLines;
+const TTF_Font* renderedWith = NULL;
+unsigned long lineUses = 0;
+
+void forgetRenderedLines() {
+    for (size_t i = 0; i < renderedLines.size(); ++i) {
+        if (renderedLines[i].surface != NULL) {
+            SDL_FreeSurface(renderedLines[i].surface);
+        }
+    }
+    renderedLines.clear();
+}
+
+SDL_Surface* renderedLine(const char* text) {
+    if (renderedWith != font10) {
+        forgetRenderedLines();
+        renderedWith = font10;
+    }
+    size_t oldest = 0;
+    for (size_t i = 0; i < renderedLines.size(); ++i) {
+        if (renderedLines[i].text == text) {
+            renderedLines[i].used = ++lineUses;
+            return renderedLines[i].surface;
+        }
+        if (renderedLines[i].used < renderedLines[oldest].used) {
+            oldest = i;
+        }
+    }
     const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
-    SDL_Surface* rendered = TTF_RenderText_Solid(font10, text, white);
+    RenderedLine line = {text, TTF_RenderText_Solid(font10, text, white), ++lineUses};
+    if (renderedLines.size() < MOST_RENDERED_LINES) {
+        renderedLines.push_back(line);
+    } else {
+        if (renderedLines[oldest].surface != NULL) {
+            SDL_FreeSurface(renderedLines[oldest].surface);
+        }
+        renderedLines[oldest] = line;
+    }
+    return line.surface;
+}
+
+// Text screens shown lately, each as the lines it holds and the pixels they
+// gave: showing one again copies its picture instead of placing its lines.
+struct KeptTextScreen {
+    std::string lines; // every line's place and text
+    const SDL_PixelFormat* format;
+    std::vector<Uint8> pixels; // the screen's rows, pitch apart
+    unsigned long used;
+};
+const size_t MOST_TEXT_SCREENS = 6;
+std::vector<KeptTextScreen> keptTextScreens;
+unsigned long textScreenUses = 0;
+
+std::string linesKey(const TextLine* lines, int count) {
+    std::string key;
+    for (int i = 0; i < count; ++i) {
+        char place[32];
+        snprintf(place, sizeof place, "%d,%d:", lines[i].x, lines[i].y);
+        key += place;
+        key += lines[i].text;
+        key += '\n';
+    }
+    return key;
+}
+
+KeptTextScreen* keptTextScreen(const std::string& key) {
+    for (size_t i = 0; i < keptTextScreens.size(); ++i) {
+        KeptTextScreen& kept = keptTextScreens[i];
+        if (kept.lines == key && kept.format == screen->format &&
+            kept.pixels.size() == static_cast<size_t>(screen->pitch) * screen->h) {
+            kept.used = ++textScreenUses;
+            return &kept;
+        }
+    }
+    return NULL;
+}
+
+void keepTextScreen(const std::string& key) {
+    KeptTextScreen kept;
+    kept.lines = key;
+    kept.format = screen->format;
+    kept.used = ++textScreenUses;
+    const Uint8* pixels = static_cast<const Uint8*>(screen->pixels);
+    kept.pixels.assign(pixels, pixels + static_cast<size_t>(screen->pitch) * screen->h);
+    if (keptTextScreens.size() < MOST_TEXT_SCREENS) {
+        keptTextScreens.push_back(kept);
+        return;
+    }
+    size_t oldest = 0;
+    for (size_t i = 1; i < keptTextScreens.size(); ++i) {
+        if (keptTextScreens[i].used < keptTextScreens[oldest].used) {
+            oldest = i;
+        }
+    }
+    keptTextScreens[oldest].pixels.swap(kept.pixels);
+    keptTextScreens[oldest].lines.swap(kept.lines);
+    keptTextScreens[oldest].format = kept.format;
+    keptTextScreens[oldest].used = kept.used;
+}
+
+} // namespace
+
+void drawText(int x, int y, const char* text) {
+    SDL_Surface* rendered = renderedLine(text);
     if (rendered != NULL) {
         apply_surface(x, y, rendered, screen);
-        SDL_FreeSurface(rendered);
+    }
+}
+
+void drawTextScreen(const TextLine* lines, int count) {
+    const std::string key = linesKey(lines, count);
+    const KeptTextScreen* kept = keptTextScreen(key);
+    if (kept != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
+        screenOverwritten();
+        // Row by row: copies of this size are the C library's cheapest.
+        const size_t pitch = static_cast<size_t>(screen->pitch);
+        Uint8* to = static_cast<Uint8*>(screen->pixels);
+        for (int y = 0; y < screen->h; ++y) {
+            memcpy(to + y * pitch, &kept->pixels[y * pitch], pitch);
+        }
+        if (SDL_MUSTLOCK(screen)) {
+            SDL_UnlockSurface(screen);
+        }
+        return;
+    }
+    clearScreen();
+    for (int i = 0; i < count; ++i) {
+        drawText(lines[i].x, lines[i].y, lines[i].text.c_str());
+    }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0) {
+        return;
+    }
+    keepTextScreen(key);
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
     }
 }
 

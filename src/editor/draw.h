@@ -7,6 +7,8 @@
 #ifndef TUMBRIX_DRAW_H
 #define TUMBRIX_DRAW_H
 
+#include <string>
+
 #include <SDL.h>
 
 // The 320x240 surface every screen is drawn into (16 bits on the handheld,
@@ -40,6 +42,10 @@ void clearScreen();
 // picture: same grid bytes, cursor place, colour and flash phase, and nothing else drawn since.
 int drawEditorScreen();
 
+// True when drawEditorScreen would draw: the picture differs from the one
+// on screen, or the screen shows something else.
+bool editorScreenOutdated();
+
 // The screen's content and format are unknown (a new video mode): the next
 // drawEditorScreen draws in full, with the colours mapped anew.
 void forgetScreen();
@@ -54,6 +60,17 @@ void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination);
 // Renders one line of white text with its top-left corner at (x, y). Text
 // screens clear the screen first and present once after their last line.
 void drawText(int x, int y, const char* text);
+
+// One line of a text screen: white text with its top-left corner at (x, y).
+struct TextLine {
+    int x, y;
+    std::string text;
+};
+
+// Fills the screen black and draws the lines on it, as drawText would; a
+// screen of the same lines shown lately is copied from the picture kept of
+// it. The caller presents it.
+void drawTextScreen(const TextLine* lines, int count);
 
 // The width in pixels of one line of text as drawText renders it (0 when
 // it cannot be measured).

@@ -19,32 +19,26 @@ void drawHelpScreen() {
     std::ostringstream deleteLine;
     deleteLine << "Press A to delete this level (L" << g_currentLevel << ")";
 
-    struct Line {
-        int y;
-        std::string text;
-    };
-    const Line lines[] = {
-        {3, "Tumbrix Level Editor"},
-        {16, currentLevel.str()},
-        {30, "Press SELECT to clear this level to black"},
-        {45, "Press L to save and quit program"},
-        {60, "Press R to save and open Tumbrix"},
-        {75, deleteLine.str()},
-        {95, "Controls while in the editor screen:"},
-        {110, "B - Fill block with current colour"},
-        {125, "A - Delete block to black"},
-        {140, "X - Change cursor colour"},
-        {155, "Joystick - Move cursor"},
-        {170, "L & R - Change level up and down"},
-        {185, "Volume buttons - Move level forwards/backwards"},
-        {200, "START - Bring up this screen"},
-        {225, "Press START to continue"},
+    const int x = 50;
+    const TextLine lines[] = {
+        {x, 3, "Tumbrix Level Editor"},
+        {x, 16, currentLevel.str()},
+        {x, 30, "Press SELECT to clear this level to black"},
+        {x, 45, "Press L to save and quit program"},
+        {x, 60, "Press R to save and open Tumbrix"},
+        {x, 75, deleteLine.str()},
+        {x, 95, "Controls while in the editor screen:"},
+        {x, 110, "B - Fill block with current colour"},
+        {x, 125, "A - Delete block to black"},
+        {x, 140, "X - Change cursor colour"},
+        {x, 155, "Joystick - Move cursor"},
+        {x, 170, "L & R - Change level up and down"},
+        {x, 185, "Volume buttons - Move level forwards/backwards"},
+        {x, 200, "START - Bring up this screen"},
+        {x, 225, "Press START to continue"},
     };
 
-    clearScreen();
-    for (size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
-        drawText(50, lines[i].y, lines[i].text.c_str());
-    }
+    drawTextScreen(lines, sizeof lines / sizeof lines[0]);
     presentScreen();
 }
 

@@ -70,19 +70,21 @@ std::string workingDirectoryLine(int room) {
 }
 
 void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
-    clearScreen();
     char title[64];
     snprintf(title, sizeof title, "Keys and mouse, page %d of %d", page + 1,
              static_cast<int>(pages.size()));
-    drawText(KEYS_X, 3, title);
+    std::vector<TextLine> shown;
+    shown.push_back(TextLine{KEYS_X, 3, title});
     const std::vector<std::string>& lines = pages[page];
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool continued = lines[i].compare(0, 1, " ") == 0;
-        drawText(KEYS_X + (continued ? INDENT : 0), FIRST_LINE_Y + LINE_STEP * static_cast<int>(i),
-                 lines[i].c_str() + (continued ? 1 : 0));
+        shown.push_back(TextLine{KEYS_X + (continued ? INDENT : 0),
+                                 FIRST_LINE_Y + LINE_STEP * static_cast<int>(i),
+                                 lines[i].substr(continued ? 1 : 0)});
     }
-    drawText(KEYS_X, 208, workingDirectoryLine(RIGHT_EDGE - KEYS_X).c_str());
-    drawText(KEYS_X, 225, "Arrows - more keys    F1, Escape or a click - back");
+    shown.push_back(TextLine{KEYS_X, 208, workingDirectoryLine(RIGHT_EDGE - KEYS_X)});
+    shown.push_back(TextLine{KEYS_X, 225, "Arrows - more keys    F1, Escape or a click - back"});
+    drawTextScreen(&shown[0], static_cast<int>(shown.size()));
     presentScreen();
 }
 

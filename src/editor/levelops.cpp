@@ -38,11 +38,8 @@ struct Question {
 
 void drawQuestion(const Question& q) {
     showAnswersInStatusBar(q.yWords, q.selectWords);
-    clearScreen();
-    drawText(q.x, 50, q.line1);
-    if (q.line2 != NULL) {
-        drawText(q.x, 65, q.line2);
-    }
+    const TextLine lines[] = {{q.x, 50, q.line1}, {q.x, 65, q.line2 != NULL ? q.line2 : ""}};
+    drawTextScreen(lines, q.line2 != NULL ? 2 : 1);
     presentScreen();
 }
 

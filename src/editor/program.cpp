@@ -348,10 +348,13 @@ void runFrameLoop() {
         }
         actOnHeldButtons();
         updateTitle(); // also for a save, which changes the title but no pixel
-        if (drawn || statusBarOutdated()) {
+        // A changed picture is drawn by the next frame at once, and the bar's
+        // change is presented with it.
+        const bool pictureWaits = !g_quit && editorScreenOutdated();
+        if (drawn || (statusBarOutdated() && !pictureWaits)) {
             presentScreen();
         }
-        if (!eventWaiting && !g_quit) {
+        if (!eventWaiting && !g_quit && !pictureWaits) {
             Uint32 step = msUntilHeldStep();
             if (canWaitForEvents()) {
                 // Nothing changes before an event, the cursor's next flash

@@ -39,10 +39,24 @@ std::string swatchContent(int swatch) {
     return BLOCK_COLOURS[swatch].code == g_currentColorCode ? "framed" : "plain";
 }
 
+// Decimal digits of a small number (0..999) appended to `text`.
+void appendNumber(std::string& text, int n) {
+    if (n >= 100) {
+        text += static_cast<char>('0' + n / 100 % 10);
+    }
+    if (n >= 10) {
+        text += static_cast<char>('0' + n / 10 % 10);
+    }
+    text += static_cast<char>('0' + n % 10);
+}
+
+// Asked every frame, so it formats without the printf family.
 std::string cellContent(int) {
-    char line[32];
-    snprintf(line, sizeof line, "%d,%d", g_X, g_Y);
-    return line;
+    std::string text;
+    appendNumber(text, g_X);
+    text += ',';
+    appendNumber(text, g_Y);
+    return text;
 }
 
 // The tool's name, or the size of the cells selected (or being dragged
@@ -163,6 +177,100 @@ void drawSlotText(Slot& slot, const std::string& content) {
     SDL_BlitSurface(slot.text, &part, bar, &at);
 }
 
+// The cursor's cell changes with every step, so its text is put together
+// from glyphs rendered once, each where a rendering of the whole text puts
+// it: after the pen's advance, shifted left by a negative left bearing (the
+// first one's shifts the whole text right instead). No pair of these
+// characters is kerned in the editor's font.
+const char* const CELL_CHARACTERS = "0123456789,";
+struct Glyph {
+    SDL_Surface* surface; // rendered alone; NULL until needed or when it failed
+    int minx, advance;
+};
+Glyph cellGlyphs[11];
+
+void forgetCellGlyphs() {
+    for (int i = 0; i < 11; ++i) {
+        if (cellGlyphs[i].surface != NULL) {
+            SDL_FreeSurface(cellGlyphs[i].surface);
+        }
+        cellGlyphs[i].surface = NULL;
+    }
+}
+
+const Glyph* cellGlyph(char c) {
+    const char* at = strchr(CELL_CHARACTERS, c);
+    if (c == '\0' || at == NULL) {
+        return NULL;
+    }
+    Glyph& g = cellGlyphs[at - CELL_CHARACTERS];
+    if (g.surface == NULL) {
+        int maxx = 0, miny = 0, maxy = 0;
+        if (TTF_GlyphMetrics(font10, static_cast<Uint16>(c), &g.minx, &maxx, &miny, &maxy,
+                             &g.advance) != 0) {
+            return NULL;
+        }
+        const char alone[2] = {c, '\0'};
+        g.surface = renderWhite(alone);
+    }
+    return g.surface != NULL ? &g : NULL;
+}
+
+// Sets the bar's pixel (x, y) to `colour`, in the bar's own format.
+void putBarPixel(int x, int y, Uint32 colour) {
+    Uint8* p = static_cast<Uint8*>(bar->pixels) + y * bar->pitch + x * bar->format->BytesPerPixel;
+    switch (bar->format->BytesPerPixel) {
+    case 1:
+        *p = static_cast<Uint8>(colour);
+        break;
+    case 2:
+        *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(colour);
+        break;
+    case 3:
+        memcpy(p, &colour, 3); // the masks of a 24-bit surface follow the byte order
+        break;
+    default:
+        *reinterpret_cast<Uint32*>(p) = colour;
+        break;
+    }
+}
+
+// The glyph's pixels that are set, white, with its column 0 at bar column x.
+void putGlyph(const Glyph& g, int x, int right) {
+    const Uint32 white = SDL_MapRGB(bar->format, UI_WHITE.r, UI_WHITE.g, UI_WHITE.b);
+    const SDL_Surface* s = g.surface;
+    for (int y = 0; y < s->h && TEXT_Y + y < STATUS_BAR_HEIGHT; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int k = 0; k < s->w && x + k < right; ++k) {
+            if (row[k] != 0 && x + k >= 0) {
+                putBarPixel(x + k, TEXT_Y + y, white);
+            }
+        }
+    }
+}
+
+void drawCellText(Slot& slot, const std::string& content) {
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (cellGlyph(content[i]) == NULL) {
+            drawSlotText(slot, content); // rendered whole after all
+            return;
+        }
+    }
+    if (SDL_MUSTLOCK(bar) && SDL_LockSurface(bar) < 0) {
+        return;
+    }
+    const Glyph* first = cellGlyph(content[0]);
+    int pen = slot.textX + (first != NULL && first->minx < 0 ? -first->minx : 0);
+    for (size_t i = 0; i < content.size(); ++i) {
+        const Glyph& g = *cellGlyph(content[i]);
+        putGlyph(g, pen + (g.minx < 0 ? g.minx : 0), slot.textRight);
+        pen += g.advance;
+    }
+    if (SDL_MUSTLOCK(bar)) {
+        SDL_UnlockSurface(bar);
+    }
+}
+
 // A question's answers, each where statusBarAnswerText places it; shown
 // seldom, so rendered each time.
 void drawAnswers(Slot&, const std::string&) {
@@ -222,7 +330,8 @@ void layOutSlots() {
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
     const int hintWidth = textWidth(KEYS_HINT);
     const int hintX = SCREEN_WIDTH - HINT_RIGHT_MARGIN - hintWidth;
-    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, NULL, CELL_TEXT_X, TOOL_TEXT_X - 4);
+    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCellText, CELL_TEXT_X,
+            TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X,
             LEVEL_TEXT_X - 4);
     addSlot(LEVEL_TEXT_X - 4, hintX, 0, levelContent, NULL, LEVEL_TEXT_X, hintX - LEVEL_HINT_GAP);
@@ -230,6 +339,7 @@ void layOutSlots() {
 }
 
 void forgetSlots() {
+    forgetCellGlyphs();
     for (int i = 0; i < slotCount; ++i) {
         if (slots[i].text != NULL) {
             SDL_FreeSurface(slots[i].text);

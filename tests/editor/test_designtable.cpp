@@ -637,6 +637,31 @@ TEST_F(DesignTest, TheBarNamesTheCellTheToolAndTheLevel) {
     EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2: b"));
 }
 
+// The cursor's cell is put together from glyphs kept from the first
+// rendering: on every cell it must read exactly as the font renders it.
+TEST_F(DesignTest, TheBarShowsEveryCellAsTheFontRendersIt) {
+    g_statusBar = 1;
+    ASSERT_EQ(openScreen(2), 0);
+    {
+        int wrong = 0;
+        for (int y = 0; y < LEVEL_ROWS; ++y) {
+            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+                g_X = x;
+                g_Y = y;
+                drawEditorScreen();
+                presentScreen();
+                const std::string text = std::to_string(x) + "," + std::to_string(y);
+                if (!barShowsText(CELL_TEXT_X, text)) {
+                    ADD_FAILURE() << "the bar does not show " << text;
+                    if (++wrong == 5) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DesignTest, TheBarIsUnderThePictureOnlyInAWindowStartedWithScale) {
     struct Case {
         int scale;

@@ -10,12 +10,24 @@
 #include <vector>
 
 #include "draw.h"
+#include "help.h"
+#include "keysscreen.h"
+#include "levelops.h"
 #include "input.h"
 #include "levels.h"
 #include "program.h"
 #include "state.h"
 #include "scaling.h"
 #include "statusbar.h"
+
+// Renderings of text by SDL_ttf (wrapped at link time), counted.
+int textRenderings = 0;
+extern "C" SDL_Surface* __real_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color fg);
+extern "C" SDL_Surface* __wrap_TTF_RenderText_Solid(TTF_Font* font, const char* text,
+                                                     SDL_Color fg) {
+    ++textRenderings;
+    return __real_TTF_RenderText_Solid(font, text, fg);
+}
 
 namespace {
 
@@ -35,6 +47,7 @@ class PresentTest : public EditorTest {
     }
 
   public:
+    void showTextScreensThreeTimes(int depth);
     using EditorTest::pushButton;
     using EditorTest::pushKey;
     void tap(SDLKey key, SDLMod mod = KMOD_NONE) {
@@ -415,4 +428,66 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
             SDL_FreeSurface(from);
         }
     }
+}
+
+// The help screen, the keys screen and a question shown again are copied
+// from what was kept of them, without rendering a line, and show exactly
+// the pixels of their first showing, which the font rendered afresh.
+// Each depth runs in a process of its own, so that nothing is kept yet.
+void PresentTest::showTextScreensThreeTimes(int depth) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        SDLKey leave;
+    };
+    const Case cases[] = {
+        {"the help screen", showHelpScreen, SDLK_RETURN},
+        {"the keys screen", showKeysScreen, SDLK_F1},
+        {"a question", clearGrid, SDLK_ESCAPE},
+    };
+    {
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(depth) + " bits");
+            std::vector<std::string> shown;
+            std::vector<int> renderings;
+            setWaitHook([&]() {
+                SDL_LockSurface(screen);
+                shown.emplace_back(static_cast<const char*>(screen->pixels),
+                                   size_t(screen->pitch) * screen->h);
+                SDL_UnlockSurface(screen);
+                renderings.push_back(textRenderings);
+            });
+            for (int time = 0; time < 3; ++time) {
+                const int before = textRenderings;
+                pushKey(c.leave, true);
+                pushKey(c.leave, false);
+                c.show();
+                discardEvents();
+                ASSERT_EQ(renderings.size(), size_t(time + 1));
+                if (time > 0) {
+                    EXPECT_EQ(renderings.back(), before) << "lines rendered again";
+                } else {
+                    EXPECT_GT(renderings.back(), before) << "the first showing renders";
+                }
+                // The editor screen in between, over every pixel.
+                memset(g_grid, 'w', sizeof g_grid);
+                forgetScreen();
+                drawEditorScreen();
+                presentScreen();
+            }
+            setWaitHook(nullptr);
+            ASSERT_EQ(shown.size(), 3u);
+            EXPECT_TRUE(shown[1] == shown[0]) << "the second showing differs from the first";
+            EXPECT_TRUE(shown[2] == shown[0]) << "the third showing differs from the first";
+        }
+    }
+}
+
+TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt16Bits) {
+    showTextScreensThreeTimes(16);
+}
+
+TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt32Bits) {
+    showTextScreensThreeTimes(32);
 }

@@ -1,15 +1,21 @@
 #!/bin/sh
 # SPDX-License-Identifier: Zlib
 # Builds the whole editor for the handheld's ARMv4T and tests it under
-# qemu-arm, below DIR (default build-arm):
+# qemu-arm, in two builds below DIR (default build-arm):
 #
 # DIR/editor: against an armel root file system made from Debian's packages
 #   (scripts/arm-sysroot.sh, kept in DIR/sysroot between runs): both
 #   programs and every test, the in-process ones and the window tests of
 #   tests/program (the ARM editor in Xvfb, through a script that runs it
 #   under qemu-arm), and the armel .deb of test_package.
+# DIR/handheld: as a handheld's SDK links it (cmake/handheld-sdk.cmake):
+#   statically, with SDL 1.2 built from Debian's source with only the
+#   framebuffer and dummy video drivers (scripts/handheld-sysroot.sh); its
+#   in-process tests and the editor on the dummy driver run under qemu-arm
+#   with no sysroot at all.
 #
-# Every object file of the project's own code is checked to be ARMv4T.
+# Every object file of the project's own code, and of the SDL built here, is
+# checked to be ARMv4T.
 #
 # Usage: sh scripts/test-arm.sh [DIR]
 set -eu
@@ -55,3 +61,21 @@ cmake -S . -B "$top/editor" -DCMAKE_TOOLCHAIN_FILE=cmake/arm920t-linux-gnueabi.c
 cmake --build "$top/editor" -j 2
 check_v4t "$top/editor"
 (cd "$top/editor" && ctest --output-on-failure --no-tests=error -j 2)
+
+step "the handheld's static link"
+sh scripts/handheld-sysroot.sh "$top"
+# shellcheck disable=SC2086
+cmake -S . -B "$top/handheld" -DCMAKE_TOOLCHAIN_FILE=cmake/handheld-sdk.cmake \
+    -DTUMBRIX_SDK_PREFIX=arm-linux-gnueabi- -DTUMBRIX_SDK_SYSROOT="$top/handheld-sysroot" \
+    "-DTUMBRIX_SDK_EMULATOR=qemu-arm;-cpu;arm926" $common >/dev/null
+cmake --build "$top/handheld" -j 2
+check_v4t "$top/handheld"
+# The SDL built here is the handheld's too.
+check_v4t "$top/sdl-source/build"
+for program in tumbrix-editor tumbrix-levels; do
+    if arm-linux-gnueabi-readelf -l "$top/handheld/$program" | grep -q 'INTERP\|DYNAMIC'; then
+        echo "test-arm: the handheld's $program is not statically linked" >&2
+        exit 1
+    fi
+done
+(cd "$top/handheld" && ctest --output-on-failure --no-tests=error -j 2)

@@ -135,16 +135,6 @@ void writeLevelFile(const std::string& name, const uint8_t* data, size_t size) {
     writeAll("data/levels/" + name, std::string(reinterpret_cast<const char*>(data), size));
 }
 
-void resetEditorState() {
-    for (int k = 0; k < LEVEL_SLOTS; ++k) {
-        g_levelList[k].clear();
-    }
-    g_noLevels = 0;
-    g_currentLevel = 0;
-    g_changes = 0;
-    memset(g_grid, 0, sizeof g_grid);
-}
-
 void checkListInMemory() {
     require(g_noLevels >= 0 && g_noLevels <= MAX_LEVELS_IN_LIST, "at most 254 levels");
     require(g_levelList[0].empty(), "slot 0 unused");

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state.h" // resetEditorState, which the targets call between inputs
+
 // Makes the working directory once (on /dev/shm when it can, so that the
 // writer's fsync costs nothing) and changes into it.
 void enterFuzzDirectory();
@@ -21,9 +23,6 @@ void resetLevelDirectory();
 
 // Writes the fuzzer's bytes to a file of data/levels/.
 void writeLevelFile(const std::string& name, const uint8_t* data, size_t size);
-
-// Puts the editor's globals back to their start values.
-void resetEditorState();
 
 // Aborts with a message when `holds` is false.
 void require(bool holds, const char* what);

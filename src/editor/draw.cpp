@@ -556,7 +556,8 @@ struct RenderedLine {
     unsigned long used;   // when last asked for: the least recent goes first
 };
 const size_t MOST_RENDERED_LINES = 96;
-std::vector<RenderedLine> renderedLines;
+// Never destroyed: the lines' surfaces stay reachable until the process ends.
+std::vector<RenderedLine>& renderedLines = *new std::vector<RenderedLine>;
 const TTF_Font* renderedWith = NULL;
 unsigned long lineUses = 0;
 

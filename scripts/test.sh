@@ -27,7 +27,12 @@ sanitizers() {
     for report in "$reports"/*; do
         [ -e "$report" ] || continue
         cat "$report"
-        status=1
+        # LeakSanitizer's note that it could not stop a thread that was
+        # ending at the same moment is no finding about the code; anything
+        # else in a report is.
+        if grep -v -q -e '^==[0-9]*==Unable to get registers from thread [0-9]*\.$' -e '^$' "$report"; then
+            status=1
+        fi
     done
     return $status
 }

@@ -18,6 +18,9 @@ if [ -n "${TUMBRIX_EMULATOR:-}" ]; then
 fi
 LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
 SHIM=${CARD_SHIM:-$(dirname "$EDITOR_BIN")/tests/libcard_shim.so}
+# A sanitizer build's programs want their runtime first among the loaded
+# libraries; the preloaded card shim comes before it, which is harmless.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 [ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
 [ -f "$SHIM" ] || fail "no card shim at $SHIM (CARD_SHIM names it)"
 

@@ -12,6 +12,9 @@
 
 # The preloaded card shim cannot reach into a program run by an emulator.
 SHIM=
+# A sanitizer build's programs want their runtime first among the loaded
+# libraries; the preloaded card shim comes before it, which is harmless.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 if [ -z "${TUMBRIX_EMULATOR:-}" ]; then
     SHIM=${CARD_SHIM:-$(dirname "$EDITOR_BIN")/tests/libcard_shim.so}
     [ -f "$SHIM" ] || fail "no card shim at $SHIM (CARD_SHIM names it)"

@@ -30,7 +30,6 @@ namespace {
 
 const Uint8 OURS = 0xEE; // in key.which: an event the driver queued
 
-
 std::vector<SDL_Event> script;
 std::vector<bool> countedAt; // per event of the script
 size_t next = 0;
@@ -93,8 +92,8 @@ void pushNext() {
 }
 
 bool isOurs(const SDL_Event& e) {
-    return e.type == SDL_QUIT || ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
-                                  e.key.which == OURS);
+    return e.type == SDL_QUIT ||
+           ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.which == OURS);
 }
 
 // Before the editor takes an event.

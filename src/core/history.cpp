@@ -209,8 +209,8 @@ bool takeHistory(HistoryShelf& shelf, const std::string& name, EditHistory& hist
     memcpy(at, it->grid, sizeof at);
     const unsigned long saved = it->savedPosition;
     dropKept(shelf, it, history);
-    if (memcmp(at, grid, sizeof at) != 0 && !(seekPosition(history, at, saved) &&
-                                               memcmp(at, grid, sizeof at) == 0)) {
+    if (memcmp(at, grid, sizeof at) != 0 &&
+        !(seekPosition(history, at, saved) && memcmp(at, grid, sizeof at) == 0)) {
         openStep(history);
         for (int i = 0; i < LEVEL_CELLS; ++i) {
             recordChange(history, i, at[i], grid[i]);

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -320,8 +319,9 @@ std::vector<EntryReading> howEntriesRead(const std::string& levelDirectory,
             // to another name of the file (a hard link) does not.
             struct stat linkInfo;
             bool isLink = lstat(other.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-            bool throughName = isLink && (ownIsLink || (realpath(other.c_str(), resolved) != NULL &&
-                                                        ownTarget == resolved));
+            bool throughName =
+                isLink &&
+                (ownIsLink || (realpath(other.c_str(), resolved) != NULL && ownTarget == resolved));
             reads[i] = throughName ? READS_THROUGH_LINK : READS_SAME_FILE;
         }
     }
@@ -416,10 +416,10 @@ RenameResult beginLevelRename(const std::string& levelDirectory,
     const std::string actual = entryReachedBy(entries, oldName);
     // The new name is a name of its own unless it is the old one's in other
     // case on a card that folds case.
-    const bool nameOfItsOwn = !equalIgnoringAsciiCase(oldName, newName) ||
-                              (actual != newName &&
-                               (contains(entries, newName) ||
-                                stat(pathIn(levelDirectory, newName).c_str(), &info) != 0));
+    const bool nameOfItsOwn =
+        !equalIgnoringAsciiCase(oldName, newName) ||
+        (actual != newName &&
+         (contains(entries, newName) || stat(pathIn(levelDirectory, newName).c_str(), &info) != 0));
     RenameResult result = RENAME_BEGUN;
     if (nameOfItsOwn) {
         result = makeSecondName(levelDirectory, pathIn(levelDirectory, oldName),

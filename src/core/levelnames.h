@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // Level names on the handheld's card: what a FAT card cannot hold, names
 // that differ only in case, which list entries read a file, and renaming a
-// level so that no crash and no failing driver can lose it. Both programs use these, so a name one accepts the
-// other accepts too.
+// level so that no crash and no failing driver can lose it. Both programs use these, so a name one
+// accepts the other accepts too.
 #ifndef TUMBRIX_LEVELNAMES_H
 #define TUMBRIX_LEVELNAMES_H
 
@@ -83,8 +83,7 @@ enum RenameResult {
 // hold the directory's lock.
 RenameResult beginLevelRename(const std::string& levelDirectory,
                               std::vector<std::string>& listNames, const std::string& oldName,
-                              const std::string& newName, LevelRename& rename,
-                              std::string& reason);
+                              const std::string& newName, LevelRename& rename, std::string& reason);
 
 // After the list naming the new name is saved: removes the old name (or the
 // kept copy). Returns 0, or -1 with errno set when the old name could not

@@ -92,7 +92,8 @@ void mirrorRect(unsigned char cells[LEVEL_CELLS], const CellRect& rect, bool lef
     if (leftToRight) {
         for (int x = r.left; x < r.left + r.width / 2; ++x) {
             for (int y = r.top; y <= bottom; ++y) {
-                std::swap(cells[levelCellIndex(x, y)], cells[levelCellIndex(right - (x - r.left), y)]);
+                std::swap(cells[levelCellIndex(x, y)],
+                          cells[levelCellIndex(right - (x - r.left), y)]);
             }
         }
         return;

@@ -266,7 +266,8 @@ template <typename Plot> void plotRing(int x, int y, Uint32 even, Uint32 odd, Pl
 // A selection's outline: every pixel of the rectangle's outer ring, in
 // dashes of two pixels, white and black by turns, so that it shows on black
 // and on every block colour.
-template <typename Plot> void plotOutline(const CellRect& r, Uint32 white, Uint32 black, Plot plot) {
+template <typename Plot>
+void plotOutline(const CellRect& r, Uint32 white, Uint32 black, Plot plot) {
     const int x0 = r.left * CELL_SIZE;
     const int y0 = r.top * CELL_SIZE;
     const int x1 = (r.left + r.width) * CELL_SIZE - 1;
@@ -281,7 +282,8 @@ template <typename Plot> void plotOutline(const CellRect& r, Uint32 white, Uint3
     }
 }
 
-template <typename Plot> void plotOutlines(const EditorPicture& p, const ScreenColours& c, Plot plot) {
+template <typename Plot>
+void plotOutlines(const EditorPicture& p, const ScreenColours& c, Plot plot) {
     for (int i = 0; i < p.outlinesCount; ++i) {
         if (!rectIsEmpty(p.outlines[i])) {
             plotOutline(p.outlines[i], c.code[1], c.code[0], plot);
@@ -374,13 +376,13 @@ void drawPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int 
     PixelWriter<Pixel> put = {static_cast<Uint8*>(screen->pixels), screen->pitch};
     const Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[p.grid[cellIndex(x, y)]]]);
     for (int r = 0; r < CELL_SIZE; ++r) {
-        Pixel* out = reinterpret_cast<Pixel*>(put.base + (y * CELL_SIZE + r) * put.pitch) +
-                     x * CELL_SIZE;
+        Pixel* out =
+            reinterpret_cast<Pixel*>(put.base + (y * CELL_SIZE + r) * put.pitch) + x * CELL_SIZE;
         for (int i = 0; i < CELL_SIZE; ++i) {
             out[i] = colour;
         }
     }
-    plotOutlines(p, c, InCell<PixelWriter<Pixel> >(put, x, y));
+    plotOutlines(p, c, InCell<PixelWriter<Pixel>>(put, x, y));
     if (x == p.x && y == p.y) {
         plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), put);
     }
@@ -792,11 +794,11 @@ Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
     }
     Uint8 r, g, b;
     SDL_GetRGB(pixel, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
-    Uint32 line = r == 0 && g == 0 && b == 0
-                      ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 44, 44, 44)
-                      : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format),
-                                   static_cast<Uint8>(r * 3 / 4), static_cast<Uint8>(g * 3 / 4),
-                                   static_cast<Uint8>(b * 3 / 4));
+    Uint32 line =
+        r == 0 && g == 0 && b == 0
+            ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 44, 44, 44)
+            : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), static_cast<Uint8>(r * 3 / 4),
+                         static_cast<Uint8>(g * 3 / 4), static_cast<Uint8>(b * 3 / 4));
     if (lineColours.count < 16) {
         lineColours.from[lineColours.count] = pixel;
         lineColours.to[lineColours.count] = line;

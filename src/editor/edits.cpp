@@ -392,8 +392,7 @@ int outlinedRects(CellRect rects[2]) {
         rects[count++] = shownSelection();
     }
     if (g_floating.active) {
-        const CellRect at = {g_floating.x, g_floating.y, copiedRegion.width,
-                             copiedRegion.height};
+        const CellRect at = {g_floating.x, g_floating.y, copiedRegion.width, copiedRegion.height};
         rects[count++] = clipToLevel(at);
     }
     return count;

@@ -14,8 +14,8 @@
 namespace {
 
 const char* const SCREEN_HEADINGS[KEY_SCREENS] = {
-    "On the editor screen:", "On the overview:", "On the help screen:",
-    "On a question:",        "In the name field:"};
+    "On the editor screen:", "On the overview:", "On the help screen:", "On a question:",
+    "In the name field:"};
 
 const int RIGHT_EDGE = SCREEN_WIDTH - 4;
 const int INDENT = 12;

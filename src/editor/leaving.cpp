@@ -32,8 +32,8 @@ int saveLevelAndList() {
 }
 
 // Saves both before the editor leaves. While a save fails and the user's
-// work would be lost, the user is asked to try again or to leave anyway; the old files stay as they were either
-// way. False when the editor must stay (waiting for the answer failed).
+// work would be lost, the user is asked to try again or to leave anyway; the old files stay as they
+// were either way. False when the editor must stay (waiting for the answer failed).
 bool saveBeforeLeaving() {
     for (;;) {
         int error = saveLevelAndList();

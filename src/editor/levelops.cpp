@@ -150,10 +150,9 @@ bool anotherEntryReads(int entry) {
 // would throw the edits away.
 bool settleUnsavedEdits() {
     if (g_changes == 1) {
-        Answer answer =
-            ask({20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, "Save",
-                 "Discard changes"},
-                ANSWER_Y);
+        Answer answer = ask({20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, "Save",
+                             "Discard changes"},
+                            ANSWER_Y);
         if (answer == ANSWER_Y && saveLevel() != 0) {
             tellSaveFailed(errno);
             return false;
@@ -206,8 +205,7 @@ void addLevel() {
         return;
     }
     if (ask({50, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, "OK", "Cancel"},
-            ANSWER_SELECT) !=
-        ANSWER_Y) {
+            ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
     if (appendNewLevel() == 0) {

@@ -260,9 +260,8 @@ int loadLevelList() {
         // Started where no levels were (a new user, a menu entry): say where
         // the new ones go, once, by the full path.
         char where[4096];
-        std::string path = getcwd(where, sizeof where) != NULL
-                               ? std::string(where) + "/data/levels"
-                               : std::string(LEVEL_DIR);
+        std::string path = getcwd(where, sizeof where) != NULL ? std::string(where) + "/data/levels"
+                                                               : std::string(LEVEL_DIR);
         reportFailure(path.c_str(), "made a new level directory here");
     }
     // Nothing in the level directory changes before the lock is ours.

@@ -55,8 +55,9 @@ std::string visiblePart(const NameEdit& edit, std::size_t& from) {
     from = 0;
     const std::string& t = edit.text;
     while (from < edit.caret &&
-           textWidth((std::string(from > 0 ? "..." : "") + t.substr(from, edit.caret - from))
-                         .c_str()) > FIELD_WIDTH - 20) {
+           textWidth(
+               (std::string(from > 0 ? "..." : "") + t.substr(from, edit.caret - from)).c_str()) >
+               FIELD_WIDTH - 20) {
         ++from;
     }
     std::string shown = (from > 0 ? "..." : "") + t.substr(from);
@@ -89,7 +90,8 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
     std::size_t from = 0;
     const std::string shown = visiblePart(edit, from);
     if (edit.selected && !edit.text.empty()) {
-        fillScreenRect(TEXT_X - 1, FIELD_Y, textWidth(shown.c_str()) + 2, 13, UiColour{40, 70, 160});
+        fillScreenRect(TEXT_X - 1, FIELD_Y, textWidth(shown.c_str()) + 2, 13,
+                       UiColour{40, 70, 160});
     }
     if (!edit.selected && edit.caret == edit.text.size()) {
         // At the end the caret is the underscore the field has always shown.

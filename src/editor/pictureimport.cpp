@@ -116,8 +116,7 @@ int askToImportPicture() {
     options.hint = "Return - import, Tab - complete, Escape - cancel";
     options.limit = PATH_FIELD_LIMIT;
     options.complete = completePath;
-    const NameFieldEnd end =
-        askForText("Picture to import into this level (PNG):", lastDirectory, options,
-                   importPicture);
+    const NameFieldEnd end = askForText("Picture to import into this level (PNG):", lastDirectory,
+                                        options, importPicture);
     return end == NAME_WINDOW_CLOSED ? WINDOW_CLOSED : 0;
 }

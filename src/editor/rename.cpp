@@ -17,9 +17,12 @@ int askToRenameLevel(int number, bool onScreenKeyboard) {
     const std::string oldName = g_levelList[number];
     char question[64];
     snprintf(question, sizeof question, "New name for level %d:", number);
-    NameFieldEnd end = askForName(question, oldName, [&oldName](const std::string& newName) {
-        // Return on the unchanged name leaves the field, as Escape would.
-        return newName == oldName ? std::string() : renameListedLevel(oldName, newName);
-    }, onScreenKeyboard);
+    NameFieldEnd end = askForName(
+        question, oldName,
+        [&oldName](const std::string& newName) {
+            // Return on the unchanged name leaves the field, as Escape would.
+            return newName == oldName ? std::string() : renameListedLevel(oldName, newName);
+        },
+        onScreenKeyboard);
     return end == NAME_WINDOW_CLOSED ? WINDOW_CLOSED : 0;
 }

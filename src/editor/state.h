@@ -91,11 +91,11 @@ extern int g_noLevels;                       // number of levels in the list
 extern int g_currentLevel;                   // level in the grid, 1..g_noLevels; 0 before any
 
 // --- Cursor and colour ---
-extern int g_X;                 // cursor column, 0..39
-extern int g_Y;                 // cursor row, 0..29
-extern int g_currentColorCode;  // block code that B paints, never 'e'
-extern int g_tool;              // the desktop's tool (Tool); the handheld always has the pencil
-extern ShapeInProgress g_shape; // the rectangle or line being placed, if active
+extern int g_X;                    // cursor column, 0..39
+extern int g_Y;                    // cursor row, 0..29
+extern int g_currentColorCode;     // block code that B paints, never 'e'
+extern int g_tool;                 // the desktop's tool (Tool); the handheld always has the pencil
+extern ShapeInProgress g_shape;    // the rectangle or line being placed, if active
 extern SelectionState g_selection; // the selection tool's rectangle
 extern FloatingPaste g_floating;   // a copied region waiting to be put down
 extern int g_gridLines;            // 1 while g shows lines between cells (scale 2 and up)

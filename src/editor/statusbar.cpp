@@ -97,8 +97,7 @@ std::string toolContent(int) {
     if (count > 0) {
         const bool floating = g_floating.active != 0;
         char size[32];
-        snprintf(size, sizeof size, "%dx%d",
-                 floating ? g_floating.width : rects[count - 1].width,
+        snprintf(size, sizeof size, "%dx%d", floating ? g_floating.width : rects[count - 1].width,
                  floating ? g_floating.height : rects[count - 1].height);
         return size;
     }
@@ -412,8 +411,7 @@ void layOutSlots() {
     const int hintX = SCREEN_WIDTH - HINT_RIGHT_MARGIN - hintWidth;
     addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCellText, CELL_TEXT_X,
             TOOL_TEXT_X - 4);
-    addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X,
-            LEVEL_TEXT_X - 4);
+    addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
     addSlot(LEVEL_TEXT_X - 4, hintX, 0, levelContent, NULL, LEVEL_TEXT_X, hintX - LEVEL_HINT_GAP);
     addSlot(hintX, SCREEN_WIDTH, 0, hintContent, NULL, hintX, SCREEN_WIDTH);
 }
@@ -436,10 +434,9 @@ void drawSlot(Slot& slot, const std::string& content) {
 }
 
 SDL_Rect windowRect(int left, int width) {
-    const SDL_Rect r = {static_cast<Sint16>(left * g_scale),
-                        static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
-                        static_cast<Uint16>(width * g_scale),
-                        static_cast<Uint16>(STATUS_BAR_HEIGHT * g_scale)};
+    const SDL_Rect r = {
+        static_cast<Sint16>(left * g_scale), static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
+        static_cast<Uint16>(width * g_scale), static_cast<Uint16>(STATUS_BAR_HEIGHT * g_scale)};
     return r;
 }
 

@@ -355,8 +355,8 @@ int runRename(const std::string& workPrefix, const std::string& oldName,
         }
     } else if (finishLevelRename(levelDirectory, rename) != 0) {
         // Renamed: the list names the new name. The old one stays unlisted.
-        std::string what = std::string("renamed, but the old name could not be removed: ") +
-                           strerror(errno);
+        std::string what =
+            std::string("renamed, but the old name could not be removed: ") + strerror(errno);
         reportFailure(oldPath.c_str(), what.c_str());
     }
     close(lock);

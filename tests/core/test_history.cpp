@@ -154,8 +154,11 @@ TEST(KeptHistories, The64LevelsLeftLastKeepTheirSteps) {
         const char* name;
         bool kept;
     };
-    const Case cases[] = {{"level0", true}, {"level1", false}, {"level2", false},
-                          {"level3", true}, {"level65", true}};
+    const Case cases[] = {{"level0", true},
+                          {"level1", false},
+                          {"level2", false},
+                          {"level3", true},
+                          {"level65", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         memset(cells, 'e', sizeof cells); // the grid each level was left with
@@ -203,8 +206,8 @@ TEST(KeptHistories, TakingBackMeetsTheFileAsItIsNow) {
         int stepsBeforeSave, stepsAfterSave, undoneAfterSave;
         bool fileIsGridAsLeft;
         bool fileIsSavedGrid;
-        int undosOnReturn;    // steps undone from the grid on return
-        int redosOnReturn;    // steps redone from it
+        int undosOnReturn; // steps undone from the grid on return
+        int redosOnReturn; // steps redone from it
     };
     const Case cases[] = {
         {"left as saved", 3, 0, 0, true, true, 3, 0},

@@ -23,7 +23,9 @@ struct Level {
             for (size_t x = 0; x < rows[y].size(); ++x) {
                 const char c = rows[y][x];
                 cells[levelCellIndex(left + static_cast<int>(x), top + static_cast<int>(y))] =
-                    static_cast<unsigned char>(c == '.' ? 'e' : c == '?' ? MISSING_CELL : c);
+                    static_cast<unsigned char>(c == '.'   ? 'e'
+                                               : c == '?' ? MISSING_CELL
+                                                          : c);
             }
         }
     }
@@ -117,10 +119,14 @@ TEST(Regions, EmptyingChangesOnlyTheCellsInside) {
     };
     const Case cases[] = {
         {"inside", Level({"wwww", "wwww", "wwww"}), {1, 1, 2, 1}, Level({"wwww", "w..w", "wwww"})},
-        {"over the left and top edges", Level({"www", "www"}), {-2, -2, 4, 3},
+        {"over the left and top edges",
+         Level({"www", "www"}),
+         {-2, -2, 4, 3},
          Level({"..w", "www"})},
-        {"over the right and bottom edges", Level({"iii", "iii"}, RIGHT - 2, BOTTOM - 1),
-         {RIGHT - 1, BOTTOM, 9, 9}, Level({"iii", "i.."}, RIGHT - 2, BOTTOM - 1)},
+        {"over the right and bottom edges",
+         Level({"iii", "iii"}, RIGHT - 2, BOTTOM - 1),
+         {RIGHT - 1, BOTTOM, 9, 9},
+         Level({"iii", "i.."}, RIGHT - 2, BOTTOM - 1)},
         {"empty rectangle", Level({"ww"}), {0, 0, 0, 1}, Level({"ww"})},
     };
     for (const Case& c : cases) {
@@ -182,14 +188,30 @@ TEST(Regions, MovingEmptiesThePlaceLeftAndLosesWhatLeavesTheLevel) {
         Level want;
     };
     const Case cases[] = {
-        {"overlapping its old place", Level({"wf..", "bs.."}), {0, 0, 2, 2}, 1, 0,
+        {"overlapping its old place",
+         Level({"wf..", "bs.."}),
+         {0, 0, 2, 2},
+         1,
+         0,
          Level({".wf.", ".bs."})},
-        {"covering what is there", Level({"wf.dd", "...dd"}), {0, 0, 2, 1}, 3, 1,
+        {"covering what is there",
+         Level({"wf.dd", "...dd"}),
+         {0, 0, 2, 1},
+         3,
+         1,
          Level({"...dd", "...wf"})},
-        {"up and left past the edge", Level({"", ".wf", ".bs"}), {1, 1, 2, 2}, -2, -1,
+        {"up and left past the edge",
+         Level({"", ".wf", ".bs"}),
+         {1, 1, 2, 2},
+         -2,
+         -1,
          Level({"f", "s"})},
-        {"past the bottom right", Level({"wf", "bs"}, RIGHT - 2, BOTTOM - 2), {RIGHT - 2, BOTTOM - 2, 2, 2},
-         2, 2, Level({"w"}, RIGHT, BOTTOM)},
+        {"past the bottom right",
+         Level({"wf", "bs"}, RIGHT - 2, BOTTOM - 2),
+         {RIGHT - 2, BOTTOM - 2, 2, 2},
+         2,
+         2,
+         Level({"w"}, RIGHT, BOTTOM)},
         {"not at all", Level({"wf"}), {0, 0, 2, 1}, 0, 0, Level({"wf"})},
     };
     for (const Case& c : cases) {
@@ -209,12 +231,21 @@ TEST(Regions, MirroringTurnsOnlyTheCellsInside) {
         Level want;
     };
     const Case cases[] = {
-        {"left to right, odd width", Level({"xwfd", "xbsi"}), {1, 0, 3, 2}, true,
+        {"left to right, odd width",
+         Level({"xwfd", "xbsi"}),
+         {1, 0, 3, 2},
+         true,
          Level({"xdfw", "xisb"})},
-        {"top to bottom, even height", Level({"wf", "bs", "di", "ww"}), {0, 0, 1, 4}, false,
+        {"top to bottom, even height",
+         Level({"wf", "bs", "di", "ww"}),
+         {0, 0, 1, 4},
+         false,
          Level({"wf", "ds", "bi", "ww"})},
         {"one column left to right", Level({"wf"}), {0, 0, 1, 1}, true, Level({"wf"})},
-        {"at the right edge", Level({"wfd"}, RIGHT - 2, 0), {RIGHT - 1, 0, 5, 1}, true,
+        {"at the right edge",
+         Level({"wfd"}, RIGHT - 2, 0),
+         {RIGHT - 1, 0, 5, 1},
+         true,
          Level({"wdf"}, RIGHT - 2, 0)},
     };
     for (const Case& c : cases) {
@@ -239,7 +270,11 @@ TEST(Regions, ShiftingWrapsRoundInsideTheRectangle) {
         {"one up", Level({"w", "f", "d", "x"}), {0, 0, 1, 3}, 0, -1, Level({"f", "d", "w", "x"})},
         {"more than its width", Level({"wfd"}), {0, 0, 3, 1}, 4, 0, Level({"dwf"})},
         {"diagonally", Level({"w.", ".."}), {0, 0, 2, 2}, 1, 1, Level({"..", ".w"})},
-        {"over the bottom edge", Level({"w", "f"}, 0, BOTTOM - 1), {0, BOTTOM - 1, 1, 9}, 0, 1,
+        {"over the bottom edge",
+         Level({"w", "f"}, 0, BOTTOM - 1),
+         {0, BOTTOM - 1, 1, 9},
+         0,
+         1,
          Level({"f", "w"}, 0, BOTTOM - 1)},
     };
     for (const Case& c : cases) {

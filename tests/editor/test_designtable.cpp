@@ -866,8 +866,8 @@ TEST_F(DesignTest, F1ShowsTheKeysAndF1EscapeOrAClickGoesBack) {
         pushPress(BUTTON_B);
         advanceTestClock(20);
         runInputStep(); // F1: the screen runs until it is left
-        EXPECT_TRUE(textAt(20, 3,
-                           "Keys and mouse, page 1 of " + std::to_string(keysScreenPages().size())));
+        EXPECT_TRUE(
+            textAt(20, 3, "Keys and mouse, page 1 of " + std::to_string(keysScreenPages().size())));
         EXPECT_TRUE(textAt(20, 225, "Arrows - more keys    F1, Escape or a click - back"));
         EXPECT_EQ(gridBytes(), blank);
         EXPECT_EQ(g_currentColorCode, 'w');

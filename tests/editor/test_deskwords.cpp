@@ -63,14 +63,30 @@ struct QuestionCase {
 // words, while it waits; a click on either answers as its key does.
 TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
     const QuestionCase cases[] = {
-        {"save", [](DeskTest& t) { g_changes = 1; t.tap(SDLK_RIGHTBRACKET); }, "e: Save",
-         "q: Discard changes"},
-        {"create", [](DeskTest& t) { openLevel(2); t.tap(SDLK_RIGHTBRACKET); }, "e: OK",
-         "q: Cancel"},
-        {"delete", [](DeskTest& t) { t.tap(SDLK_RETURN); t.tap(SDLK_s); }, "e: Cancel",
-         "q: Delete"},
-        {"clear", [](DeskTest& t) { t.tap(SDLK_RETURN); t.tap(SDLK_q); }, "e: Clear Level",
-         "q: Cancel"},
+        {"save",
+         [](DeskTest& t) {
+             g_changes = 1;
+             t.tap(SDLK_RIGHTBRACKET);
+         },
+         "e: Save", "q: Discard changes"},
+        {"create",
+         [](DeskTest& t) {
+             openLevel(2);
+             t.tap(SDLK_RIGHTBRACKET);
+         },
+         "e: OK", "q: Cancel"},
+        {"delete",
+         [](DeskTest& t) {
+             t.tap(SDLK_RETURN);
+             t.tap(SDLK_s);
+         },
+         "e: Cancel", "q: Delete"},
+        {"clear",
+         [](DeskTest& t) {
+             t.tap(SDLK_RETURN);
+             t.tap(SDLK_q);
+         },
+         "e: Clear Level", "q: Cancel"},
     };
     for (const QuestionCase& c : cases) {
         for (int which = 0; which < 2; ++which) {
@@ -112,12 +128,11 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
                 EXPECT_EQ(shown[1], c.selectAnswer);
                 int x = 0;
                 EXPECT_EQ(statusBarAnswerText(0, x), "") << "the bar is the editor's again";
-                keyed[byClick] = std::to_string(g_noLevels) + " levels, on " +
-                                 std::to_string(g_currentLevel) + ", cell " +
-                                 std::string(1, static_cast<char>(cell(2, 2))) + ", file a " +
-                                 (exists("data/levels/a") ? readFile("data/levels/a").substr(
-                                                                2 * 41 + 2, 1)
-                                                          : "gone");
+                keyed[byClick] =
+                    std::to_string(g_noLevels) + " levels, on " + std::to_string(g_currentLevel) +
+                    ", cell " + std::string(1, static_cast<char>(cell(2, 2))) + ", file a " +
+                    (exists("data/levels/a") ? readFile("data/levels/a").substr(2 * 41 + 2, 1)
+                                             : "gone");
                 discardEvents();
             }
             EXPECT_EQ(keyed[1], keyed[0]) << "the click did what the key does";
@@ -161,7 +176,7 @@ TEST_F(DeskTest, DragsStayInTheGrid) {
         std::vector<std::pair<int, int>> path;
         std::vector<std::pair<int, int>> painted; // cells, in the current colour or erased
     };
-    const int S = 16; // a cell at scale 2
+    const int S = 16;                          // a cell at scale 2
     const int below = (SCREEN_HEIGHT + 8) * 2; // on the status bar
     const Case cases[] = {
         {"pencil down onto the bar and along it",
@@ -183,8 +198,18 @@ TEST_F(DeskTest, DragsStayInTheGrid) {
          SDLK_r,
          SDL_BUTTON_LEFT,
          {{2 * S + 4, 26 * S + 4}, {4 * S + 4, 29 * S + 4}, {4 * S + 4, below}},
-         {{2, 26}, {3, 26}, {4, 26}, {2, 27}, {3, 27}, {4, 27}, {2, 28}, {3, 28}, {4, 28},
-          {2, 29}, {3, 29}, {4, 29}}},
+         {{2, 26},
+          {3, 26},
+          {4, 26},
+          {2, 27},
+          {3, 27},
+          {4, 27},
+          {2, 28},
+          {3, 28},
+          {4, 28},
+          {2, 29},
+          {3, 29},
+          {4, 29}}},
         {"line dragged off the bottom",
          SDLK_l,
          SDL_BUTTON_LEFT,
@@ -307,7 +332,8 @@ TEST_F(DeskTest, TheNameFieldRefusesWhatNoNameCanHoldAndSaysWhy) {
     const Case cases[] = {
         {"a letter outside ASCII", 0xFC,
          "\"\xFC\" not taken: only letters, digits and signs of plain ASCII"},
-        {"a letter outside Latin-1", 0x416, "Not in a name: only letters, digits and signs of plain ASCII"},
+        {"a letter outside Latin-1", 0x416,
+         "Not in a name: only letters, digits and signs of plain ASCII"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +382,9 @@ TEST_F(DeskTest, TheOnScreenKeyboardsButtonWalk) {
           BUTTON_START},
          NAME_GIVEN,
          "am"},
-        {"left and up wrap round", {BUTTON_LEFT, BUTTON_UP, BUTTON_B, BUTTON_START}, NAME_GIVEN,
+        {"left and up wrap round",
+         {BUTTON_LEFT, BUTTON_UP, BUTTON_B, BUTTON_START},
+         NAME_GIVEN,
          "$"},
         {"SELECT leaves", {BUTTON_B, BUTTON_SELECT}, NAME_CANCELLED, ""},
     };
@@ -366,12 +394,13 @@ TEST_F(DeskTest, TheOnScreenKeyboardsButtonWalk) {
             pushPress(b);
         }
         std::string taken;
-        EXPECT_EQ(askForName("New name:", "castle",
-                             [&taken](const std::string& name) {
-                                 taken = name;
-                                 return std::string();
-                             },
-                             true),
+        EXPECT_EQ(askForName(
+                      "New name:", "castle",
+                      [&taken](const std::string& name) {
+                          taken = name;
+                          return std::string();
+                      },
+                      true),
                   c.end);
         EXPECT_EQ(taken, c.result);
         discardEvents();
@@ -389,8 +418,8 @@ TEST_F(DeskTest, YOnTheOverviewRenamesWithTheOnScreenKeyboard) {
     pushPress(BUTTON_Y);
     pushPress(BUTTON_RIGHT);
     pushPress(BUTTON_RIGHT);
-    pushPress(BUTTON_B);     // "c"
-    pushPress(BUTTON_START); // renames
+    pushPress(BUTTON_B);      // "c"
+    pushPress(BUTTON_START);  // renames
     pushPress(BUTTON_SELECT); // back to the editor
     showOverview();
     EXPECT_EQ(g_levelList[2], "c");
@@ -406,9 +435,9 @@ namespace {
 bool barBackgroundAt(int x, int y) {
     SDL_Surface* window = SDL_GetVideoSurface();
     SDL_LockSurface(window);
-    const Uint16 value = reinterpret_cast<const Uint16*>(
-        static_cast<const Uint8*>(window->pixels) + (SCREEN_HEIGHT + y) * g_scale * window->pitch)
-        [x * g_scale];
+    const Uint16 value =
+        reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(window->pixels) +
+                                        (SCREEN_HEIGHT + y) * g_scale * window->pitch)[x * g_scale];
     SDL_UnlockSurface(window);
     Uint8 r, g, b;
     SDL_GetRGB(value, window->format, &r, &g, &b);

@@ -613,7 +613,9 @@ TEST_F(FailedSaveTest, OnAWriteProtectedCardTheQuestionComesOnlyForUnsavedWork) 
             EXPECT_EQ(child.status & 2, 0) << "the editor left";
             EXPECT_EQ(child.status & ~3, 0) << child.err;
             EXPECT_EQ(failureLines(child.err, c.notRewritten), 1) << child.err;
-            EXPECT_EQ(lineCount(child.err), edited && c.crlfLevel ? 1 : edited ? 2 : 1)
+            EXPECT_EQ(lineCount(child.err), edited && c.crlfLevel ? 1
+                                            : edited              ? 2
+                                                                  : 1)
                 << child.err;
         }
     }

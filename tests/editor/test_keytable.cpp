@@ -102,7 +102,8 @@ std::string section(const std::string& text, const std::string& from, const std:
     return out;
 }
 
-const char* const README_COLUMNS = "Editor screen | Overview | Help screen | Questions | Name field |";
+const char* const README_COLUMNS =
+    "Editor screen | Overview | Help screen | Questions | Name field |";
 
 // The README's two Controls tables as the key table makes them.
 std::string readmeTables() {
@@ -355,9 +356,9 @@ TEST_F(KeyTableTest, TheKeysScreenShowsEveryRowAndFits) {
                 << keys << " on screen " << s;
         }
     }
-    for (const char* screenWords : {"On the editor screen:", "On the overview:",
-                                    "On the help screen:", "On a question:",
-                                    "In the name field:"}) {
+    for (const char* screenWords :
+         {"On the editor screen:", "On the overview:", "On the help screen:", "On a question:",
+          "In the name field:"}) {
         EXPECT_NE(all.find(screenWords), std::string::npos) << screenWords;
     }
 }
@@ -392,8 +393,8 @@ TEST(KeyTableDocs, TheReadmeAndTheManPageMatchTheTable) {
     EXPECT_EQ(section(readme, "## Controls", "## ", "|"), readmeTables());
     const std::string man = readSource("docs/man/tumbrix-editor.6.in");
     ASSERT_FALSE(man.empty());
-    EXPECT_EQ(section(man, ".SH CONTROLS", ".SH ", "").substr(
-                  section(man, ".SH CONTROLS", ".SH ", "").find(".SS")),
+    EXPECT_EQ(section(man, ".SH CONTROLS", ".SH ", "")
+                  .substr(section(man, ".SH CONTROLS", ".SH ", "").find(".SS")),
               manControls());
 }
 
@@ -411,7 +412,8 @@ TEST_F(KeyTableTest, TheArrowsTurnTheKeysScreensPages) {
     std::vector<std::string> seen;
     setWaitHook([&] {
         for (size_t p = 0; p < pages.size(); ++p) {
-            if (textAt(KEYS_X, 3, "Keys and mouse, page " + std::to_string(p + 1) + " of " + count) &&
+            if (textAt(KEYS_X, 3,
+                       "Keys and mouse, page " + std::to_string(p + 1) + " of " + count) &&
                 textAt(KEYS_X, FIRST_LINE_Y, pages[p][0])) {
                 seen.push_back(std::to_string(p + 1) + "@" + std::to_string(pendingEvents()));
             }

@@ -153,7 +153,8 @@ TEST_F(ImportTest, APictureReplacesTheGridAsOneUndoStep) {
         SDL_LockSurface(window);
         for (int y = 0; y < text->h && TEXT_Y + y < STATUS_BAR_HEIGHT; ++y) {
             for (int x = 0; x < text->w; ++x) {
-                const bool glyph = static_cast<const Uint8*>(text->pixels)[y * text->pitch + x] != 0;
+                const bool glyph =
+                    static_cast<const Uint8*>(text->pixels)[y * text->pitch + x] != 0;
                 Uint8 r, g, b;
                 SDL_GetRGB(reinterpret_cast<Uint16*>(static_cast<Uint8*>(window->pixels) +
                                                      (SCREEN_HEIGHT + TEXT_Y + y) * 2 *
@@ -197,7 +198,8 @@ TEST_F(ImportTest, APictureThatCannotBeReadChangesNothing) {
         {"no such file", "missing.png", "No such file or directory"},
         {"a directory", "folder", "not a regular file"},
         {"no PNG", "notes.png", "not a PNG file"},
-        {"a size import refuses", "odd.png", "the picture is 41x30 pixels, not a multiple of 40x30"},
+        {"a size import refuses", "odd.png",
+         "the picture is 41x30 pixels, not a multiple of 40x30"},
         {"a cut-off PNG", "cut.png", nullptr},
         {"nothing typed", "", "type the path of a PNG picture"},
     };
@@ -238,13 +240,13 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
         const char* want;
     };
     const Completion completions[] = {
-        {"pi", "pics/"},             // the one match, a directory
-        {"pics/r", "pics/roo"},      // what both share
+        {"pi", "pics/"},        // the one match, a directory
+        {"pics/r", "pics/roo"}, // what both share
         {"pics/room", "pics/room.png"},
         {"pics/m", "pics/more/"},
-        {"pics/x", "pics/x"},        // nothing matches
+        {"pics/x", "pics/x"}, // nothing matches
         {"pics/.h", "pics/.hidden.png"},
-        {"nowhere/a", "nowhere/a"},  // no such directory
+        {"nowhere/a", "nowhere/a"}, // no such directory
     };
     for (const Completion& c : completions) {
         SCOPED_TRACE(c.typed);

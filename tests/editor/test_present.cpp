@@ -24,7 +24,7 @@
 int textRenderings = 0;
 extern "C" SDL_Surface* __real_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color fg);
 extern "C" SDL_Surface* __wrap_TTF_RenderText_Solid(TTF_Font* font, const char* text,
-                                                     SDL_Color fg) {
+                                                    SDL_Color fg) {
     ++textRenderings;
     return __real_TTF_RenderText_Solid(font, text, fg);
 }
@@ -304,7 +304,6 @@ SDL_Rect barColumns(int left, int right) {
                     Uint16(STATUS_BAR_HEIGHT * n)};
 }
 
-
 } // namespace
 
 // With the status bar, a change presents its cells and the bar's slot that
@@ -332,25 +331,35 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
     everySlot.push_back({hintX, SCREEN_WIDTH});
     const std::vector<Case> cases = {
         {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {{cellLeft, TOOL_TEXT_X - 4}}},
-        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}},
-         {{cellLeft, TOOL_TEXT_X - 4}}},
-        {"the next colour", [] { g_currentColorCode = 'f'; }, {{6, 6}},
+        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}}, {{cellLeft, TOOL_TEXT_X - 4}}},
+        {"the next colour",
+         [] { g_currentColorCode = 'f'; },
+         {{6, 6}},
          {{swatch0, swatch0 + SWATCH_STEP}, {swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP}}},
-        {"the last colour", [] { g_currentColorCode = 'i'; }, {{6, 6}},
+        {"the last colour",
+         [] { g_currentColorCode = 'i'; },
+         {{6, 6}},
          {{swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP},
           {swatch0 + 5 * SWATCH_STEP, swatch0 + 6 * SWATCH_STEP}}},
         {"a block painted", [] { g_grid[cellIndex(30, 2)] = 'd'; }, {{30, 2}}, {}},
-        {"another tool", [] { g_tool = TOOL_RECTANGLE; }, {}, {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
-        {"the level renamed", [] { g_levelList[1] = "a much longer name than before"; }, {},
+        {"another tool",
+         [] { g_tool = TOOL_RECTANGLE; },
+         {},
+         {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+        {"the level renamed",
+         [] { g_levelList[1] = "a much longer name than before"; },
+         {},
          {{LEVEL_TEXT_X - 4, hintX}}},
         // The overview names its level alone: every slot changes, and back again.
         {"another level named", [] { showLevelInStatusBar(2); }, {}, everySlot},
         {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, everySlot},
-        {"the cursor moved and another tool", [] {
+        {"the cursor moved and another tool",
+         [] {
              g_X = 39;
              g_tool = TOOL_FILL;
          },
-         {{6, 6}, {39, 6}}, {{cellLeft, TOOL_TEXT_X - 4}, {TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+         {{6, 6}, {39, 6}},
+         {{cellLeft, TOOL_TEXT_X - 4}, {TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
     };
     for (int depth : {16, 32}) {
         SCOPED_TRACE(std::to_string(depth) + " bits");

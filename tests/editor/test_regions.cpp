@@ -80,9 +80,8 @@ class RegionTest : public EditorTest {
         }
     }
     static bool selected(int left, int top, int width, int height) {
-        return g_selection.active && g_selection.rect.left == left &&
-               g_selection.rect.top == top && g_selection.rect.width == width &&
-               g_selection.rect.height == height;
+        return g_selection.active && g_selection.rect.left == left && g_selection.rect.top == top &&
+               g_selection.rect.width == width && g_selection.rect.height == height;
     }
 };
 
@@ -104,7 +103,8 @@ TEST_F(RegionTest, SelectingByMouseAndByKeys) {
              pushMotion(400, 300, SDL_BUTTON(SDL_BUTTON_LEFT));
              pushMouseButton(SDL_BUTTON_LEFT, false, 400, 300);
          },
-         true, {37, 27, 3, 3}},
+         true,
+         {37, 27, 3, 3}},
         {"two presses of B",
          [](RegionTest& t) {
              t.cursorTo(6, 6);
@@ -113,38 +113,44 @@ TEST_F(RegionTest, SelectingByMouseAndByKeys) {
              t.cursorTo(9, 7);
              t.pushPress(BUTTON_B);
          },
-         true, {6, 6, 4, 2}},
+         true,
+         {6, 6, 4, 2}},
         {"one cell by keys",
          [](RegionTest& t) {
              t.pushPress(BUTTON_B);
              t.pushPress(BUTTON_B);
          },
-         true, {5, 5, 1, 1}},
+         true,
+         {5, 5, 1, 1}},
         {"a click selects nothing", [](RegionTest& t) { t.click(3, 3); }, false, {}},
         {"a click outside drops the selection",
          [](RegionTest& t) {
              t.drag(2, 3, 5, 4);
              t.click(20, 20);
          },
-         false, {}},
+         false,
+         {}},
         {"Escape drops it",
          [](RegionTest& t) {
              t.drag(2, 3, 5, 4);
              t.tap(SDLK_ESCAPE);
          },
-         false, {}},
+         false,
+         {}},
         {"another tool drops it",
          [](RegionTest& t) {
              t.drag(2, 3, 5, 4);
              t.tap(SDLK_b);
          },
-         false, {}},
+         false,
+         {}},
         {"another level drops it",
          [](RegionTest& t) {
              t.drag(2, 3, 5, 4);
              t.tap(SDLK_RIGHTBRACKET);
          },
-         false, {}},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,9 +164,8 @@ TEST_F(RegionTest, SelectingByMouseAndByKeys) {
         runFrames();
         if (c.any) {
             EXPECT_TRUE(selected(c.want.left, c.want.top, c.want.width, c.want.height))
-                << g_selection.active << " " << g_selection.rect.left << ","
-                << g_selection.rect.top << " " << g_selection.rect.width << "x"
-                << g_selection.rect.height;
+                << g_selection.active << " " << g_selection.rect.left << "," << g_selection.rect.top
+                << " " << g_selection.rect.width << "x" << g_selection.rect.height;
         } else {
             EXPECT_FALSE(g_selection.active);
         }
@@ -219,19 +224,25 @@ TEST_F(RegionTest, EditsActOnTheSelectedCellsOnlyAndAreOneUndoStepEach) {
     };
     const std::vector<std::string> start = {"ddddddd", "dwfbddd", "disdddd", "ddddddd"};
     const Case cases[] = {
-        {"Ctrl+C copies and changes nothing",
-         [](RegionTest& t) { t.tap(SDLK_c, KMOD_LCTRL); }, start},
-        {"Ctrl+X empties", [](RegionTest& t) { t.tap(SDLK_x, KMOD_LCTRL); },
+        {"Ctrl+C copies and changes nothing", [](RegionTest& t) { t.tap(SDLK_c, KMOD_LCTRL); },
+         start},
+        {"Ctrl+X empties",
+         [](RegionTest& t) { t.tap(SDLK_x, KMOD_LCTRL); },
          {"ddddddd", "dw...dd", "di...dd", "ddddddd"}},
-        {"Delete empties", [](RegionTest& t) { t.tap(SDLK_DELETE); },
+        {"Delete empties",
+         [](RegionTest& t) { t.tap(SDLK_DELETE); },
          {"ddddddd", "dw...dd", "di...dd", "ddddddd"}},
-        {"h mirrors inside", [](RegionTest& t) { t.tap(SDLK_h); },
+        {"h mirrors inside",
+         [](RegionTest& t) { t.tap(SDLK_h); },
          {"ddddddd", "dwdbfdd", "diddsdd", "ddddddd"}},
-        {"v mirrors inside", [](RegionTest& t) { t.tap(SDLK_v); },
+        {"v mirrors inside",
+         [](RegionTest& t) { t.tap(SDLK_v); },
          {"ddddddd", "dwsdddd", "difbddd", "ddddddd"}},
-        {"Ctrl+Right shifts inside", [](RegionTest& t) { t.tap(SDLK_RIGHT, KMOD_LCTRL); },
+        {"Ctrl+Right shifts inside",
+         [](RegionTest& t) { t.tap(SDLK_RIGHT, KMOD_LCTRL); },
          {"ddddddd", "dwdfbdd", "didsddd", "ddddddd"}},
-        {"Ctrl+Up shifts inside", [](RegionTest& t) { t.tap(SDLK_UP, KMOD_RCTRL); },
+        {"Ctrl+Up shifts inside",
+         [](RegionTest& t) { t.tap(SDLK_UP, KMOD_RCTRL); },
          {"ddddddd", "dwsdddd", "difbddd", "ddddddd"}},
         {"a drag inside moves the cells, leaving empty cells",
          [](RegionTest& t) { t.drag(3, 1, 4, 2); },
@@ -275,8 +286,8 @@ TEST_F(RegionTest, APastedRegionFloatsUntilAClickOrBPutsItDown) {
     struct Case {
         const char* name;
         std::function<void(RegionTest&)> paste;
-        int x, y;          // where the region's top-left should be
-        std::string want;  // cells x..x+2, y..y+1 afterwards
+        int x, y;         // where the region's top-left should be
+        std::string want; // cells x..x+2, y..y+1 afterwards
     };
     const Case cases[] = {
         {"under the pointer, put down by a click",
@@ -458,8 +469,8 @@ TEST_F(RegionTest, GridLinesShowFromScaleTwoOnly) {
             return Rgb{r, g, b};
         };
         const int n = c.scale;
-        const int black = 3 * 8 * n + 0;  // first column of cell (3, y), y > 3: black
-        const int block = 3 * 8 * n;       // first column of the white cell (3, 3)
+        const int black = 3 * 8 * n + 0; // first column of cell (3, y), y > 3: black
+        const int block = 3 * 8 * n;     // first column of the white cell (3, 3)
         if (c.scale >= 2) {
             EXPECT_EQ(shown(with, black, 10 * 8 * n + 3), onScreen(44, 44, 44)) << "on black";
             EXPECT_EQ(shown(with, block, 3 * 8 * n + 3), onScreen(191, 191, 191)) << "on a block";

@@ -1246,8 +1246,9 @@ TEST_F(TumbrixLevels, OutputInsideTheLevelDirectoryIsRefused) {
     fs::create_symlink(levels / "b", root / "to-b.png");
     fs::create_symlink(levels, root / "levels-dir");
     const std::vector<std::string> outs = {
-        "work/data/levels/b",        "work/data/levels/level-list", "work/data/levels/new.png",
-        "work/data/levels/.tumbrix-save-abcdef", "work/data/levels/sub/x.png", "to-b.png",
+        "work/data/levels/b",         "work/data/levels/level-list",
+        "work/data/levels/new.png",   "work/data/levels/.tumbrix-save-abcdef",
+        "work/data/levels/sub/x.png", "to-b.png",
         "levels-dir/new.png",         "work/data/../data/levels/c",
     };
     for (const std::string& out : outs) {

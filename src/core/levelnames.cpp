@@ -445,10 +445,16 @@ RenameResult beginLevelRename(const std::string& levelDirectory,
     return RENAME_BEGUN;
 }
 
-int finishLevelRename(const std::string& levelDirectory, const LevelRename& rename) {
+namespace {
+
+// The last step either way: one of the two names goes (when the rename
+// placed a second one), then the copy a change of case kept; errno tells
+// why the name could not go.
+int dropNameAndCopy(const std::string& levelDirectory, const LevelRename& rename,
+                    const std::string& name, bool goneAlready) {
     int result = 0;
-    if (rename.oldNameGoes && unlink(pathIn(levelDirectory, rename.oldName).c_str()) != 0 &&
-        errno != ENOENT) {
+    if (rename.oldNameGoes && unlink(pathIn(levelDirectory, name).c_str()) != 0 &&
+        !(goneAlready && errno == ENOENT)) {
         result = -1;
     }
     int savedErrno = errno;
@@ -460,20 +466,16 @@ int finishLevelRename(const std::string& levelDirectory, const LevelRename& rena
     return result;
 }
 
+} // namespace
+
+int finishLevelRename(const std::string& levelDirectory, const LevelRename& rename) {
+    return dropNameAndCopy(levelDirectory, rename, rename.oldName, true);
+}
+
 int abandonLevelRename(const std::string& levelDirectory, const LevelRename& rename) {
-    int result = 0;
-    if (rename.oldNameGoes && unlink(pathIn(levelDirectory, rename.newName).c_str()) != 0) {
-        result = -1;
-    }
-    int savedErrno = errno;
     // A change of case stays: the list on the card names the old spelling,
     // which reaches the same file on a card that folds case.
-    if (!rename.copyPath.empty()) {
-        unlink(rename.copyPath.c_str());
-    }
-    syncDirectory(levelDirectory);
-    errno = savedErrno;
-    return result;
+    return dropNameAndCopy(levelDirectory, rename, rename.newName, false);
 }
 
 std::string renameCopyNameFor(const std::string& name) {

@@ -23,10 +23,8 @@ class DeskTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        makeLevels({"a", "b"});
+        openTwoLevels();
         writeFile("data/levels/level-list", "a\nb\n");
-        openLevel(1);
-        g_changes = 0;
     }
 
   public:

@@ -17,6 +17,7 @@
 
 #include "draw.h"
 #include "input.h"
+#include "levels.h"
 #include "program.h"
 #include "state.h"
 
@@ -526,4 +527,14 @@ void EditorTest::makeLevels(const std::vector<std::string>& names) {
         ++g_noLevels;
         g_levelList[g_noLevels] = name;
     }
+}
+
+void EditorTest::openTwoLevels(const std::string& levelA) {
+    makeLevels({"a", "b"});
+    if (!levelA.empty()) {
+        writeFile("data/levels/a", levelA);
+    }
+    forgetOpenLevelHistory();
+    openLevel(1);
+    g_changes = 0;
 }

@@ -154,9 +154,22 @@ class EditorTest : public ::testing::Test {
     // Puts the named levels, each with a blank file, into the list in memory
     // (not the list file) and leaves no level open.
     static void makeLevels(const std::vector<std::string>& names);
+    // Levels a and b in the list in memory, level 1 open and unchanged with no
+    // history: a blank file for b, and for a `levelA` (blank when empty). Also
+    // a fresh start between the cases of a table.
+    static void openTwoLevels(const std::string& levelA = std::string());
 
     std::string workDir;
     std::string oldDir;
+};
+
+// Every test of it starts with openTwoLevels: levels a and b, a open.
+class TwoLevelsTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        openTwoLevels();
+    }
 };
 
 // The status bar shows `text` at pixel column x, glyph for glyph as the font

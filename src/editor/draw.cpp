@@ -627,12 +627,32 @@ const size_t MOST_TEXT_SCREENS = 6;
 std::vector<KeptTextScreen> keptTextScreens;
 unsigned long textScreenUses = 0;
 
+// A number in decimal, appended without the C library's formatting, which
+// would cost more than the rest of showing a kept screen.
+void appendNumber(std::string& to, int number) {
+    char digits[16];
+    int count = 0;
+    unsigned int rest =
+        number < 0 ? 0u - static_cast<unsigned int>(number) : static_cast<unsigned int>(number);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0) {
+        to += '-';
+    }
+    while (count > 0) {
+        to += digits[--count];
+    }
+}
+
 std::string linesKey(const TextLine* lines, int count) {
     std::string key;
     for (int i = 0; i < count; ++i) {
-        char place[32];
-        snprintf(place, sizeof place, "%d,%d:", lines[i].x, lines[i].y);
-        key += place;
+        appendNumber(key, lines[i].x);
+        key += ',';
+        appendNumber(key, lines[i].y);
+        key += ':';
         key += lines[i].text;
         key += '\n';
     }

@@ -417,51 +417,56 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
     const SDL_Rect rects[] = {{0, 0, 320, 240}, {7, 3, 1, 5}, {13, 21, 37, 9}, {301, 230, 19, 10}};
     for (int depth : {16, 24, 32}) {
         for (int scale = 1; scale <= 6; ++scale) {
-            SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale));
-            ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
-            g_scale = scale;
-            SDL_Surface* window = SDL_GetVideoSurface();
-            SDL_Surface* from =
-                SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, depth, window->format->Rmask,
-                                     window->format->Gmask, window->format->Bmask, 0);
-            ASSERT_NE(from, nullptr);
-            const int bpp = from->format->BytesPerPixel;
-            // Runs of equal rows broken by rows of their own: each pixel's
-            // bytes follow from its place, rows 4k to 4k+2 alike.
-            Uint8* pixels = static_cast<Uint8*>(from->pixels);
-            for (int y = 0; y < 240; ++y) {
-                const int band = y % 4 == 3 ? y : y / 4;
-                for (int x = 0; x < 320 * bpp; ++x) {
-                    pixels[y * from->pitch + x] = Uint8(x * 7 + band * 13 + (x >> 3));
-                }
-            }
-            for (const SDL_Rect& r : rects) {
-                SCOPED_TRACE(describe({r}));
-                SDL_LockSurface(window);
-                memset(window->pixels, 0xA5, size_t(window->pitch) * window->h);
-                SDL_UnlockSurface(window);
-                scaleRects(window, from, &r, 1, 0);
-                SDL_LockSurface(window);
-                int wrong = 0;
-                const Uint8* out = static_cast<const Uint8*>(window->pixels);
-                for (int y = 0; y < 240 * scale; ++y) {
-                    for (int x = 0; x < 320 * scale; ++x) {
-                        const int sx = x / scale, sy = y / scale;
-                        const bool inside =
-                            sx >= r.x && sx < r.x + r.w && sy >= r.y && sy < r.y + r.h;
-                        for (int b = 0; b < bpp; ++b) {
-                            const Uint8 expected =
-                                inside ? pixels[sy * from->pitch + sx * bpp + b] : Uint8(0xA5);
-                            wrong += out[y * window->pitch + x * bpp + b] != expected;
-                        }
+            for (bool wide : {true, false}) { // the processor's wide vectors where it has them
+                allowWideVectors(wide);
+                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale) +
+                             (wide ? ", wide vectors allowed" : ", the portable way"));
+                ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
+                g_scale = scale;
+                SDL_Surface* window = SDL_GetVideoSurface();
+                SDL_Surface* from =
+                    SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, depth, window->format->Rmask,
+                                         window->format->Gmask, window->format->Bmask, 0);
+                ASSERT_NE(from, nullptr);
+                const int bpp = from->format->BytesPerPixel;
+                // Runs of equal rows broken by rows of their own: each pixel's
+                // bytes follow from its place, rows 4k to 4k+2 alike.
+                Uint8* pixels = static_cast<Uint8*>(from->pixels);
+                for (int y = 0; y < 240; ++y) {
+                    const int band = y % 4 == 3 ? y : y / 4;
+                    for (int x = 0; x < 320 * bpp; ++x) {
+                        pixels[y * from->pitch + x] = Uint8(x * 7 + band * 13 + (x >> 3));
                     }
                 }
-                SDL_UnlockSurface(window);
-                EXPECT_EQ(wrong, 0) << "window bytes that differ from their screen pixel's";
+                for (const SDL_Rect& r : rects) {
+                    SCOPED_TRACE(describe({r}));
+                    SDL_LockSurface(window);
+                    memset(window->pixels, 0xA5, size_t(window->pitch) * window->h);
+                    SDL_UnlockSurface(window);
+                    scaleRects(window, from, &r, 1, 0);
+                    SDL_LockSurface(window);
+                    int wrong = 0;
+                    const Uint8* out = static_cast<const Uint8*>(window->pixels);
+                    for (int y = 0; y < 240 * scale; ++y) {
+                        for (int x = 0; x < 320 * scale; ++x) {
+                            const int sx = x / scale, sy = y / scale;
+                            const bool inside =
+                                sx >= r.x && sx < r.x + r.w && sy >= r.y && sy < r.y + r.h;
+                            for (int b = 0; b < bpp; ++b) {
+                                const Uint8 expected =
+                                    inside ? pixels[sy * from->pitch + sx * bpp + b] : Uint8(0xA5);
+                                wrong += out[y * window->pitch + x * bpp + b] != expected;
+                            }
+                        }
+                    }
+                    SDL_UnlockSurface(window);
+                    EXPECT_EQ(wrong, 0) << "window bytes that differ from their screen pixel's";
+                }
+                SDL_FreeSurface(from);
             }
-            SDL_FreeSurface(from);
         }
     }
+    allowWideVectors(true);
 }
 
 // The help screen, the keys screen and a question shown again are copied

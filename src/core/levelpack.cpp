@@ -453,81 +453,165 @@ bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS],
     return true;
 }
 
-PackCheck checkLevelPack(const std::string& levelDirectory,
-                         const std::function<void(const PackFinding&)>& onFinding) {
-    PackCheck check = {0, 0, 0, std::string(), 0};
-    std::function<void(const PackFinding&)> report = [&](const PackFinding& finding) {
-        ++check.findings;
-        onFinding(finding);
-    };
+namespace {
 
-    std::vector<std::string> entries;
-    if (!directoryNames(levelDirectory, entries)) {
-        check.status = 2;
-        check.failedPath = levelDirectory;
-        check.error = errno;
-        return check;
-    }
-    // Which files of the directory some list line names.
-    std::map<std::string, bool> named;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        named[entries[i]] = false;
+// One check of a pack: what it knows of the directory and of the list lines
+// read so far, and the findings it has reported.
+class PackChecker {
+  public:
+    PackChecker(const std::string& levelDirectory,
+                const std::function<void(const PackFinding&)>& onFinding)
+        : levelDirectory(levelDirectory), listPath(levelDirectory + LIST_FILE_NAME),
+          listShown(printable(listPath)), onFinding(onFinding), findings(0) {}
+
+    // Reads the directory's names; false with errno set when it cannot.
+    bool readDirectory() {
+        if (!directoryNames(levelDirectory, entries)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            named[entries[i]] = false;
+        }
+        return true;
     }
 
-    const std::string listPath = levelDirectory + LIST_FILE_NAME;
-    const std::string listShown = printable(listPath);
-    std::map<std::string, int> firstLine; // kept name -> its first line
-    std::vector<std::string> kept;        // kept names, each once, in list order
-    ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
+    // Everything one list line can show, in the order of the findings.
+    void checkListLine(const ListLine& line) {
         std::map<std::string, bool>::iterator entry = named.find(line.name);
         if (entry != named.end()) {
             entry->second = true;
         }
-        if (line.endsInCr) {
-            std::string what = "the line ends in CR LF";
-            if (line.crRemoved) {
-                what += ": read as " + quoted(line.name) + ", saved with LF";
-            } else if (line.verdict == NAME_KEPT) {
-                what += ": the CR is part of the name, as a file of that name exists";
-            }
-            report(PackFinding{listShown, line.number, what});
-        }
+        reportLineEnd(line);
         if (line.verdict == NAME_KEPT || line.verdict == NAME_MISSING) {
-            const char* unfit = whyFatCannotHold(line.name);
-            if (unfit != NULL) {
-                report(PackFinding{listShown, line.number,
-                                   quoted(line.name) + ": " + unfit +
-                                       ": the level cannot go onto the handheld's card"});
-            }
+            reportUnfitForCard(line);
         }
         if (line.verdict != NAME_KEPT) {
-            std::string what =
-                std::string("the editor drops this line: ") + nameVerdictText(line.verdict);
-            struct stat linkInfo;
-            if (line.verdict == NAME_MISSING &&
-                lstat((levelDirectory + line.name).c_str(), &linkInfo) == 0 &&
-                S_ISLNK(linkInfo.st_mode)) {
-                what += " (a dangling symlink: what it points to is not there)";
-            } else if (line.verdict == NAME_MISSING) {
-                for (std::size_t i = 0; i < entries.size(); ++i) {
-                    if (entries[i] != line.name && equalIgnoringAsciiCase(entries[i], line.name)) {
-                        what += " (" + quoted(entries[i]) +
-                                " differs only in case: on a FAT card this line reads it)";
-                        break;
-                    }
+            reportDroppedLine(line);
+            return;
+        }
+        if (reportListedAgain(line)) {
+            return;
+        }
+        reportCaseTwin(line);
+        firstLine[line.name] = line.number;
+        kept.push_back(line.name);
+    }
+
+    // A list the editor reads as empty, or one that names no level.
+    void reportListShape(const ListSummary& summary) {
+        if (summary.noLineEnd) {
+            struct stat info;
+            bool empty = stat(listPath.c_str(), &info) == 0 && info.st_size == 0;
+            report(listShown, 1,
+                   empty ? "the list is empty: the editor starts a new level"
+                         : "one line without LF: the editor reads the list as empty "
+                           "and starts a new level");
+        } else if (summary.kept == 0) {
+            report(listShown, 1, "no line names a level: the editor asks whether to create one");
+        }
+    }
+
+    void checkLevelFiles() {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            findings += checkLevelFile(levelDirectory + kept[i], onFinding);
+        }
+    }
+
+    // Files of the directory the editor never shows, or removes or puts back
+    // at its next start.
+    void reportStrayFiles() {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string& name = entries[i];
+            std::string path = levelDirectory + name;
+            if (isTemporaryName(name) || isRenameCopyName(name)) {
+                if (isRegularFile(path, false)) {
+                    report(printable(path), 1,
+                           isTemporaryName(name)
+                               ? "leftover temporary file of an interrupted save: the editor "
+                                 "removes it at its next start"
+                               : "leftover copy of an interrupted rename: the editor puts it "
+                                 "back at its next start where the list needs it, else "
+                                 "removes it");
+                }
+                continue;
+            }
+            if (name == LIST_FILE_NAME || named[name] || !isRegularFile(path, true) ||
+                readByOtherSpelling(levelDirectory, entries, kept, name)) {
+                continue;
+            }
+            report(printable(path), 1, "no list line names this file: the editor never shows it");
+        }
+    }
+
+    const std::string levelDirectory;
+    const std::string listPath;
+    int findingCount() const {
+        return findings;
+    }
+
+  private:
+    void report(const std::string& path, int line, const std::string& what) {
+        ++findings;
+        onFinding(PackFinding{path, line, what});
+    }
+
+    void reportLineEnd(const ListLine& line) {
+        if (!line.endsInCr) {
+            return;
+        }
+        std::string what = "the line ends in CR LF";
+        if (line.crRemoved) {
+            what += ": read as " + quoted(line.name) + ", saved with LF";
+        } else if (line.verdict == NAME_KEPT) {
+            what += ": the CR is part of the name, as a file of that name exists";
+        }
+        report(listShown, line.number, what);
+    }
+
+    void reportUnfitForCard(const ListLine& line) {
+        const char* unfit = whyFatCannotHold(line.name);
+        if (unfit != NULL) {
+            report(listShown, line.number,
+                   quoted(line.name) + ": " + unfit +
+                       ": the level cannot go onto the handheld's card");
+        }
+    }
+
+    // Why the editor drops the line, with what stands behind a missing file.
+    void reportDroppedLine(const ListLine& line) {
+        std::string what =
+            std::string("the editor drops this line: ") + nameVerdictText(line.verdict);
+        struct stat linkInfo;
+        if (line.verdict == NAME_MISSING &&
+            lstat((levelDirectory + line.name).c_str(), &linkInfo) == 0 &&
+            S_ISLNK(linkInfo.st_mode)) {
+            what += " (a dangling symlink: what it points to is not there)";
+        } else if (line.verdict == NAME_MISSING) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i] != line.name && equalIgnoringAsciiCase(entries[i], line.name)) {
+                    what += " (" + quoted(entries[i]) +
+                            " differs only in case: on a FAT card this line reads it)";
+                    break;
                 }
             }
-            report(PackFinding{listShown, line.number, what});
-            return;
         }
+        report(listShown, line.number, what);
+    }
+
+    bool reportListedAgain(const ListLine& line) {
         std::map<std::string, int>::iterator first = firstLine.find(line.name);
-        if (first != firstLine.end()) {
-            std::ostringstream what;
-            what << quoted(line.name) << " is listed again (first on line " << first->second
-                 << "): both levels share one file";
-            report(PackFinding{listShown, line.number, what.str()});
-            return;
+        if (first == firstLine.end()) {
+            return false;
         }
+        std::ostringstream what;
+        what << quoted(line.name) << " is listed again (first on line " << first->second
+             << "): both levels share one file";
+        report(listShown, line.number, what.str());
+        return true;
+    }
+
+    // A kept name equal to an earlier one but for case.
+    void reportCaseTwin(const ListLine& line) {
         for (std::size_t i = 0; i < kept.size(); ++i) {
             if (equalIgnoringAsciiCase(kept[i], line.name)) {
                 std::ostringstream what;
@@ -535,142 +619,167 @@ PackCheck checkLevelPack(const std::string& levelDirectory,
                      << firstLine[kept[i]]
                      << ") differ only in case: on a FAT card they are one file, and deleting "
                         "one level loses the other";
-                report(PackFinding{listShown, line.number, what.str()});
-                break;
+                report(listShown, line.number, what.str());
+                return;
             }
         }
-        firstLine[line.name] = line.number;
-        kept.push_back(line.name);
-    });
+    }
+
+    const std::string listShown;
+    const std::function<void(const PackFinding&)>& onFinding;
+    std::vector<std::string> entries;     // the directory's names, sorted
+    std::map<std::string, bool> named;    // which of them some list line names
+    std::map<std::string, int> firstLine; // kept name -> its first line
+    std::vector<std::string> kept;        // kept names, each once, in list order
+    int findings;
+};
+
+} // namespace
+
+PackCheck checkLevelPack(const std::string& levelDirectory,
+                         const std::function<void(const PackFinding&)>& onFinding) {
+    PackCheck check = {0, 0, 0, std::string(), 0};
+    PackChecker checker(levelDirectory, onFinding);
+    if (!checker.readDirectory()) {
+        check.status = 2;
+        check.failedPath = levelDirectory;
+        check.error = errno;
+        return check;
+    }
+    ListSummary summary = readLevelList(
+        levelDirectory, [&checker](const ListLine& line) { checker.checkListLine(line); });
     if (summary.error != 0 || summary.notRegular) {
         check.status = 2;
-        check.failedPath = listPath;
+        check.failedPath = checker.listPath;
         check.error = summary.notRegular ? 0 : summary.error;
         return check;
     }
     check.levels = summary.kept;
-    if (summary.noLineEnd) {
-        struct stat info;
-        bool empty = stat(listPath.c_str(), &info) == 0 && info.st_size == 0;
-        report(PackFinding{listShown, 1,
-                           empty ? "the list is empty: the editor starts a new level"
-                                 : "one line without LF: the editor reads the list as empty "
-                                   "and starts a new level"});
-    } else if (summary.kept == 0) {
-        report(PackFinding{listShown, 1,
-                           "no line names a level: the editor asks whether to create one"});
-    }
-
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        check.findings += checkLevelFile(levelDirectory + kept[i], onFinding);
-    }
-
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string& name = entries[i];
-        std::string path = levelDirectory + name;
-        if (isTemporaryName(name)) {
-            if (isRegularFile(path, false)) {
-                report(PackFinding{printable(path), 1,
-                                   "leftover temporary file of an interrupted save: the editor "
-                                   "removes it at its next start"});
-            }
-            continue;
-        }
-        if (isRenameCopyName(name)) {
-            if (isRegularFile(path, false)) {
-                report(PackFinding{printable(path), 1,
-                                   "leftover copy of an interrupted rename: the editor puts it "
-                                   "back at its next start where the list needs it, else "
-                                   "removes it"});
-            }
-            continue;
-        }
-        if (name == LIST_FILE_NAME || named[name] || !isRegularFile(path, true) ||
-            readByOtherSpelling(levelDirectory, entries, kept, name)) {
-            continue;
-        }
-        report(PackFinding{printable(path), 1,
-                           "no list line names this file: the editor never shows it"});
-    }
+    checker.reportListShape(summary);
+    checker.checkLevelFiles();
+    checker.reportStrayFiles();
+    check.findings = checker.findingCount();
     check.status = check.findings > 0 ? 1 : 0;
     return check;
 }
 
-ImportPlan planImport(const std::string& levelDirectory, const std::string& name) {
-    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string(), NULL, std::string(), name};
+namespace {
+
+// Whether import may use the name at all; false with the plan's verdict set
+// when it may not.
+bool judgeImportName(const std::string& levelDirectory, const std::string& name, ImportPlan& plan) {
     plan.nameVerdict = judgeName(levelDirectory, name);
     if (plan.nameVerdict == NAME_KEPT) {
         plan.verdict = IMPORT_REPLACES;
     } else if (plan.nameVerdict != NAME_MISSING) {
         plan.verdict = IMPORT_BAD_NAME;
-        return plan;
+        return false;
     }
     plan.unfitReason = whyLevelNameUnfit(name);
     if (plan.unfitReason != NULL) {
         plan.verdict = IMPORT_UNFIT_NAME;
-        return plan;
+        return false;
     }
+    return true;
+}
 
-    const std::string listPath = levelDirectory + LIST_FILE_NAME;
-    int keptBefore = 0;
-    bool listed = false;
-    bool listedExactly = false;
-    std::string listSpelling; // the first list name that differs from name only in case
-    ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
+// What the list says about the name import would write.
+struct ListScan {
+    int keptBefore;
+    bool listed;          // a line will show the level once its file exists
+    bool listedExactly;   // a line holds the name as it is
+    std::string spelling; // the first line's name that differs from it only in case
+};
+
+ListSummary scanListForImport(const std::string& levelDirectory, const std::string& name,
+                              ListScan& scan) {
+    scan.keptBefore = 0;
+    scan.listed = false;
+    scan.listedExactly = false;
+    return readLevelList(levelDirectory, [&](const ListLine& line) {
         // A line naming a level whose file is missing shows the level once
         // import has written it, unless the list is full by then.
         bool sameName = line.name == name;
         if (sameName && (line.verdict == NAME_KEPT ||
-                         (line.verdict == NAME_MISSING && keptBefore < MAX_LEVELS_IN_LIST))) {
-            listed = true;
+                         (line.verdict == NAME_MISSING && scan.keptBefore < MAX_LEVELS_IN_LIST))) {
+            scan.listed = true;
         }
-        listedExactly = listedExactly || sameName;
-        if (!sameName && listSpelling.empty() &&
+        scan.listedExactly = scan.listedExactly || sameName;
+        if (!sameName && scan.spelling.empty() &&
             (line.verdict == NAME_KEPT || line.verdict == NAME_MISSING) &&
             equalIgnoringAsciiCase(line.name, name)) {
-            listSpelling = line.name;
+            scan.spelling = line.name;
         }
         if (line.verdict == NAME_KEPT) {
-            ++keptBefore;
+            ++scan.keptBefore;
         }
     });
+}
+
+// The directory's entry that the name reaches only by folding case, or "".
+std::string entryFoldingCase(const std::vector<std::string>& entries, const std::string& name) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (equalIgnoringAsciiCase(entries[i], name)) {
+            return entries[i];
+        }
+    }
+    return std::string();
+}
+
+// Another spelling of a level the list or the directory holds, or "": on a
+// FAT card it is the same file, and a second line for it would lose a level.
+std::string otherSpelling(const std::string& levelDirectory,
+                          const std::vector<std::string>& entries, const std::string& name,
+                          const std::string& listSpelling) {
+    if (!listSpelling.empty()) {
+        return listSpelling;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (equalIgnoringAsciiCase(entries[i], name) &&
+            isRegularFile(levelDirectory + entries[i], true) &&
+            judgeNameRules(entries[i]) == NAME_KEPT) {
+            return entries[i];
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+ImportPlan planImport(const std::string& levelDirectory, const std::string& name) {
+    ImportPlan plan = {IMPORT_NEW, NAME_KEPT, false, 0, std::string(), NULL, std::string(), name};
+    if (!judgeImportName(levelDirectory, name, plan)) {
+        return plan;
+    }
+    ListScan scan;
+    ListSummary summary = scanListForImport(levelDirectory, name, scan);
     bool listMissing = summary.error == ENOENT && !summary.notRegular;
     if (!listMissing && (summary.error != 0 || summary.notRegular)) {
         plan.verdict = IMPORT_LIST_UNREAD;
         plan.error = summary.notRegular ? 0 : summary.error;
         return plan;
     }
-    // Another spelling of a level the list or the directory holds is the
-    // same file on a FAT card: a second line for it would lose a level there.
     std::vector<std::string> entries;
-    bool entriesRead = directoryNames(levelDirectory, entries);
-    if (plan.verdict == IMPORT_REPLACES && entriesRead &&
-        !std::binary_search(entries.begin(), entries.end(), name)) {
+    bool nameIsEntry = true;
+    if (directoryNames(levelDirectory, entries)) {
+        nameIsEntry = std::binary_search(entries.begin(), entries.end(), name);
+    }
+    if (plan.verdict == IMPORT_REPLACES && !nameIsEntry) {
         // The name reaches its file by folding case: the file keeps its spelling.
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (equalIgnoringAsciiCase(entries[i], name)) {
-                plan.fileName = entries[i];
-                break;
-            }
+        std::string entry = entryFoldingCase(entries, name);
+        if (!entry.empty()) {
+            plan.fileName = entry;
         }
     }
-    if (!listedExactly && entriesRead &&
-        !std::binary_search(entries.begin(), entries.end(), name)) {
-        plan.spelling = listSpelling;
-        for (std::size_t i = 0; i < entries.size() && plan.spelling.empty(); ++i) {
-            if (equalIgnoringAsciiCase(entries[i], name) &&
-                isRegularFile(levelDirectory + entries[i], true) &&
-                judgeNameRules(entries[i]) == NAME_KEPT) {
-                plan.spelling = entries[i];
-            }
-        }
+    if (!scan.listedExactly && !nameIsEntry) {
+        plan.spelling = otherSpelling(levelDirectory, entries, name, scan.spelling);
         if (!plan.spelling.empty()) {
             plan.verdict = IMPORT_OTHER_SPELLING;
             return plan;
         }
     }
     // A list without any LF is read as empty, so nothing in it shows a level.
-    plan.listed = listed && !summary.noLineEnd;
+    plan.listed = scan.listed && !summary.noLineEnd;
     if (plan.listed) {
         return plan;
     }
@@ -678,7 +787,7 @@ ImportPlan planImport(const std::string& levelDirectory, const std::string& name
         plan.verdict = IMPORT_LIST_FULL;
         return plan;
     }
-    if (!listMissing && readListBytes(listPath, plan.listBytes) != 0) {
+    if (!listMissing && readListBytes(levelDirectory + LIST_FILE_NAME, plan.listBytes) != 0) {
         plan.verdict = IMPORT_LIST_UNREAD;
         plan.error = errno;
         return plan;

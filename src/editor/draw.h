@@ -70,8 +70,9 @@ struct TextLine {
 
 // Fills the screen black and draws the lines on it, as drawText would; a
 // screen of the same lines shown lately is copied from the picture kept of
-// it. The caller presents it.
-void drawTextScreen(const TextLine* lines, int count);
+// it. With `forWindow` the lines are drawn as drawWindowText draws them (a
+// screen of the desktop's own, not the handheld's). The caller presents it.
+void drawTextScreen(const TextLine* lines, int count, bool forWindow = false);
 
 // The width in pixels of one line of text as drawText renders it (0 when
 // it cannot be measured).
@@ -85,6 +86,32 @@ bool isUtf8(const std::string& text);
 // `text` as it fits `room` pixels in `font`: whole, or cut at a character
 // with "..." after it (a UTF-8 letter is never split).
 std::string cutToWidth(TTF_Font* font, const std::string& text, int room);
+
+// --- Text for the window's size (a --scale window) ---
+
+// Vera at 10 x g_scale points, the size font10 has when enlarged g_scale
+// times (font10 itself at scale 1): the font of text drawn at the window's
+// resolution. NULL when it cannot be opened.
+TTF_Font* windowFont();
+
+// `text` in windowFont, white and anti-aliased on `background`, in the
+// window's pixel format, as UTF-8 where it is well-formed UTF-8 (else one
+// character a byte): a new surface the caller frees; NULL on failure.
+SDL_Surface* renderWindowText(const std::string& text, const UiColour& background);
+
+// Draws one line of white text with its top-left corner at screen pixel
+// (x, y), for the window's size. Where `screen` is the window itself (the
+// handheld, no --scale) this is drawText, pixel for pixel. In a scaled
+// window the line is rendered at the window's resolution, anti-aliased on
+// `background` (the colour it is drawn over), and laid over the enlarged
+// picture at every present until the screen is cleared (clearScreen, a
+// text screen, the editor screen drawn whole) or another line is drawn at
+// the same (x, y).
+void drawWindowText(int x, int y, const char* text, const UiColour& background = UI_BLACK);
+
+// The width of a line as drawWindowText draws it, in screen pixels (rounded
+// up in a scaled window).
+int windowTextWidth(const char* text);
 
 // Sets the video mode at the depth the editor draws at (the display's own on
 // a desktop, so that presenting copies pixels without converting them and
@@ -160,15 +187,15 @@ void fillWindowRect(int x, int y, int w, int h, const UiColour& colour);
 // Draws `text` in white, smoothed on black, with its top-left corner at
 // window pixel (x, y), cut to `room` pixels like cutToWidth; the next
 // presentScreen shows it. Returns the width drawn.
-int drawWindowText(TTF_Font* font, int x, int y, const std::string& text, int room);
+int drawTextAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text, int room);
 
 // The same for a few words drawn again and again (a top line's): rendered
 // once and kept, whole (the caller leaves them room).
-int drawWindowWords(TTF_Font* font, int x, int y, const std::string& text);
+int drawWordsAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text);
 
 // Draws the number right-aligned so that it ends at window pixel x, from
 // digits rendered once per font (the font's digits are all equally wide).
-void drawWindowNumber(TTF_Font* font, int rightX, int y, int number);
+void drawNumberAtWindowPixel(TTF_Font* font, int rightX, int y, int number);
 
 // A picture of the screen and of the window's picture rows (not the status
 // bar), to be shown again without drawing it.

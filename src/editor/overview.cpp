@@ -171,7 +171,7 @@ bool textInWindow() {
 }
 
 TTF_Font* headerFont() {
-    return fontAtPoints(10 * g_scale);
+    return windowFont();
 }
 
 TTF_Font* labelFont() {
@@ -187,7 +187,7 @@ struct HeaderPlaces {
 };
 
 int drawnWords(TTF_Font* font, int x, const char* words) {
-    return x + drawWindowWords(font, x, HEADER_Y * g_scale, words);
+    return x + drawWordsAtWindowPixel(font, x, HEADER_Y * g_scale, words);
 }
 
 // The scaled window's top line: "Level N of M", or "Moving level N to M".
@@ -216,13 +216,13 @@ void drawWindowHeader(const OverviewFrame& frame, bool numbersOnly) {
     const int firstRight = left + wordsWidth + space / 2 + w;
     if (numbersOnly) {
         fillWindowRect(firstRight - w, y, w, h, UI_BLACK);
-        drawWindowNumber(font, firstRight, y, first);
+        drawNumberAtWindowPixel(font, firstRight, y, first);
         if (frame.carried != 0) {
             int betweenWidth = 0;
             TTF_SizeText(font, between, &betweenWidth, &h);
             const int secondRight = firstRight + space + betweenWidth + space / 2 + w;
             fillWindowRect(secondRight - w, y, w, h, UI_BLACK);
-            drawWindowNumber(font, secondRight, y, second);
+            drawNumberAtWindowPixel(font, secondRight, y, second);
         }
         return;
     }
@@ -234,9 +234,9 @@ void drawWindowHeader(const OverviewFrame& frame, bool numbersOnly) {
     const int pageLeft = (SCREEN_WIDTH - MARGIN_X) * g_scale - pageWidth;
     fillWindowRect(0, y, pageLeft, h, UI_BLACK);
     drawnWords(font, left, before);
-    drawWindowNumber(font, firstRight, y, first);
+    drawNumberAtWindowPixel(font, firstRight, y, first);
     const int afterFirst = drawnWords(font, firstRight + space, between);
-    drawWindowNumber(font, afterFirst + space / 2 + w, y, second);
+    drawNumberAtWindowPixel(font, afterFirst + space / 2 + w, y, second);
 }
 
 // The number and the name under a thumbnail, in a scaled window.
@@ -257,7 +257,7 @@ void drawWindowLabel(const OverviewLayout& layout, int number) {
     int h = 0;
     TTF_SizeText(font, digits, &w, &h);
     const int middle = (x + layout.width / 2) * s;
-    drawWindowNumber(font, middle + w / 2, top, number);
+    drawNumberAtWindowPixel(font, middle + w / 2, top, number);
     // A name may use the gap to the neighbours' rings.
     const int room = (layout.width + 2 * (RING_GAP + RING_WIDTH) - 2) * s;
     const std::string name = cutToWidth(font, g_levelList[number], room);
@@ -267,7 +267,7 @@ void drawWindowLabel(const OverviewLayout& layout, int number) {
     } else {
         TTF_SizeText(font, name.c_str(), &w, &h);
     }
-    drawWindowText(font, middle - w / 2, top + lineHeight, name, room);
+    drawTextAtWindowPixel(font, middle - w / 2, top + lineHeight, name, room);
 }
 
 void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int number, bool label) {
@@ -455,7 +455,7 @@ void OverviewView::drawWholeInWindow(const OverviewLayout& layout, const Overvie
         int h = 0;
         if (font != NULL && TTF_SizeText(font, text, &w, &h) == 0) {
             const int right = (SCREEN_WIDTH - MARGIN_X) * g_scale;
-            drawWindowText(font, right - w, HEADER_Y * g_scale, text, w);
+            drawTextAtWindowPixel(font, right - w, HEADER_Y * g_scale, text, w);
         }
         for (int number = first; number <= last; ++number) {
             drawWindowLabel(layout, number);
@@ -478,8 +478,8 @@ void OverviewView::show(const OverviewFrame& frame) {
         clearScreen();
         if (textInWindow()) {
             enlargeScreenNow();
-            drawWindowText(headerFont(), MARGIN_X * g_scale, HEADER_Y * g_scale, "No levels",
-                           SCREEN_WIDTH * g_scale);
+            drawTextAtWindowPixel(headerFont(), MARGIN_X * g_scale, HEADER_Y * g_scale, "No levels",
+                                  SCREEN_WIDTH * g_scale);
         } else {
             drawText(MARGIN_X, HEADER_Y, "No levels");
         }

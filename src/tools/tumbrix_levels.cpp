@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const USAGE =
+const char* const USAGE_HEAD =
     "usage: tumbrix-levels [-C DIR] COMMAND [ARGS]\n"
     "       tumbrix-levels --help | --version\n"
     "\n"
@@ -22,18 +22,13 @@ const char* const USAGE =
     "data/levels/ directory of the editor's working directory (the current\n"
     "directory, or DIR).\n"
     "\n"
-    "commands:\n"
-    "  check                                list what the editor drops or misreads\n"
-    "  render LEVEL -o OUT.png [--scale N]  draw one level as the editor shows it\n"
-    "  sheet -o OUT.png [--columns C]       draw every level of the list on one picture\n"
-    "  import IMAGE.png NAME [--replace]    make level NAME from a picture\n"
-    "  rename OLD NEW                       rename a level and its list lines\n"
-    "\n"
-    "Run tumbrix-levels COMMAND --help for each command's details.\n"
-    "Exit status: 0 done, 1 check found something, 2 could not do it.\n";
+    "commands:\n";
+
+const char* const USAGE_TAIL = "\n"
+                               "Run tumbrix-levels COMMAND --help for each command's details.\n"
+                               "Exit status: 0 done, 1 check found something, 2 could not do it.\n";
 
 const char* const CHECK_HELP =
-    "usage: tumbrix-levels [-C DIR] check\n"
     "\n"
     "Reads data/levels/level-list and every level it names exactly as the\n"
     "editor does and prints one line PATH:LINE: what for each finding: list\n"
@@ -46,14 +41,12 @@ const char* const CHECK_HELP =
     "the list cannot be read.\n";
 
 const char* const RENDER_HELP =
-    "usage: tumbrix-levels [-C DIR] render LEVEL -o OUT.png [--scale N]\n"
     "\n"
     "Draws a level as the editor's screen shows it, without cursor and marker:\n"
     "320x240 pixels (times N, 1 to 16), black for empty blocks. LEVEL is a name\n"
     "in data/levels/, or the path of a level file when it holds a '/'.\n";
 
 const char* const SHEET_HELP =
-    "usage: tumbrix-levels [-C DIR] sheet -o OUT.png [--columns C]\n"
     "\n"
     "Draws every level of the list, in list order, at half size (160x120) on\n"
     "one picture, C to a row (1 to 16, default 4), each labelled with its number\n"
@@ -61,7 +54,6 @@ const char* const SHEET_HELP =
     "installed one.\n";
 
 const char* const IMPORT_HELP =
-    "usage: tumbrix-levels [-C DIR] import IMAGE.png NAME [--replace]\n"
     "\n"
     "Makes level NAME from a picture of 40x30 pixels (a pixel a block) or a\n"
     "whole multiple of it, such as 320x240 or what render --scale N writes\n"
@@ -82,7 +74,6 @@ const char* const IMPORT_HELP =
     "this order):\n";
 
 const char* const RENAME_HELP =
-    "usage: tumbrix-levels [-C DIR] rename OLD NEW\n"
     "\n"
     "Renames level OLD to NEW: the level file, and every list line that reads\n"
     "it. No file is ever replaced. Refused, with nothing changed: a NEW the\n"
@@ -119,6 +110,14 @@ int wholeNumber(const std::string& text, int low, int high) {
     return value >= low && value <= high ? value : -1;
 }
 
+// Options a command may take (a command's row says which).
+enum {
+    OPTION_OUT = 1,     // -o OUT.png
+    OPTION_SCALE = 2,   // --scale N
+    OPTION_COLUMNS = 4, // --columns C
+    OPTION_REPLACE = 8, // --replace
+};
+
 // The arguments after the command: plain words, and options with a value
 // given as "--opt VALUE", "--opt=VALUE" or "-o VALUE".
 struct Arguments {
@@ -127,7 +126,107 @@ struct Arguments {
     bool replace, help;
 };
 
-int parseArguments(const std::string& command, int argc, char** argv, int first, Arguments& args) {
+// One command: its name, the words of its usage line, its line in the
+// overall usage, its --help text (after the usage line), how many plain
+// words it takes, its options, and what runs it once those are right.
+struct Command {
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    const char* help;
+    std::string::size_type words;
+    int options;
+    int (*run)(const std::string& prefix, const Arguments& args);
+};
+
+int runCheckCommand(const std::string& prefix, const Arguments&) {
+    return runCheck(prefix);
+}
+
+int runRenderCommand(const std::string& prefix, const Arguments& args) {
+    if (args.out.empty()) {
+        return usageFailure("render", "needs -o OUT.png");
+    }
+    int scale = args.scale.empty() ? 1 : wholeNumber(args.scale, 1, 16);
+    if (scale < 0) {
+        return usageFailure("--scale", "takes a whole number from 1 to 16");
+    }
+    return runRender(prefix, args.words[0], args.out, scale);
+}
+
+int runSheetCommand(const std::string& prefix, const Arguments& args) {
+    if (args.out.empty()) {
+        return usageFailure("sheet", "needs -o OUT.png");
+    }
+    int columns = args.columns.empty() ? 4 : wholeNumber(args.columns, 1, 16);
+    if (columns < 0) {
+        return usageFailure("--columns", "takes a whole number from 1 to 16");
+    }
+    return runSheet(prefix, args.out, columns);
+}
+
+int runImportCommand(const std::string& prefix, const Arguments& args) {
+    return runImport(prefix, args.words[0], args.words[1], args.replace);
+}
+
+int runRenameCommand(const std::string& prefix, const Arguments& args) {
+    return runRename(prefix, args.words[0], args.words[1]);
+}
+
+const Command COMMANDS[] = {
+    {"check", "", "list what the editor drops or misreads", CHECK_HELP, 0, 0, runCheckCommand},
+    {"render", "LEVEL -o OUT.png [--scale N]", "draw one level as the editor shows it", RENDER_HELP,
+     1, OPTION_OUT | OPTION_SCALE, runRenderCommand},
+    {"sheet", "-o OUT.png [--columns C]", "draw every level of the list on one picture", SHEET_HELP,
+     0, OPTION_OUT | OPTION_COLUMNS, runSheetCommand},
+    {"import", "IMAGE.png NAME [--replace]", "make level NAME from a picture", IMPORT_HELP, 2,
+     OPTION_REPLACE, runImportCommand},
+    {"rename", "OLD NEW", "rename a level and its list lines", RENAME_HELP, 2, 0, runRenameCommand},
+};
+const int COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
+
+const Command* findCommand(const std::string& name) {
+    for (int i = 0; i < COMMAND_COUNT; ++i) {
+        if (name == COMMANDS[i].name) {
+            return &COMMANDS[i];
+        }
+    }
+    return NULL;
+}
+
+void printUsage() {
+    fputs(USAGE_HEAD, stdout);
+    for (int i = 0; i < COMMAND_COUNT; ++i) {
+        std::string line = std::string(COMMANDS[i].name) + " " + COMMANDS[i].synopsis;
+        printf("  %-37s%s\n", line.c_str(), COMMANDS[i].summary);
+    }
+    fputs(USAGE_TAIL, stdout);
+}
+
+void printCommandHelp(const Command& command) {
+    printf("usage: tumbrix-levels [-C DIR] %s%s%s\n", command.name, *command.synopsis ? " " : "",
+           command.synopsis);
+    fputs(command.help, stdout);
+    if (command.options & OPTION_REPLACE) {
+        printPalette(); // import's help ends with the colours it matches
+    }
+}
+
+// Which option a name stands for, or NULL for one the command does not take.
+std::string* valueOption(const Command& command, const std::string& name, Arguments& args) {
+    if (name == "-o" && (command.options & OPTION_OUT)) {
+        return &args.out;
+    }
+    if (name == "--scale" && (command.options & OPTION_SCALE)) {
+        return &args.scale;
+    }
+    if (name == "--columns" && (command.options & OPTION_COLUMNS)) {
+        return &args.columns;
+    }
+    return NULL;
+}
+
+int parseArguments(const Command& command, int argc, char** argv, int first, Arguments& args) {
     args.replace = false;
     args.help = false;
     for (int i = first; i < argc; ++i) {
@@ -141,60 +240,51 @@ int parseArguments(const std::string& command, int argc, char** argv, int first,
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        std::string* target = NULL;
-        if (name == "-o" && (command == "render" || command == "sheet")) {
-            target = &args.out;
-        } else if (name == "--scale" && command == "render") {
-            target = &args.scale;
-        } else if (name == "--columns" && command == "sheet") {
-            target = &args.columns;
-        } else if (arg == "--replace" && command == "import") {
-            args.replace = true;
-            continue;
-        } else if (arg == "--help" || arg == "-h") {
-            args.help = true;
-            continue;
-        } else if (arg == "--") {
-            for (++i; i < argc; ++i) {
-                args.words.push_back(argv[i]);
+        std::string* target = valueOption(command, name, args);
+        if (target != NULL) {
+            if (!hasValue) {
+                if (i + 1 >= argc) {
+                    return usageFailure(name.c_str(), "needs a value");
+                }
+                value = argv[++i];
             }
-            break;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageFailure(arg.c_str(), ("no such option for " + command).c_str());
-        } else {
-            args.words.push_back(arg);
-            continue;
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
+            // "--scale=" is a mistake, not the default.
+            if (value.empty()) {
                 return usageFailure(name.c_str(), "needs a value");
             }
-            value = argv[++i];
+            *target = value;
+        } else if (arg == "--replace" && (command.options & OPTION_REPLACE)) {
+            args.replace = true;
+        } else if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else if (arg == "--") {
+            args.words.insert(args.words.end(), argv + i + 1, argv + argc);
+            break;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageFailure(arg.c_str(),
+                                (std::string("no such option for ") + command.name).c_str());
+        } else {
+            args.words.push_back(arg);
         }
-        // "--scale=" is a mistake, not the default.
-        if (value.empty()) {
-            return usageFailure(name.c_str(), "needs a value");
-        }
-        *target = value;
     }
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    setFailureProgram("tumbrix-levels");
-    std::string directory;
+// Reads the options before the command (-C DIR, --help, --version) and
+// returns the index of the command, or -1 with status set when done.
+int parseLeadingOptions(int argc, char** argv, std::string& directory, int& status) {
     int i = 1;
     while (i < argc && argv[i][0] == '-') {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            fputs(USAGE, stdout);
-            return 0;
+            printUsage();
+            status = 0;
+            return -1;
         }
         if (arg == "--version") {
             printf("tumbrix-levels %s\n", TUMBRIX_VERSION);
-            return 0;
+            status = 0;
+            return -1;
         }
         if (arg == "-C" && i + 1 < argc) {
             directory = argv[i + 1];
@@ -203,9 +293,23 @@ int main(int argc, char** argv) {
             directory = arg.substr(2);
             i += 1;
         } else {
-            return usageFailure(arg.c_str(),
-                                arg == "-C" ? "needs a directory" : "no such option (see --help)");
+            status = usageFailure(arg.c_str(), arg == "-C" ? "needs a directory"
+                                                           : "no such option (see --help)");
+            return -1;
         }
+    }
+    return i;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setFailureProgram("tumbrix-levels");
+    std::string directory;
+    int status = 0;
+    int i = parseLeadingOptions(argc, argv, directory, status);
+    if (i < 0) {
+        return status;
     }
     if (i >= argc) {
         // A usage mistake like any other: one line, the whole text is --help's.
@@ -214,58 +318,22 @@ int main(int argc, char** argv) {
               stderr);
         return 2;
     }
-    std::string command = argv[i];
-    const char* help = command == "check"    ? CHECK_HELP
-                       : command == "render" ? RENDER_HELP
-                       : command == "sheet"  ? SHEET_HELP
-                       : command == "import" ? IMPORT_HELP
-                       : command == "rename" ? RENAME_HELP
-                                             : NULL;
-    if (help == NULL) {
-        return usageFailure(command.c_str(), "no such command (see tumbrix-levels --help)");
+    const Command* command = findCommand(argv[i]);
+    if (command == NULL) {
+        return usageFailure(argv[i], "no such command (see tumbrix-levels --help)");
     }
     Arguments args;
-    if (parseArguments(command, argc, argv, i + 1, args) != 0) {
+    if (parseArguments(*command, argc, argv, i + 1, args) != 0) {
         return 2;
     }
     if (args.help) {
-        fputs(help, stdout);
-        if (command == "import") {
-            printPalette();
-        }
+        printCommandHelp(*command);
         return 0;
     }
-    std::string prefix = workingPrefix(directory);
-    std::string::size_type wordsWanted = command == "render"                          ? 1
-                                         : command == "import" || command == "rename" ? 2
-                                                                                      : 0;
-    if (args.words.size() != wordsWanted) {
-        return usageFailure(command.c_str(), args.words.size() < wordsWanted
-                                                 ? "missing arguments (see --help)"
-                                                 : "too many arguments (see --help)");
+    if (args.words.size() != command->words) {
+        return usageFailure(command->name, args.words.size() < command->words
+                                               ? "missing arguments (see --help)"
+                                               : "too many arguments (see --help)");
     }
-    if ((command == "render" || command == "sheet") && args.out.empty()) {
-        return usageFailure(command.c_str(), "needs -o OUT.png");
-    }
-    if (command == "check") {
-        return runCheck(prefix);
-    }
-    if (command == "render") {
-        int scale = args.scale.empty() ? 1 : wholeNumber(args.scale, 1, 16);
-        if (scale < 0) {
-            return usageFailure("--scale", "takes a whole number from 1 to 16");
-        }
-        return runRender(prefix, args.words[0], args.out, scale);
-    }
-    if (command == "sheet") {
-        int columns = args.columns.empty() ? 4 : wholeNumber(args.columns, 1, 16);
-        if (columns < 0) {
-            return usageFailure("--columns", "takes a whole number from 1 to 16");
-        }
-        return runSheet(prefix, args.out, columns);
-    }
-    if (command == "rename") {
-        return runRename(prefix, args.words[0], args.words[1]);
-    }
-    return runImport(prefix, args.words[0], args.words[1], args.replace);
+    return command->run(workingPrefix(directory), args);
 }

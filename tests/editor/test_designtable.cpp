@@ -26,15 +26,7 @@
 
 namespace {
 
-class DesignTest : public EditorTest {
-  protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        makeLevels({"a", "b"});
-        openLevel(1);
-        g_changes = 0;
-    }
-
+class DesignTest : public TwoLevelsTest {
   public:
     using EditorTest::pushButton;
     using EditorTest::pushKey;

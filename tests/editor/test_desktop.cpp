@@ -131,8 +131,7 @@ TEST_F(EditorTest, TitleNamesTheLevelItsCountAndUnsavedChanges) {
 }
 
 TEST_F(EditorTest, TitleFollowsEditsSavesAndLevelChangesAndIsSetOnlyWhenItChanges) {
-    makeLevels({"a", "b"});
-    openLevel(1);
+    openTwoLevels();
     presentScreen();
     EXPECT_EQ(windowCaption(), "Tumbrix level editor - level 1 of 2 (a)");
     presentScreen();
@@ -417,9 +416,7 @@ TEST_F(EditorTest, PointerShowsOnFirstUseOnlyWhereAWindowSystemIs) {
 }
 
 TEST_F(EditorTest, MouseIsIgnoredOnTheHelpScreenAndTheQuestions) {
-    makeLevels({"a", "b"});
-    openLevel(1);
-    g_changes = 0;
+    openTwoLevels();
     auto pushMouse = [this]() {
         pushMouseButton(SDL_BUTTON_LEFT, true, 4, 4);
         pushMotion(300, 200, SDL_BUTTON(SDL_BUTTON_LEFT));
@@ -474,8 +471,7 @@ TEST_F(EditorTest, ClosingTheWindowSavesAndQuitsLikeLOnTheHelpScreen) {
 // The failed save asks whether to try again; with no answer coming (the wait
 // fails), the editor stays.
 TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFailsAndNoAnswerComes) {
-    makeLevels({"a", "b"});
-    openLevel(1);
+    openTwoLevels();
     g_changes = 1;
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a"); // the level cannot be written
@@ -499,8 +495,7 @@ TEST_F(EditorTest, ClosingTheWindowStaysWhenASaveFailsAndNoAnswerComes) {
 }
 
 TEST_F(EditorTest, ClosingTheWindowDuringAQuestionIsIgnored) {
-    makeLevels({"a", "b"});
-    openLevel(1);
+    openTwoLevels();
     g_grid[cellIndex(0, 0)] = 'w';
     pushQuit();
     pushButton(BUTTON_Y, true); // the clear question: clear

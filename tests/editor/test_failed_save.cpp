@@ -100,9 +100,8 @@ class FailedSaveTest : public EditorTest {
     // Levels a and b, a open with a white block at (0, 0) not yet saved; the
     // list file still holds the old order.
     void editFirstLevel() {
-        makeLevels({"a", "b"});
+        openTwoLevels();
         writeFile("data/levels/level-list", "b\na\n");
-        openLevel(1);
         g_grid[cellIndex(0, 0)] = 'w';
         g_changes = 1;
         g_quit = 0;
@@ -502,9 +501,8 @@ TEST_F(FailedSaveTest, FullAndWriteProtectedCardsAreNamed) {
                 mount("tmpfs", "data/levels", "tmpfs", 0, "size=64k") != 0) {
                 return 77;
             }
-            makeLevels({"a", "b"});
+            openTwoLevels();
             writeFile("data/levels/level-list", "b\na\n");
-            openLevel(1);
             g_grid[cellIndex(0, 0)] = 'w';
             g_changes = 1;
             if (c.readOnly) {

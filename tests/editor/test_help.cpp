@@ -86,11 +86,9 @@ class HelpScreenTest : public EditorTest {
     // Levels a and b, level 1 open with an unsaved-looking edit in cell (0, 0)
     // but g_changes 0, so that commands that save or clear show in files and
     // in g_changes.
-    void openTwoLevels() {
-        makeLevels({"a", "b"});
-        openLevel(1);
+    void openTwoLevelsMarked() {
+        EditorTest::openTwoLevels();
         g_grid[cellIndex(0, 0)] = 'w';
-        g_changes = 0;
     }
 
     void press(int button, bool viaKey) {
@@ -239,7 +237,7 @@ TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
     for (bool viaKey : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (viaKey ? " (keys)" : " (buttons)"));
-            openTwoLevels();
+            openTwoLevelsMarked();
             g_quit = 0;
             std::remove("data/levels/level-list");
             for (int button : c.presses) {
@@ -272,7 +270,7 @@ TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
 }
 
 TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
-    openTwoLevels();
+    openTwoLevelsMarked();
     g_heldDirection = DIR_UP;
     g_pressingA = 1;
     g_pressingB = 1;
@@ -311,7 +309,7 @@ const char* const TRY_AGAIN = "(Y) Try again or [SELECT] Leave without saving";
 
 // The question after the failed save gets no answer: the editor stays.
 TEST_F(HelpScreenTest, QuitIsRefusedWhenTheLevelCannotBeSavedAndNoAnswerComes) {
-    openTwoLevels();
+    openTwoLevelsMarked();
     g_changes = 1;
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a");
@@ -345,7 +343,7 @@ TEST_F(HelpScreenTest, QuitWithAnEmptyListWritesTheEmptyList) {
 }
 
 TEST_F(HelpScreenTest, FailingWaitReturnsAsStartWould) {
-    openTwoLevels();
+    openTwoLevelsMarked();
     setWaitFails(true);
 
     StderrCapture capture;
@@ -363,7 +361,7 @@ TEST_F(HelpScreenTest, FailingWaitReturnsAsStartWould) {
 }
 
 TEST_F(HelpScreenTest, RSavesAndBecomesTheGame) {
-    openTwoLevels();
+    openTwoLevelsMarked();
     writeStandInGame();
 
     ChildResult child = runInChild([this] {
@@ -387,7 +385,7 @@ TEST_F(HelpScreenTest, FailedGameStartLeavesThroughTheHandOffWithoutReleasingTwi
     if (exists("/usr/gp2x")) {
         GTEST_SKIP() << "the hand-off would start this machine's menu program";
     }
-    openTwoLevels();
+    openTwoLevelsMarked();
 
     ChildResult child = runInChild([this] {
         pushKey(SDLK_RIGHTBRACKET, true);
@@ -423,7 +421,7 @@ TEST_F(HelpScreenTest, FailedGameStartLeavesThroughTheHandOffWithoutReleasingTwi
 }
 
 TEST_F(HelpScreenTest, GameIsNotStartedWhenTheLevelCannotBeSavedAndNoAnswerComes) {
-    openTwoLevels();
+    openTwoLevelsMarked();
     writeStandInGame();
     std::remove("data/levels/a");
     fs::create_directory("data/levels/a");

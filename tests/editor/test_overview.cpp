@@ -772,8 +772,7 @@ TEST_F(OverviewTest, RenameRulesThroughTheNameField) {
 TEST_F(OverviewTest, UnchangedNameAndEscapeRenameNothing) {
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Return on the same name");
-        makeLevels({"a", "b"});
-        openLevel(1);
+        openTwoLevels();
         pushKey(SDLK_F2, true);
         if (escape) {
             typeText("xyz");
@@ -897,8 +896,7 @@ TEST_F(OverviewTest, F2InTheOverviewRenamesTheChosenLevel) {
 // When the list cannot be saved, the file keeps its old name, or the next
 // start would find no file for the list's entry.
 TEST_F(OverviewTest, RenameThatCannotSaveTheListPutsTheNameBack) {
-    makeLevels({"a", "b"});
-    openLevel(1);
+    openTwoLevels();
     fs::create_directory("data/levels/level-list");
     pushKey(SDLK_F2, true);
     pushKeyDown(SDLK_BACKSPACE);

@@ -82,10 +82,7 @@ class ImportTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        makeLevels({"a", "b"});
-        writeFile("data/levels/a", markedLevel('d'));
-        openLevel(1);
-        g_changes = 0;
+        openTwoLevels(markedLevel('d'));
     }
     // Ctrl+I, the path typed, Return, then Escape for a field that stays;
     // the frame loop's step runs the field.

@@ -19,15 +19,7 @@
 
 namespace {
 
-class RegionTest : public EditorTest {
-  protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        makeLevels({"a", "b"});
-        openLevel(1);
-        g_changes = 0;
-    }
-
+class RegionTest : public TwoLevelsTest {
   public:
     using EditorTest::pushKey;
     using EditorTest::pushPress;

@@ -154,10 +154,31 @@ class EditorTest : public ::testing::Test {
     // Puts the named levels, each with a blank file, into the list in memory
     // (not the list file) and leaves no level open.
     static void makeLevels(const std::vector<std::string>& names);
+    // Levels a and b in the list in memory, level 1 open and unchanged with no
+    // history: a blank file for b, and for a `levelA` (blank when empty). Also
+    // a fresh start between the cases of a table.
+    static void openTwoLevels(const std::string& levelA = std::string());
 
     std::string workDir;
     std::string oldDir;
 };
+
+// Every test of it starts with openTwoLevels: levels a and b, a open.
+class TwoLevelsTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        openTwoLevels();
+    }
+};
+
+// The display shows `text` with its top-left corner at window pixel (x, y)
+// exactly as Vera at 10 x g_scale points renders it, anti-aliased on
+// `background`: text drawn for the window's size.
+::testing::AssertionResult windowShowsText(int x, int y, const std::string& text,
+                                           const Rgb& background);
+// Rows of the displayed window rectangle that hold a pixel other than black.
+int inkRows(int x, int y, int w, int h);
 
 // The status bar shows `text` at pixel column x, glyph for glyph as the font
 // renders it (as UTF-8 where utf8 is set); defined with the design-table tests.

@@ -23,10 +23,8 @@ class UndoTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        makeLevels({"a", "b"});
+        openTwoLevels();
         writeFile("data/levels/b", markedLevel('i'));
-        openLevel(1);
-        g_changes = 0;
     }
 
   public:
@@ -252,10 +250,8 @@ TEST_F(UndoTest, ALevelNewlyOpenedHasNoHistoryOfAnother) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        makeLevels({"a", "b"});
+        openTwoLevels();
         writeFile("data/levels/b", markedLevel('i'));
-        forgetOpenLevelHistory();
-        openLevel(1);
         paintAt(3, 3);
         c.open(*this);
         runFrames();
@@ -305,10 +301,7 @@ TEST_F(UndoTest, LeavingALevelAndComingBackKeepsItsUndoAndRedo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        makeLevels({"a", "b"});
-        forgetOpenLevelHistory();
-        openLevel(1);
-        g_changes = 0;
+        openTwoLevels();
         paintAt(1, 1);
         pushKey(SDLK_s, true, KMOD_LCTRL); // saved with the first stroke
         pushKey(SDLK_s, false, KMOD_LCTRL);
@@ -349,8 +342,7 @@ TEST_F(UndoTest, LeavingALevelAndComingBackKeepsItsUndoAndRedo) {
 // Renaming keeps a level's history; deleting it drops the history, so a new
 // level that takes its file name later starts with none.
 TEST_F(UndoTest, RenameKeepsTheHistoryAndDeleteDropsIt) {
-    makeLevels({"a", "b"});
-    openLevel(1);
+    openTwoLevels();
     paintAt(4, 4);
     saveLevel();
     pushPress(BUTTON_R);

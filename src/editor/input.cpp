@@ -3,6 +3,7 @@
 // buttons and the cursor's movement, the mouse, and the modal screens' wait.
 #include "input.h"
 
+#include <cstring>
 #include <vector>
 
 #include "edits.h"
@@ -1094,4 +1095,23 @@ TextKey waitForTextKey() {
     }
     SDL_EnableUNICODE(translating);
     return result;
+}
+
+void resetInput() {
+    g_heldDirection = DIR_NONE;
+    g_repeatLocked = 0;
+    g_pressingA = 0;
+    g_pressingB = 0;
+    g_mouseStroke = 0;
+    repeatDelay = REPEAT_INTERVAL_MS;
+    repeatTimer = 0;
+    hoveredX = 0;
+    hoveredY = 0;
+    pointerOverGrid = false;
+    mouseX = 0;
+    mouseY = 0;
+    memset(&event, 0, sizeof event);
+    pointerX = 0;
+    pointerY = 0;
+    pointerMovedLast = false;
 }

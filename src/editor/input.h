@@ -16,6 +16,10 @@ extern int g_repeatLocked;  // 1 while the held direction waits for its next ste
 extern int g_pressingA;     // 1 while A is held
 extern int g_pressingB;     // 1 while B is held
 extern int g_mouseStroke;   // mouse buttons of a stroke still held (MOUSE_PAINTING, MOUSE_ERASING)
+
+// Input's own state at its first value: nothing held, no event taken, the
+// pointer nowhere, the first repeat's delay (resetEditorState).
+void resetInput();
 const int MOUSE_PAINTING = 1; // the left button: paints like B
 const int MOUSE_ERASING = 2;  // the right button: erases like A
 

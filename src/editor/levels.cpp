@@ -383,3 +383,9 @@ std::string renameListedLevel(const std::string& oldName, const std::string& new
     }
     return "";
 }
+
+void resetLevels() {
+    shelf = HistoryShelf();
+    openName.clear();
+    levelIsOpen = false;
+}

@@ -329,8 +329,8 @@ void EditorTest::SetUp() {
     ASSERT_NE(font10, nullptr);
     screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
-    // A fresh screen: every case begins as the editor does. (Each case runs
-    // in a process of its own, so the cursor's flashing starts anew too.)
+    // A fresh screen: every case begins as the editor does (resetEditorState
+    // started the cursor's flashing anew, also with every case in one process).
     forgetScreen();
 }
 

@@ -14,4 +14,9 @@ void scaleRects(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect* re
 // Copies all of `from` into the window the same way.
 void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top);
 
+// Whether 32-bit pixels may be enlarged with the processor's wide vectors
+// where it has them (the default); off, they go the portable way, which the
+// tests compare with.
+void allowWideVectors(bool allowed);
+
 #endif

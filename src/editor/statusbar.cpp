@@ -186,29 +186,6 @@ void drawSwatch(Slot& slot, const std::string& content) {
     fill(x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, block);
 }
 
-// True when text is well-formed UTF-8 (ASCII included).
-bool isUtf8(const std::string& text) {
-    for (std::string::size_type i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // How many continuation bytes the lead byte c announces; -1 for none it may be.
-        const int more = c < 0x80                ? 0
-                         : c >= 0xC2 && c < 0xE0 ? 1
-                         : c >= 0xE0 && c < 0xF0 ? 2
-                         : c >= 0xF0 && c < 0xF5 ? 3
-                                                 : -1;
-        if (more < 0 || text.size() - i <= static_cast<std::string::size_type>(more)) {
-            return false;
-        }
-        for (int k = 1; k <= more; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += 1 + more;
-    }
-    return true;
-}
-
 // Names on a desktop are UTF-8 (a level named on another system in
 // another encoding shows its bytes one character each, as before).
 SDL_Surface* renderWhite(const std::string& line) {

@@ -746,6 +746,9 @@ int textWidth(const char* text) {
     return TTF_SizeText(font10, text, &w, &h) == 0 ? w : 0;
 }
 
+namespace {
+
+// True when text is well-formed UTF-8 (ASCII included).
 bool isUtf8(const std::string& text) {
     for (std::string::size_type i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -767,6 +770,8 @@ bool isUtf8(const std::string& text) {
     }
     return true;
 }
+
+} // namespace
 
 namespace {
 

@@ -82,10 +82,6 @@ void drawTextScreen(const TextLine* lines, int count, bool forWindow = false);
 // it cannot be measured).
 int textWidth(const char* text);
 
-// True when text is well-formed UTF-8 (ASCII included): such text is
-// rendered as UTF-8, other bytes one character each.
-bool isUtf8(const std::string& text);
-
 // --- Text for the window's size (a --scale window) ---
 
 // Vera at 10 x g_scale points, the size font10 has when enlarged g_scale

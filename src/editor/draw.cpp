@@ -4,6 +4,8 @@
 #include "draw.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "edits.h"
 #include "failure.h"
+#include "fontfile.h"
 #include "levelcore.h"
 #include "scaling.h"
 #include "state.h"
@@ -54,6 +57,14 @@ struct EditorPicture {
 
 EditorPicture shown;
 bool shownOnScreen = false;
+
+// Forgets the lines drawWindowText laid over the picture (further down).
+void forgetWindowLines();
+
+// True where `screen` is not the window but enlarged into it.
+bool scaledWindow() {
+    return screen != NULL && screen != SDL_GetVideoSurface();
+}
 
 // What the next present shows: rectangles of `screen` drawn since the last
 // one, or the whole window. Past MOST_UPDATES rectangles the whole window is
@@ -461,6 +472,7 @@ bool drawPictureParts(const EditorPicture& p, const ScreenColours& c, const SDL_
 void clearScreen() {
     Uint32 black = blackPixel();
     screenOverwritten();
+    forgetWindowLines();
     fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, black);
 }
 
@@ -515,6 +527,9 @@ int drawEditorScreen() {
         updateWholeWindow();
     }
     const bool whole = !shownOnScreen || wholeUpdate || flipped;
+    if (whole) {
+        forgetWindowLines(); // the picture covers the whole screen
+    }
     if (!drawPictureParts(now, c, screenUpdates + first, screenUpdateCount - first, whole)) {
         return 0; // nothing drawn; the next frame tries again
     }
@@ -688,7 +703,15 @@ void drawText(int x, int y, const char* text) {
     }
 }
 
-void drawTextScreen(const TextLine* lines, int count) {
+void drawTextScreen(const TextLine* lines, int count, bool forWindow) {
+    if (forWindow && scaledWindow()) {
+        clearScreen();
+        for (int i = 0; i < count; ++i) {
+            drawWindowText(lines[i].x, lines[i].y, lines[i].text.c_str());
+        }
+        return;
+    }
+    forgetWindowLines();
     const std::string key = linesKey(lines, count);
     const KeptTextScreen* kept = keptTextScreen(key);
     if (kept != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
@@ -723,8 +746,234 @@ int textWidth(const char* text) {
     return TTF_SizeText(font10, text, &w, &h) == 0 ? w : 0;
 }
 
+namespace {
+
+TTF_Font* scaledFont = NULL; // Vera at 10 x scaledFontScale points, opened for scale 2 and up
+int scaledFontScale = 0;     // 0: not tried since the last closeScreen
+
+void closeWindowFont() {
+    if (scaledFont != NULL) {
+        TTF_CloseFont(scaledFont);
+    }
+    scaledFont = NULL;
+    scaledFontScale = 0;
+}
+
+// True when text is well-formed UTF-8 (ASCII included).
+bool isUtf8(const std::string& text) {
+    for (std::string::size_type i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // How many continuation bytes the lead byte c announces; -1 for none it may be.
+        const int more = c < 0x80                ? 0
+                         : c >= 0xC2 && c < 0xE0 ? 1
+                         : c >= 0xE0 && c < 0xF0 ? 2
+                         : c >= 0xF0 && c < 0xF5 ? 3
+                                                 : -1;
+        if (more < 0 || text.size() - i <= static_cast<std::string::size_type>(more)) {
+            return false;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += 1 + more;
+    }
+    return true;
+}
+
+// Lines rendered for the window lately, so that a screen drawn again (the
+// name field at every key) does not render them again. Each surface is
+// also held by the lines over the picture that show it (SDL's refcount).
+struct WindowTextKept {
+    std::string text;
+    Uint32 background; // r, g, b packed
+    SDL_Surface* surface;
+    unsigned long used;
+};
+const size_t MOST_WINDOW_TEXTS = 128;
+std::vector<WindowTextKept>& windowTexts = *new std::vector<WindowTextKept>;
+const TTF_Font* windowTextsFont = NULL;
+const SDL_PixelFormat* windowTextsFormat = NULL;
+unsigned long windowTextUses = 0;
+
+void forgetWindowTexts() {
+    for (size_t i = 0; i < windowTexts.size(); ++i) {
+        SDL_FreeSurface(windowTexts[i].surface);
+    }
+    windowTexts.clear();
+}
+
+Uint32 packed(const UiColour& c) {
+    return static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+}
+
+// The line rendered for the window, see-through where it shows only its
+// background; NULL when it cannot be rendered.
+SDL_Surface* keptWindowText(const std::string& text, const UiColour& background) {
+    const SDL_Surface* window = SDL_GetVideoSurface();
+    if (windowTextsFont != windowFont() || window == NULL || windowTextsFormat != window->format) {
+        forgetWindowTexts();
+        windowTextsFont = windowFont();
+        windowTextsFormat = window != NULL ? window->format : NULL;
+    }
+    size_t oldest = 0;
+    for (size_t i = 0; i < windowTexts.size(); ++i) {
+        if (windowTexts[i].text == text && windowTexts[i].background == packed(background)) {
+            windowTexts[i].used = ++windowTextUses;
+            return windowTexts[i].surface;
+        }
+        if (windowTexts[i].used < windowTexts[oldest].used) {
+            oldest = i;
+        }
+    }
+    SDL_Surface* surface = renderWindowText(text, background);
+    if (surface == NULL) {
+        return NULL;
+    }
+    SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                    SDL_MapRGB(surface->format, background.r, background.g, background.b));
+    const WindowTextKept kept = {text, packed(background), surface, ++windowTextUses};
+    if (windowTexts.size() < MOST_WINDOW_TEXTS) {
+        windowTexts.push_back(kept);
+    } else {
+        SDL_FreeSurface(windowTexts[oldest].surface);
+        windowTexts[oldest] = kept;
+    }
+    return surface;
+}
+
+// The lines laid over the picture of a scaled window, in the order drawn.
+struct WindowLine {
+    int x, y; // screen pixels
+    SDL_Surface* surface;
+};
+const size_t MOST_WINDOW_LINES = 128;
+std::vector<WindowLine>& windowLines = *new std::vector<WindowLine>;
+
+void forgetWindowLines() {
+    for (size_t i = 0; i < windowLines.size(); ++i) {
+        SDL_FreeSurface(windowLines[i].surface);
+    }
+    windowLines.clear();
+}
+
+// Lays the lines over the window's picture where it was enlarged again:
+// the rectangles of `screen` given, or all of it. Each line is drawn
+// clipped to those rectangles, so that no pixel gets it twice.
+void drawWindowLines(SDL_Surface* window, const SDL_Rect* rects, int count, bool whole) {
+    const int n = g_scale;
+    const SDL_Rect picture = {0, 0, static_cast<Uint16>(SCREEN_WIDTH * n),
+                              static_cast<Uint16>(SCREEN_HEIGHT * n)};
+    for (size_t i = 0; i < windowLines.size(); ++i) {
+        const WindowLine& line = windowLines[i];
+        const int left = line.x * n, top = line.y * n;
+        for (int k = 0; k < (whole ? 1 : count); ++k) {
+            SDL_Rect clip = picture;
+            if (!whole) {
+                const SDL_Rect& r = rects[k];
+                if (left >= (r.x + r.w) * n || left + line.surface->w <= r.x * n ||
+                    top >= (r.y + r.h) * n || top + line.surface->h <= r.y * n) {
+                    continue;
+                }
+                clip.x = static_cast<Sint16>(r.x * n);
+                clip.y = static_cast<Sint16>(r.y * n);
+                clip.w = static_cast<Uint16>(r.w * n);
+                clip.h = static_cast<Uint16>(r.h * n);
+            }
+            SDL_SetClipRect(window, &clip);
+            SDL_Rect at = {static_cast<Sint16>(left), static_cast<Sint16>(top), 0, 0};
+            SDL_BlitSurface(line.surface, NULL, window, &at);
+        }
+    }
+    SDL_SetClipRect(window, NULL);
+}
+
+} // namespace
+
+TTF_Font* windowFont() {
+    if (g_scale <= 1) {
+        return font10;
+    }
+    if (scaledFontScale != g_scale) {
+        closeWindowFont();
+        scaledFontScale = g_scale;
+        const std::string path = findFontFile(fontPlaces());
+        scaledFont = path.empty() ? NULL : TTF_OpenFont(path.c_str(), 10 * g_scale);
+    }
+    return scaledFont;
+}
+
+SDL_Surface* renderWindowText(const std::string& text, const UiColour& background) {
+    TTF_Font* font = windowFont();
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (font == NULL || window == NULL || text.empty()) {
+        return NULL;
+    }
+    const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
+    const SDL_Color under = {background.r, background.g, background.b, 0};
+    SDL_Surface* shaded = isUtf8(text) ? TTF_RenderUTF8_Shaded(font, text.c_str(), white, under)
+                                       : TTF_RenderText_Shaded(font, text.c_str(), white, under);
+    if (shaded == NULL) {
+        return NULL;
+    }
+    SDL_Surface* converted = SDL_ConvertSurface(shaded, window->format, SDL_SWSURFACE);
+    SDL_FreeSurface(shaded);
+    return converted;
+}
+
+void drawWindowText(int x, int y, const char* text, const UiColour& background) {
+    if (!scaledWindow() || windowFont() == NULL) {
+        drawText(x, y, text);
+        return;
+    }
+    for (size_t i = 0; i < windowLines.size(); ++i) {
+        if (windowLines[i].x == x && windowLines[i].y == y) {
+            SDL_FreeSurface(windowLines[i].surface);
+            windowLines.erase(windowLines.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    SDL_Surface* surface = keptWindowText(text, background);
+    if (surface == NULL) {
+        return;
+    }
+    if (windowLines.size() == MOST_WINDOW_LINES) {
+        SDL_FreeSurface(windowLines.front().surface);
+        windowLines.erase(windowLines.begin());
+    }
+    ++surface->refcount;
+    const WindowLine line = {x, y, surface};
+    windowLines.push_back(line);
+    // The picture under the line is enlarged again at the next present, and
+    // the line laid over it.
+    shownOnScreen = false;
+    const int n = g_scale;
+    const int right = std::min(SCREEN_WIDTH, x + (surface->w + n - 1) / n);
+    const int bottom = std::min(SCREEN_HEIGHT, y + (surface->h + n - 1) / n);
+    const int left = std::max(0, x), top = std::max(0, y);
+    if (right > left && bottom > top) {
+        updateScreenRect(left, top, right - left, bottom - top);
+    }
+}
+
+int windowTextWidth(const char* text) {
+    TTF_Font* font = windowFont();
+    if (!scaledWindow() || font == NULL) {
+        return textWidth(text);
+    }
+    int w = 0;
+    int h = 0;
+    const bool measured = isUtf8(text) ? TTF_SizeUTF8(font, text, &w, &h) == 0
+                                       : TTF_SizeText(font, text, &w, &h) == 0;
+    return measured ? (w + g_scale - 1) / g_scale : 0;
+}
+
 void closeScreen() {
     forgetStatusBar();
+    forgetWindowLines();
+    forgetWindowTexts();
+    closeWindowFont();
     // SDL_Quit frees the window's surface but not a surface of our own.
     if (screen != NULL && screen != SDL_GetVideoSurface()) {
         SDL_FreeSurface(screen);
@@ -876,9 +1125,12 @@ void drawGridLines(SDL_Surface* window, const SDL_Rect* rects, int count) {
     }
 }
 
-void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count) {
+void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count, bool whole) {
     scaleRects(window, screen, rects, count, 0);
     drawGridLines(window, rects, count);
+    if (!windowLines.empty()) {
+        drawWindowLines(window, rects, count, whole);
+    }
 }
 
 // Shows the whole window, or the changed rectangles of a window that is
@@ -889,13 +1141,13 @@ void presentUpdates(SDL_Surface* window) {
     if (whole) {
         if (scaled) {
             const SDL_Rect all = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
-            scaleInto(window, &all, 1);
+            scaleInto(window, &all, 1, true);
         }
         SDL_Flip(window);
         return;
     }
     if (scaled) {
-        scaleInto(window, screenUpdates, screenUpdateCount);
+        scaleInto(window, screenUpdates, screenUpdateCount, false);
     }
     SDL_Rect rects[2 * MOST_UPDATES];
     int count = 0;

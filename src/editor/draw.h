@@ -10,6 +10,7 @@
 #include <string>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 // The 320x240 surface every screen is drawn into (16 bits on the handheld,
 // the display's depth on a desktop): the video surface itself unless the
@@ -69,12 +70,39 @@ struct TextLine {
 
 // Fills the screen black and draws the lines on it, as drawText would; a
 // screen of the same lines shown lately is copied from the picture kept of
-// it. The caller presents it.
-void drawTextScreen(const TextLine* lines, int count);
+// it. With `forWindow` the lines are drawn as drawWindowText draws them (a
+// screen of the desktop's own, not the handheld's). The caller presents it.
+void drawTextScreen(const TextLine* lines, int count, bool forWindow = false);
 
 // The width in pixels of one line of text as drawText renders it (0 when
 // it cannot be measured).
 int textWidth(const char* text);
+
+// --- Text for the window's size (a --scale window) ---
+
+// Vera at 10 x g_scale points, the size font10 has when enlarged g_scale
+// times (font10 itself at scale 1): the font of text drawn at the window's
+// resolution. NULL when it cannot be opened.
+TTF_Font* windowFont();
+
+// `text` in windowFont, white and anti-aliased on `background`, in the
+// window's pixel format, as UTF-8 where it is well-formed UTF-8 (else one
+// character a byte): a new surface the caller frees; NULL on failure.
+SDL_Surface* renderWindowText(const std::string& text, const UiColour& background);
+
+// Draws one line of white text with its top-left corner at screen pixel
+// (x, y), for the window's size. Where `screen` is the window itself (the
+// handheld, no --scale) this is drawText, pixel for pixel. In a scaled
+// window the line is rendered at the window's resolution, anti-aliased on
+// `background` (the colour it is drawn over), and laid over the enlarged
+// picture at every present until the screen is cleared (clearScreen, a
+// text screen, the editor screen drawn whole) or another line is drawn at
+// the same (x, y).
+void drawWindowText(int x, int y, const char* text, const UiColour& background = UI_BLACK);
+
+// The width of a line as drawWindowText draws it, in screen pixels (rounded
+// up in a scaled window).
+int windowTextWidth(const char* text);
 
 // Sets the video mode at the depth the editor draws at (the display's own on
 // a desktop, so that presenting copies pixels without converting them and

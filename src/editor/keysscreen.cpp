@@ -33,7 +33,7 @@ std::vector<std::string> wrapped(const std::string& text, int x) {
         }
         const std::string word = text.substr(at, space - at);
         const int left = lines.empty() ? x : x + INDENT;
-        if (!line.empty() && left + textWidth((line + word).c_str()) > RIGHT_EDGE) {
+        if (!line.empty() && left + windowTextWidth((line + word).c_str()) > RIGHT_EDGE) {
             lines.push_back(line);
             line = word.substr(word[0] == ' ' ? 1 : 0);
         } else {
@@ -62,7 +62,7 @@ std::string workingDirectoryLine(int room) {
     std::string where = getcwd(buffer, sizeof buffer) != NULL ? buffer : "(unknown)";
     const std::string start = "Working in ";
     std::string line = start + where;
-    while (textWidth(line.c_str()) > room && where.size() > 1) {
+    while (windowTextWidth(line.c_str()) > room && where.size() > 1) {
         where.erase(0, 1);
         line = start + "..." + where;
     }
@@ -84,7 +84,7 @@ void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
     }
     shown.push_back(TextLine{KEYS_X, 208, workingDirectoryLine(RIGHT_EDGE - KEYS_X)});
     shown.push_back(TextLine{KEYS_X, 225, "Arrows - more keys    F1, Escape or a click - back"});
-    drawTextScreen(&shown[0], static_cast<int>(shown.size()));
+    drawTextScreen(&shown[0], static_cast<int>(shown.size()), true);
     presentScreen();
 }
 

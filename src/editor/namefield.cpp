@@ -24,6 +24,8 @@ const int KEY_WIDTH = 20;
 const int KEY_HEIGHT = 16;
 // The field's width: a longer name shows the part around the caret.
 const int FIELD_WIDTH = SCREEN_WIDTH - 2 * TEXT_X;
+const UiColour SELECTION_BLUE = {40, 70, 160}; // behind the selected name
+const UiColour CHOSEN_KEY_BLUE = {0, 0, 160};  // the on-screen keyboard's chosen key
 
 // Letters, digits and the signs a FAT card and the list take in a name.
 const char KEYBOARD[] = "abcdefghijklm"
@@ -55,13 +57,13 @@ std::string visiblePart(const NameEdit& edit, std::size_t& from) {
     from = 0;
     const std::string& t = edit.text;
     while (from < edit.caret &&
-           textWidth(
+           windowTextWidth(
                (std::string(from > 0 ? "..." : "") + t.substr(from, edit.caret - from)).c_str()) >
                FIELD_WIDTH - 20) {
         ++from;
     }
     std::string shown = (from > 0 ? "..." : "") + t.substr(from);
-    while (shown.size() > 3 && textWidth(shown.c_str()) > FIELD_WIDTH) {
+    while (shown.size() > 3 && windowTextWidth(shown.c_str()) > FIELD_WIDTH) {
         shown = shown.substr(0, shown.size() - 4) + "...";
     }
     return shown;
@@ -74,44 +76,46 @@ void drawKeyboard(int chosen) {
         const int y = KEYBOARD_Y + (key / KEYBOARD_COLUMNS) * KEY_HEIGHT;
         if (key == chosen) {
             fillScreenRect(x, y, KEY_WIDTH - 1, KEY_HEIGHT - 1, UiColour{255, 255, 255});
-            fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, UiColour{0, 0, 160});
+            fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, CHOSEN_KEY_BLUE);
         }
         const char c = keyboardCharacter(key);
         const char label[] = {c == ' ' ? '_' : c, '\0'};
-        drawText(x + (KEY_WIDTH - textWidth(label)) / 2, y + 1, label);
+        drawWindowText(x + (KEY_WIDTH - windowTextWidth(label)) / 2, y + 1, label,
+                       key == chosen ? CHOSEN_KEY_BLUE : UI_BLACK);
     }
-    drawText(TEXT_X, KEYBOARD_HINT_Y, "B type  A back  START rename  SELECT leave");
+    drawWindowText(TEXT_X, KEYBOARD_HINT_Y, "B type  A back  START rename  SELECT leave");
 }
 
 void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
                int keyboardKey, const std::string& hint) {
     clearScreen();
-    drawText(TEXT_X, QUESTION_Y, question.c_str());
+    drawWindowText(TEXT_X, QUESTION_Y, question.c_str());
     std::size_t from = 0;
     const std::string shown = visiblePart(edit, from);
     if (edit.selected && !edit.text.empty()) {
-        fillScreenRect(TEXT_X - 1, FIELD_Y, textWidth(shown.c_str()) + 2, 13,
-                       UiColour{40, 70, 160});
+        fillScreenRect(TEXT_X - 1, FIELD_Y, windowTextWidth(shown.c_str()) + 2, 13, SELECTION_BLUE);
     }
     if (!edit.selected && edit.caret == edit.text.size()) {
         // At the end the caret is the underscore the field has always shown.
-        drawText(TEXT_X, FIELD_Y, (shown + "_").c_str());
+        drawWindowText(TEXT_X, FIELD_Y, (shown + "_").c_str());
     } else {
-        drawText(TEXT_X, FIELD_Y, shown.c_str());
+        drawWindowText(TEXT_X, FIELD_Y, shown.c_str(),
+                       edit.selected && !edit.text.empty() ? SELECTION_BLUE : UI_BLACK);
     }
     if (!edit.selected && edit.caret < edit.text.size()) {
         const std::string before =
             (from > 0 ? "..." : "") + edit.text.substr(from, edit.caret - from);
-        fillScreenRect(TEXT_X + textWidth(before.c_str()), FIELD_Y, 1, 13, UiColour{255, 255, 255});
+        fillScreenRect(TEXT_X + windowTextWidth(before.c_str()), FIELD_Y, 1, 13,
+                       UiColour{255, 255, 255});
     }
     fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
     if (!reason.empty()) {
-        drawText(TEXT_X, REASON_Y, reason.c_str());
+        drawWindowText(TEXT_X, REASON_Y, reason.c_str());
     }
     if (keyboardKey >= 0) {
         drawKeyboard(keyboardKey);
     } else {
-        drawText(TEXT_X, HINT_Y, hint.c_str());
+        drawWindowText(TEXT_X, HINT_Y, hint.c_str());
     }
     presentScreen();
 }

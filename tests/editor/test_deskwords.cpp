@@ -9,6 +9,7 @@
 
 #include "draw.h"
 #include "input.h"
+#include "keysscreen.h"
 #include "levelops.h"
 #include "namefield.h"
 #include "overview.h"
@@ -494,4 +495,65 @@ TEST_F(DeskTest, TheBarShowsTheHoveredCellADragsSizeAndCutsNames) {
         ASSERT_TRUE(barBackgroundAt(x, 8)) << "nothing of the editor's at " << x;
     }
     showLevelInStatusBar(0);
+}
+
+// The desk's own screens in a --scale window are drawn for the window's
+// size: the keys screen's and the name field's lines rendered at the
+// window's resolution (glyphs as tall as the window is scaled, anti-aliased),
+// not the handheld's 10-point text enlarged. Without --scale they are the
+// handheld's text, pixel for pixel.
+TEST_F(DeskTest, TheKeysScreenAndTheNameFieldAreDrawnForTheWindowsSize) {
+    const Rgb selectionBlue = {40, 70, 160};
+    for (int scale = 1; scale <= 6; ++scale) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        useBar(scale);
+        const int n = scale;
+        const std::string title =
+            "Keys and mouse, page 1 of " + std::to_string(keysScreenPages().size());
+        int checked = 0;
+        setWaitHook([&] {
+            EXPECT_TRUE(windowShowsText(KEYS_X * n, 3 * n, title, BLACK));
+            const int rows = inkRows(KEYS_X * n, 3 * n, 300 * n, 13 * n);
+            EXPECT_GE(rows, 9 * n) << "glyphs as tall as the window is scaled";
+            EXPECT_LE(rows, 13 * n);
+            ++checked;
+        });
+        tap(SDLK_F1);
+        showKeysScreen();
+        EXPECT_EQ(checked, 1);
+        setWaitHook([&] {
+            EXPECT_TRUE(windowShowsText(20 * n, 50 * n, "New name:", BLACK));
+            EXPECT_TRUE(windowShowsText(20 * n, 68 * n, "castle", selectionBlue));
+            EXPECT_TRUE(
+                windowShowsText(20 * n, 120 * n, "Return - rename, Escape - cancel", BLACK));
+            ++checked;
+        });
+        tap(SDLK_ESCAPE);
+        EXPECT_EQ(
+            askForName("New name:", "castle", [](const std::string&) { return std::string(); }),
+            NAME_CANCELLED);
+        EXPECT_GE(checked, 2) << "the name field was seen";
+        setWaitHook(nullptr);
+        discardEvents();
+    }
+    // Started with no arguments: the handheld's own text.
+    g_statusBar = 0;
+    ASSERT_EQ(openScreen(1), 0);
+    int checked = 0;
+    setWaitHook([&] {
+        EXPECT_TRUE(textAt(
+            KEYS_X, 3, "Keys and mouse, page 1 of " + std::to_string(keysScreenPages().size())));
+        ++checked;
+    });
+    tap(SDLK_F1);
+    showKeysScreen();
+    setWaitHook([&] {
+        EXPECT_TRUE(textAt(20, 50, "New name:"));
+        EXPECT_TRUE(textAt(20, 120, "Return - rename, Escape - cancel"));
+        ++checked;
+    });
+    tap(SDLK_ESCAPE);
+    askForName("New name:", "castle", [](const std::string&) { return std::string(); });
+    EXPECT_GE(checked, 2);
+    setWaitHook(nullptr);
 }

@@ -28,6 +28,21 @@ extern "C" SDL_Surface* __wrap_TTF_RenderText_Solid(TTF_Font* font, const char* 
     ++textRenderings;
     return __real_TTF_RenderText_Solid(font, text, fg);
 }
+// The same for text rendered at a scaled window's resolution.
+extern "C" SDL_Surface* __real_TTF_RenderText_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
+                                                     SDL_Color bg);
+extern "C" SDL_Surface* __wrap_TTF_RenderText_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
+                                                     SDL_Color bg) {
+    ++textRenderings;
+    return __real_TTF_RenderText_Shaded(font, text, fg, bg);
+}
+extern "C" SDL_Surface* __real_TTF_RenderUTF8_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
+                                                     SDL_Color bg);
+extern "C" SDL_Surface* __wrap_TTF_RenderUTF8_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
+                                                     SDL_Color bg) {
+    ++textRenderings;
+    return __real_TTF_RenderUTF8_Shaded(font, text, fg, bg);
+}
 
 namespace {
 
@@ -455,8 +470,9 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
 }
 
 // The help screen, the keys screen and a question shown again are copied
-// from what was kept of them, without rendering a line, and show exactly
-// the pixels of their first showing, which the font rendered afresh.
+// from what was kept of them, without rendering a line, and the window
+// shows exactly the pixels of their first showing, which the font rendered
+// afresh.
 // Each depth runs in a process of its own, so that nothing is kept yet.
 void PresentTest::showTextScreensThreeTimes(int depth) {
     struct Case {
@@ -476,10 +492,9 @@ void PresentTest::showTextScreensThreeTimes(int depth) {
             std::vector<std::string> shown;
             std::vector<int> renderings;
             setWaitHook([&]() {
-                SDL_LockSurface(screen);
-                shown.emplace_back(static_cast<const char*>(screen->pixels),
-                                   size_t(screen->pitch) * screen->h);
-                SDL_UnlockSurface(screen);
+                // What the window shows: the keys screen's text is laid over the picture there.
+                const std::vector<Uint8> pixels = displayedPixels();
+                shown.emplace_back(pixels.begin(), pixels.end());
                 renderings.push_back(textRenderings);
             });
             for (int time = 0; time < 3; ++time) {
@@ -514,4 +529,42 @@ TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt16Bits) {
 
 TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt32Bits) {
     showTextScreensThreeTimes(32);
+}
+
+// Text drawn for the window's size stays over the picture when the window
+// is enlarged again, presents only its own rectangle when drawn alone, is
+// replaced by the next line drawn at its place, and goes with the screen.
+TEST_F(PresentTest, WindowTextStaysOverThePictureUntilReplacedOrCleared) {
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        clearScreen();
+        drawWindowText(10, 20, "Page 1 of 11");
+        presentScreen();
+        EXPECT_TRUE(windowShowsText(30, 60, "Page 1 of 11", BLACK));
+        forgetScreen(); // the whole window enlarged again
+        presentScreen();
+        EXPECT_TRUE(windowShowsText(30, 60, "Page 1 of 11", BLACK));
+
+        drawWindowText(200, 100, "7");
+        presentScreen();
+        const int n = g_scale;
+        // The line's box in whole screen pixels.
+        const int w = windowTextWidth("7") * n;
+        const int h = (TTF_FontHeight(windowFont()) + n - 1) / n * n;
+        const std::vector<SDL_Rect> presented = lastPresentedRects();
+        EXPECT_TRUE(sameRects(presented, {SDL_Rect{600, 300, Uint16(w), Uint16(h)}}))
+            << "presented " << describe(presented);
+        EXPECT_TRUE(windowShowsText(600, 300, "7", BLACK));
+
+        fillScreenRect(10, 20, 100, 14, UI_BLACK);
+        drawWindowText(10, 20, "Page 2 of 11");
+        presentScreen();
+        EXPECT_TRUE(windowShowsText(30, 60, "Page 2 of 11", BLACK)) << "nothing of page 1 left";
+        EXPECT_TRUE(windowShowsText(600, 300, "7", BLACK));
+
+        clearScreen();
+        presentScreen();
+        EXPECT_EQ(inkRows(0, 0, 960, 720), 0) << "cleared with the screen";
+    }
 }

@@ -538,3 +538,63 @@ void EditorTest::openTwoLevels(const std::string& levelA) {
     openLevel(1);
     g_changes = 0;
 }
+
+::testing::AssertionResult windowShowsText(int x, int y, const std::string& text,
+                                           const Rgb& background) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    TTF_Font* font = TTF_OpenFont("Vera.ttf", 10 * g_scale);
+    if (window == NULL || font == NULL) {
+        return ::testing::AssertionFailure() << "no window or no font";
+    }
+    const SDL_Color white = {255, 255, 255, 0};
+    const SDL_Color under = {Uint8(background.r), Uint8(background.g), Uint8(background.b), 0};
+    SDL_Surface* shaded = TTF_RenderUTF8_Shaded(font, text.c_str(), white, under);
+    TTF_CloseFont(font);
+    SDL_Surface* expected =
+        shaded != NULL ? SDL_ConvertSurface(shaded, window->format, SDL_SWSURFACE) : NULL;
+    SDL_FreeSurface(shaded);
+    if (expected == NULL) {
+        return ::testing::AssertionFailure() << "cannot render \"" << text << "\"";
+    }
+    const int bpp = window->format->BytesPerPixel;
+    int wrong = 0, outside = 0;
+    SDL_LockSurface(expected);
+    for (int ty = 0; ty < expected->h; ++ty) {
+        for (int tx = 0; tx < expected->w; ++tx) {
+            if (x + tx >= window->w || y + ty >= window->h) {
+                ++outside;
+                continue;
+            }
+            const Uint8* want =
+                static_cast<const Uint8*>(expected->pixels) + ty * expected->pitch + tx * bpp;
+            const Uint8* seen =
+                &display.pixels[(static_cast<size_t>(y + ty) * window->w + x + tx) * bpp];
+            wrong += std::memcmp(want, seen, bpp) != 0;
+        }
+    }
+    SDL_UnlockSurface(expected);
+    SDL_FreeSurface(expected);
+    if (wrong != 0 || outside != 0) {
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" at (" << x << ", " << y << "): " << wrong
+               << " pixels differ, " << outside << " outside the window";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+int inkRows(int x, int y, int w, int h) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    const int bpp = window->format->BytesPerPixel;
+    int rows = 0;
+    for (int ty = y; ty < y + h && ty < window->h; ++ty) {
+        bool ink = false;
+        for (int tx = x; tx < x + w && tx < window->w && !ink; ++tx) {
+            const Uint8* seen = &display.pixels[(static_cast<size_t>(ty) * window->w + tx) * bpp];
+            for (int b = 0; b < bpp; ++b) {
+                ink = ink || seen[b] != 0;
+            }
+        }
+        rows += ink;
+    }
+    return rows;
+}

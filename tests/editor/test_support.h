@@ -172,6 +172,14 @@ class TwoLevelsTest : public EditorTest {
     }
 };
 
+// The display shows `text` with its top-left corner at window pixel (x, y)
+// exactly as Vera at 10 x g_scale points renders it, anti-aliased on
+// `background`: text drawn for the window's size.
+::testing::AssertionResult windowShowsText(int x, int y, const std::string& text,
+                                           const Rgb& background);
+// Rows of the displayed window rectangle that hold a pixel other than black.
+int inkRows(int x, int y, int w, int h);
+
 // The status bar shows `text` at pixel column x, glyph for glyph as the font
 // renders it (as UTF-8 where utf8 is set); defined with the design-table tests.
 ::testing::AssertionResult barShowsText(int x, const std::string& text, bool utf8 = false);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "state.h" // resetEditorState, which the targets call between inputs
+#include "program.h" // resetEditorState, which the targets call between inputs
 
 // Makes the working directory once (on /dev/shm when it can, so that the
 // writer's fsync costs nothing) and changes into it.

@@ -1187,12 +1187,25 @@ void presentScreen() {
     wholeUpdate = false;
 }
 
+namespace {
+
+// The parts of the title last set: formatting is a frame's largest cost
+// after drawing, and the parts rarely change.
+struct TitleParts {
+    bool set;
+    int level, levels, changes;
+    std::string name;
+};
+TitleParts title = {false, 0, 0, 0, std::string()};
+
+} // namespace
+
 void updateTitle() {
-    // The parts of the title last set: formatting is a frame's largest cost
-    // after drawing, and the parts rarely change.
-    static bool titleSet = false;
-    static int level = 0, levels = 0, changes = 0;
-    static std::string name;
+    bool& titleSet = title.set;
+    int& level = title.level;
+    int& levels = title.levels;
+    int& changes = title.changes;
+    std::string& name = title.name;
     const bool open = g_currentLevel >= 1 && g_currentLevel <= g_noLevels;
     static const std::string noName;
     const std::string& openName = open ? g_levelList[g_currentLevel] : noName;
@@ -1271,4 +1284,29 @@ void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
+}
+
+void resetDrawing() {
+    // Releasing the screen and the fonts is the hand-off's work (closeScreen).
+    screen = NULL;
+    scaledFont = NULL;
+    scaledFontScale = 0;
+    forgetWindowLines();
+    forgetWindowTexts();
+    windowTextsFont = NULL;
+    windowTextsFormat = NULL;
+    windowTextUses = 0;
+    forgetScreen();
+    screenUpdateCount = 0;
+    windowUpdateCount = 0;
+    flashStart = 0;
+    flashStarted = false;
+    forgetRenderedLines();
+    renderedWith = NULL;
+    lineUses = 0;
+    keptTextScreens.clear();
+    textScreenUses = 0;
+    lineColours.count = 0;
+    lineColours.format = NULL;
+    title.set = false;
 }

@@ -51,6 +51,10 @@ bool editorScreenOutdated();
 // drawEditorScreen draws in full, with the colours mapped anew.
 void forgetScreen();
 
+// Draw's own state at its first value: no screen, nothing drawn or kept,
+// the flash not started, the title not set (resetEditorState).
+void resetDrawing();
+
 // How long until the cursor's flash phase changes, in ms: 0 before the first
 // frame has drawn the cursor.
 Uint32 msUntilCursorFlash();

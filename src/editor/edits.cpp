@@ -397,3 +397,11 @@ int outlinedRects(CellRect rects[2]) {
     }
     return count;
 }
+
+void resetEdits() {
+    memset(copiedGrid, 0, sizeof copiedGrid);
+    gridCopied = false;
+    copiedRegion = Region();
+    regionCopied = false;
+    strokeHeld = false;
+}

@@ -7,6 +7,10 @@
 
 #include "regions.h"
 
+// The edits' own state at its first value: nothing copied, no stroke going
+// on (resetEditorState).
+void resetEdits();
+
 // Paints the cell under the cursor in the current colour and marks the level
 // changed. Inside a stroke the change joins the stroke's undo step.
 void paintCursorCell();

@@ -3,6 +3,7 @@
 // buttons and the cursor's movement, the mouse, and the modal screens' wait.
 #include "input.h"
 
+#include <cstring>
 #include <vector>
 
 #include "edits.h"
@@ -13,13 +14,18 @@
 #include "state.h"
 #include "statusbar.h"
 
-int g_heldDirection = DIR_NONE;
-int g_repeatLocked = 0;
-int g_pressingA = 0;
-int g_pressingB = 0;
-int g_mouseStroke = 0;
-
 namespace {
+
+// What is held on the editor screen, set by presses and releases there. A
+// release taken by a modal screen never reaches them, so the button still
+// counts as held.
+int g_heldDirection = DIR_NONE; // direction held, DIR_NONE for none
+int g_repeatLocked = 0;         // 1 while the held direction waits for its next step
+int g_pressingA = 0;            // 1 while A is held
+int g_pressingB = 0;            // 1 while B is held
+int g_mouseStroke = 0; // mouse buttons of a stroke still held (MOUSE_PAINTING, MOUSE_ERASING)
+const int MOUSE_PAINTING = 1; // the left button: paints like B
+const int MOUSE_ERASING = 2;  // the right button: erases like A
 
 bool modifiersMatch(Modifiers wanted, SDLMod held) {
     const bool ctrl = (held & KMOD_CTRL) != 0;
@@ -1094,4 +1100,23 @@ TextKey waitForTextKey() {
     }
     SDL_EnableUNICODE(translating);
     return result;
+}
+
+void resetInput() {
+    g_heldDirection = DIR_NONE;
+    g_repeatLocked = 0;
+    g_pressingA = 0;
+    g_pressingB = 0;
+    g_mouseStroke = 0;
+    repeatDelay = REPEAT_INTERVAL_MS;
+    repeatTimer = 0;
+    hoveredX = 0;
+    hoveredY = 0;
+    pointerOverGrid = false;
+    mouseX = 0;
+    mouseY = 0;
+    memset(&event, 0, sizeof event);
+    pointerX = 0;
+    pointerY = 0;
+    pointerMovedLast = false;
 }

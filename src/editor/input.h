@@ -8,16 +8,9 @@
 
 #include <SDL.h>
 
-// What is held on the editor screen: input's own, set by presses and
-// releases there. A release taken by a modal screen never reaches them, so
-// the button still counts as held.
-extern int g_heldDirection; // direction held, DIR_NONE for none
-extern int g_repeatLocked;  // 1 while the held direction waits for its next step
-extern int g_pressingA;     // 1 while A is held
-extern int g_pressingB;     // 1 while B is held
-extern int g_mouseStroke;   // mouse buttons of a stroke still held (MOUSE_PAINTING, MOUSE_ERASING)
-const int MOUSE_PAINTING = 1; // the left button: paints like B
-const int MOUSE_ERASING = 2;  // the right button: erases like A
+// Input's own state at its first value: nothing held, no event taken, the
+// pointer nowhere, the first repeat's delay (resetEditorState).
+void resetInput();
 
 // Button identifiers: the handheld's buttons as SDL numbers them on joystick 0.
 enum Button {

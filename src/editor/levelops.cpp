@@ -23,10 +23,20 @@ namespace {
 
 enum Answer { ANSWER_Y, ANSWER_SELECT };
 
-// What a question says: one or two lines on a black screen, the first at y
-// 50 and the second 15 pixels below it, all starting at x; and its answers
-// in its own words, which a window with a status bar shows there with their
-// keys (NULL for a question that only Y answers).
+// Where the questions stand: the first line's top, the second line's
+// distance below it, and each question's left edge (the failed-save
+// screens stand where the save question stands). The whole-program tests
+// read these lines to find the questions on the screen.
+const int QUESTION_TOP = 50;
+const int QUESTION_LINE_GAP = 15;
+const int SAVE_QUESTION_X = 20;
+const int CREATE_QUESTION_X = 50;
+const int DELETE_QUESTION_X = 50;
+const int CLEAR_QUESTION_X = 20;
+
+// What a question says: one or two lines on a black screen, all starting at
+// x; and its answers in its own words, which a window with a status bar
+// shows there with their keys (NULL for a question that only Y answers).
 struct Question {
     int x;
     const char* line1;
@@ -37,7 +47,9 @@ struct Question {
 
 void drawQuestion(const Question& q) {
     showAnswersInStatusBar(q.yWords, q.selectWords);
-    const TextLine lines[] = {{q.x, 50, q.line1}, {q.x, 65, q.line2 != NULL ? q.line2 : ""}};
+    const TextLine lines[] = {
+        {q.x, QUESTION_TOP, q.line1},
+        {q.x, QUESTION_TOP + QUESTION_LINE_GAP, q.line2 != NULL ? q.line2 : ""}};
     drawTextScreen(lines, q.line2 != NULL ? 2 : 1);
     presentScreen();
 }
@@ -89,9 +101,6 @@ Answer ask(const Question& question, Answer ifWaitFails) {
         return ifWaitFails;
     }
 }
-
-// The failed-save screens stand where the save question stands.
-const int SAVE_FAILED_X = 20;
 
 // The system's reason for a failed save in the few words a user of the
 // handheld understands; NULL where the system's own text says it best.
@@ -150,8 +159,8 @@ bool anotherEntryReads(int entry) {
 // would throw the edits away.
 bool settleUnsavedEdits() {
     if (g_changes == 1) {
-        Answer answer = ask({20, "Save changes? (Y) Save or [SELECT] Discard changes", NULL, "Save",
-                             "Discard changes"},
+        Answer answer = ask({SAVE_QUESTION_X, "Save changes? (Y) Save or [SELECT] Discard changes",
+                             NULL, "Save", "Discard changes"},
                             ANSWER_Y);
         if (answer == ANSWER_Y && saveLevel() != 0) {
             tellSaveFailed(errno);
@@ -204,7 +213,8 @@ void addLevel() {
     if (refusedAsFull()) {
         return;
     }
-    if (ask({50, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, "OK", "Cancel"},
+    if (ask({CREATE_QUESTION_X, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, "OK",
+             "Cancel"},
             ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
@@ -217,8 +227,8 @@ void deleteLevel() {
     if (g_noLevels == 0) {
         return;
     }
-    if (ask({50, "Are you sure you want to delete this level?", "(Y) - Cancel or [SELECT] - Delete",
-             "Cancel", "Delete"},
+    if (ask({DELETE_QUESTION_X, "Are you sure you want to delete this level?",
+             "(Y) - Cancel or [SELECT] - Delete", "Cancel", "Delete"},
             ANSWER_Y) != ANSWER_SELECT) {
         return;
     }
@@ -250,8 +260,8 @@ void deleteLevel() {
 }
 
 void clearGrid() {
-    if (ask({20, "Are you sure you want to clear this level?", "(Y) Clear Level or [SELECT] Cancel",
-             "Clear Level", "Cancel"},
+    if (ask({CLEAR_QUESTION_X, "Are you sure you want to clear this level?",
+             "(Y) Clear Level or [SELECT] Cancel", "Clear Level", "Cancel"},
             ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
@@ -262,7 +272,7 @@ std::string couldNotSaveLine(int error) {
     const std::string start = "Could not save: ";
     const char* known = shortSaveFailureReason(error);
     std::string reason = known != NULL ? known : strerror(error);
-    const int room = SCREEN_WIDTH - SAVE_FAILED_X;
+    const int room = SCREEN_WIDTH - SAVE_QUESTION_X;
     if (textWidth((start + reason).c_str()) <= room) {
         return start + reason;
     }
@@ -278,13 +288,13 @@ std::string couldNotSaveLine(int error) {
 
 void tellSaveFailed(int error) {
     const std::string reason = couldNotSaveLine(error);
-    drawQuestion({SAVE_FAILED_X, reason.c_str(), "(Y) OK", "OK", NULL});
+    drawQuestion({SAVE_QUESTION_X, reason.c_str(), "(Y) OK", "OK", NULL});
     waitForAnswer(false);
 }
 
 FailedSaveChoice askAfterFailedSave(int error) {
     const std::string reason = couldNotSaveLine(error);
-    drawQuestion({SAVE_FAILED_X, reason.c_str(), "(Y) Try again or [SELECT] Leave without saving",
+    drawQuestion({SAVE_QUESTION_X, reason.c_str(), "(Y) Try again or [SELECT] Leave without saving",
                   "Try again", "Leave without saving"});
     switch (waitForAnswer(true)) {
     case BUTTON_Y:

@@ -250,38 +250,44 @@ void swapListEntries(int a, int b) {
     listChanged();
 }
 
-int loadLevelList() {
+namespace {
+
+// Makes data/ and data/levels/ where they are missing; a new level directory
+// is said once, by its full path (a new user, a menu entry started where no
+// levels were).
+int makeLevelDirectory() {
     bool madeData = false;
     bool madeLevels = false;
     if (makeDirectory(DATA_DIR, madeData) != 0 || makeDirectory(LEVEL_DIR, madeLevels) != 0) {
         return -1;
     }
     if (madeLevels) {
-        // Started where no levels were (a new user, a menu entry): say where
-        // the new ones go, once, by the full path.
         char where[4096];
         std::string path = getcwd(where, sizeof where) != NULL ? std::string(where) + "/data/levels"
                                                                : std::string(LEVEL_DIR);
         reportFailure(path.c_str(), "made a new level directory here");
     }
-    // Nothing in the level directory changes before the lock is ours.
-    if (lockLevels() != 0) {
-        return -1;
-    }
-    // A rename's copy first: it may be a listed level's only bytes.
+    return 0;
+}
+
+// Puts back or removes what an interrupted rename or save left: a rename's
+// copy first, as it may be a listed level's only bytes.
+void settleLeftovers() {
     settleRenameCopies(LEVEL_DIR, [](const std::string& path, const std::string& what) {
         reportFailure(path.c_str(), what.c_str());
     });
     removeLeftoverTemporaries(LEVEL_DIR, [](const std::string& path) {
         reportFailure(path.c_str(), "removed, left by a save that was interrupted");
     });
-    if (createListIfMissing() != 0) {
-        return -1;
-    }
+}
 
+// Reads the list file's kept names into g_levelList, reporting the lines
+// dropped (the first DROPPED_LINES_REPORTED of them one by one); -1 when it
+// cannot be read.
+int readListIntoMemory(ListSummary& summary) {
     g_noLevels = 0;
     int droppedLines = 0;
-    ListSummary summary = readLevelList(LEVEL_DIR, [&droppedLines](const ListLine& line) {
+    summary = readLevelList(LEVEL_DIR, [&droppedLines](const ListLine& line) {
         if (line.verdict == NAME_KEPT) {
             ++g_noLevels;
             g_levelList[g_noLevels] = line.name;
@@ -301,6 +307,21 @@ int loadLevelList() {
         std::ostringstream reason;
         reason << droppedLines - DROPPED_LINES_REPORTED << " more lines left out";
         reportFailure(LIST_PATH, reason.str().c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int loadLevelList() {
+    // Nothing in the level directory changes before the lock is ours.
+    if (makeLevelDirectory() != 0 || lockLevels() != 0) {
+        return -1;
+    }
+    settleLeftovers();
+    ListSummary summary;
+    if (createListIfMissing() != 0 || readListIntoMemory(summary) != 0) {
+        return -1;
     }
     if (summary.noLineEnd) {
         // No LF at all: the list counts as empty and gets a first blank level.
@@ -382,4 +403,10 @@ std::string renameListedLevel(const std::string& oldName, const std::string& new
                       (std::string("renamed, but the old name stays: ") + strerror(errno)).c_str());
     }
     return "";
+}
+
+void resetLevels() {
+    shelf = HistoryShelf();
+    openName.clear();
+    levelIsOpen = false;
 }

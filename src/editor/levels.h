@@ -32,6 +32,10 @@ OpenResult openLevel(int number);
 // keeps nothing for it.
 void forgetOpenLevelHistory();
 
+// Levels' own state at its first value: no level open, no histories kept
+// (resetEditorState). The directory's lock stays: loadLevelList replaces it.
+void resetLevels();
+
 // Writes the grid to the current level's file, replacing the old file only
 // once the new one is complete on disk. Returns 0 and clears g_changes on
 // success; on failure the old file is untouched, g_changes stays as it was,

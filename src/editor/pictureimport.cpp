@@ -120,3 +120,7 @@ int askToImportPicture() {
                                         options, importPicture);
     return end == NAME_WINDOW_CLOSED ? WINDOW_CLOSED : 0;
 }
+
+void resetPictureImport() {
+    lastDirectory.clear();
+}

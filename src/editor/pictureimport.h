@@ -21,4 +21,7 @@ int askToImportPicture();
 // is the only one; the path as it is when none matches.
 std::string completePath(const std::string& typed);
 
+// No picture imported yet in this run (resetEditorState).
+void resetPictureImport();
+
 #endif

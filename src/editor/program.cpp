@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "edits.h"
 #include "eventwait.h"
 #include "failure.h"
 #include "fontfile.h"
@@ -378,6 +379,16 @@ void runFrameLoop() {
             }
         }
     } while (!g_quit);
+}
+
+void resetEditorState() {
+    resetSharedState();
+    resetLevels();
+    resetEdits();
+    resetDrawing();
+    resetStatusBar();
+    resetInput();
+    resetPictureImport();
 }
 
 void exitHandOff() {

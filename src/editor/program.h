@@ -47,6 +47,11 @@ void runInputStep();
 // screen is neither drawn nor presented.
 void runFrameLoop();
 
+// Gives the editor's whole state its first value, floor by floor: the
+// shared globals (state) and what each file keeps to itself. The editor's
+// start, every in-process test's and the fuzz targets' between inputs.
+void resetEditorState();
+
 // Releases the font and SDL (unless the game command already did), syncs and
 // replaces the process with the menu program. Returns only when that fails.
 void exitHandOff();

@@ -48,7 +48,7 @@ void takeStopSignal() {
     }
 }
 
-void resetEditorState() {
+void resetSharedState() {
     memset(g_grid, 0, sizeof g_grid);
     g_changes = 0;
     clearHistory(g_history);

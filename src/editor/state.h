@@ -120,8 +120,8 @@ bool stopSignalPending();
 // to): a second signal ends the editor at once.
 void takeStopSignal();
 
-// Gives every global above its first value: the editor's start, and every
-// in-process test's.
-void resetEditorState();
+// Gives every global above its first value; part of resetEditorState
+// (program), which also resets each floor's own state.
+void resetSharedState();
 
 #endif

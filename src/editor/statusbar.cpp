@@ -575,3 +575,12 @@ int statusBarColourAt(int x, int y) {
     }
     return 0;
 }
+
+void resetStatusBar() {
+    forgetStatusBar();
+    slotsForAnswers = false;
+    levelShown = 0;
+    notice.clear();
+    answerTexts[0].clear();
+    answerTexts[1].clear();
+}

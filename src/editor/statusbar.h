@@ -59,6 +59,10 @@ int drawStatusBar(SDL_Surface* window, SDL_Rect* rects);
 // drawStatusBar draws in full. Also frees the bar's own surfaces.
 void forgetStatusBar();
 
+// The bar's own state at its first value: no bar, no notice, no answers,
+// the open level shown (resetEditorState).
+void resetStatusBar();
+
 // The level the bar names: `number` (1..g_noLevels) for a screen that
 // shows another level than the open one, 0 to follow the open level again.
 void showLevelInStatusBar(int number);

@@ -299,7 +299,7 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
         memset(g_grid, 'e', sizeof g_grid);
         g_X = g_Y = 5;
         g_changes = 0;
-        g_mouseStroke = 0;
+        resetInput();
         for (const Step& s : c.steps) {
             if (s.kind == MOVE) {
                 pushMotion(s.x, s.y, s.button);
@@ -316,7 +316,7 @@ TEST_F(EditorTest, MousePaintsErasesAndDragsWithoutGaps) {
         EXPECT_EQ(g_X, c.cursorX);
         EXPECT_EQ(g_Y, c.cursorY);
         EXPECT_EQ(g_changes, c.changes);
-        EXPECT_EQ(g_mouseStroke, 0);
+        EXPECT_FALSE(lookAtHeldInput().mouseStroke);
     }
 
     // The right button erases what it crosses, like A.
@@ -434,8 +434,8 @@ TEST_F(EditorTest, MouseIsIgnoredOnTheHelpScreenAndTheQuestions) {
     EXPECT_EQ(picture().find_first_not_of(".\n"), std::string::npos);
     EXPECT_EQ(g_changes, 0);
     EXPECT_EQ(g_currentColorCode, 'w');
-    EXPECT_EQ(g_mouseStroke, 0);
     EXPECT_EQ(emptyWaits(), 0);
+    EXPECT_FALSE(lookAtHeldInput().mouseStroke);
 }
 
 // ---- closing the window ----

@@ -271,9 +271,7 @@ TEST_F(HelpScreenTest, CommandsByButtonAndByKey) {
 
 TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
     openTwoLevelsMarked();
-    g_heldDirection = DIR_UP;
-    g_pressingA = 1;
-    g_pressingB = 1;
+    holdUpAAndB();
     for (int button : {BUTTON_START, BUTTON_SELECT, BUTTON_L, BUTTON_R, BUTTON_A}) {
         pushButton(button, false);
         pushKey(keyFor(button), false);
@@ -300,9 +298,10 @@ TEST_F(HelpScreenTest, IgnoresReleasesOtherButtonsAndOtherKeys) {
     EXPECT_FALSE(exists("data/levels/level-list"));
     EXPECT_TRUE(textAt(50, 3, "Tumbrix Level Editor")) << "no prompt was opened";
     // The releases went to the help screen, not to the editor's held buttons.
-    EXPECT_EQ(g_heldDirection, DIR_UP);
-    EXPECT_EQ(g_pressingA, 1);
-    EXPECT_EQ(g_pressingB, 1);
+    const HeldInput held = lookAtHeldInput();
+    EXPECT_EQ(held.direction, DIR_UP);
+    EXPECT_TRUE(held.a);
+    EXPECT_TRUE(held.b);
 }
 
 const char* const TRY_AGAIN = "(Y) Try again or [SELECT] Leave without saving";

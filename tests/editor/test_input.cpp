@@ -125,24 +125,28 @@ TEST_F(EditorTest, TranslateEventGivesTheButtonOfEveryKindOfEvent) {
 
 TEST_F(EditorTest, RunInputStepWithNoPendingEventChangesNothing) {
     memset(g_grid, 'e', sizeof g_grid);
+    setTestClock(1000);
+    pushButton(BUTTON_DOWN, true);
+    runFrame(); // DOWN steps to (5, 6) and waits for its next step
     pushButton(BUTTON_B, true);
     runInputStep(); // B paints the cell; `event` keeps that press afterwards
-    ASSERT_EQ(cell(5, 5), 'w');
-    ASSERT_EQ(g_pressingB, 1);
+    ASSERT_EQ(cell(5, 6), 'w');
+    const Uint32 wait = msUntilHeldStep();
+    ASSERT_GT(wait, 0u);
+    ASSERT_NE(wait, NO_HELD_STEP);
 
-    g_grid[cellIndex(5, 5)] = 'e';
+    g_grid[cellIndex(5, 6)] = 'e';
     g_changes = 0;
-    g_pressingB = 0;
-    g_heldDirection = 3;
-    g_repeatLocked = 1;
     runInputStep();
-    EXPECT_EQ(cell(5, 5), 'e');
+    EXPECT_EQ(cell(5, 6), 'e');
     EXPECT_EQ(g_changes, 0);
-    EXPECT_EQ(g_pressingB, 0);
-    EXPECT_EQ(g_heldDirection, 3);
-    EXPECT_EQ(g_repeatLocked, 1);
+    EXPECT_EQ(msUntilHeldStep(), wait) << "the direction's wait goes on";
     EXPECT_EQ(g_X, 5);
-    EXPECT_EQ(g_Y, 5);
+    EXPECT_EQ(g_Y, 6);
+    const HeldInput held = lookAtHeldInput();
+    EXPECT_EQ(held.direction, DIR_DOWN);
+    EXPECT_FALSE(held.a);
+    EXPECT_TRUE(held.b);
 }
 
 TEST_F(EditorTest, RunInputStepActsOnPressesAndReleases) {
@@ -194,14 +198,23 @@ TEST_F(EditorTest, RunInputStepActsOnPressesAndReleases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        resetInput();
+        pushButton(BUTTON_UP, true);
+        runFrame(); // UP steps and waits for its next step
+        if (c.heldA) {
+            pushButton(BUTTON_A, true);
+            runInputStep();
+        }
+        if (c.heldB) {
+            pushButton(BUTTON_B, true);
+            runInputStep();
+        }
+        g_X = 5;
+        g_Y = 5;
         memset(g_grid, 'e', sizeof g_grid);
         g_grid[cellIndex(5, 5)] = 'd';
         g_currentColorCode = 'w';
         g_changes = 0;
-        g_heldDirection = 2;
-        g_repeatLocked = 1;
-        g_pressingA = c.heldA;
-        g_pressingB = c.heldB;
 
         if (c.source == JOY) {
             pushButton(c.code, c.down);
@@ -211,10 +224,7 @@ TEST_F(EditorTest, RunInputStepActsOnPressesAndReleases) {
         runInputStep();
 
         EXPECT_EQ(pendingEvents(), 0);
-        EXPECT_EQ(g_heldDirection, c.direction);
-        EXPECT_EQ(g_repeatLocked, c.lock);
-        EXPECT_EQ(g_pressingA, c.pressingA);
-        EXPECT_EQ(g_pressingB, c.pressingB);
+        const Uint32 wait = msUntilHeldStep();
         EXPECT_EQ(g_changes, c.changes);
         EXPECT_EQ(cell(5, 5), c.cell);
         EXPECT_EQ(g_currentColorCode, c.colour);
@@ -225,6 +235,15 @@ TEST_F(EditorTest, RunInputStepActsOnPressesAndReleases) {
         g_grid[cellIndex(5, 5)] = 'e';
         EXPECT_EQ(std::string(reinterpret_cast<char*>(g_grid), sizeof g_grid),
                   std::string(sizeof g_grid, 'e'));
+        // What stays held, seen through what it does (the lock only matters
+        // while a direction is held).
+        if (c.direction != DIR_NONE) {
+            EXPECT_EQ(wait != 0, c.lock == 1) << "waiting for the next step";
+        }
+        const HeldInput held = lookAtHeldInput();
+        EXPECT_EQ(held.direction, c.direction);
+        EXPECT_EQ(held.a, c.pressingA == 1);
+        EXPECT_EQ(held.b, c.pressingB == 1);
     }
     EXPECT_EQ(emptyWaits(), 0);
 }
@@ -235,15 +254,16 @@ TEST_F(EditorTest, RunInputStepHandlesOneEventPerCall) {
     pushButton(BUTTON_B, true);
 
     runInputStep();
-    EXPECT_EQ(g_heldDirection, 1);
-    EXPECT_EQ(g_pressingB, 0);
+    EXPECT_EQ(msUntilHeldStep(), 0u) << "RIGHT held, its first step due";
     EXPECT_EQ(cell(5, 5), 'e');
     EXPECT_EQ(pendingEvents(), 1);
 
     runInputStep();
-    EXPECT_EQ(g_pressingB, 1);
     EXPECT_EQ(cell(5, 5), 'w');
     EXPECT_EQ(pendingEvents(), 0);
+    const HeldInput held = lookAtHeldInput();
+    EXPECT_EQ(held.direction, DIR_RIGHT);
+    EXPECT_TRUE(held.b);
 }
 
 TEST_F(EditorTest, YSavesTheLevelWithoutAsking) {
@@ -325,7 +345,7 @@ TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
     EXPECT_EQ(pendingEvents(), 0);
     EXPECT_EQ(emptyWaits(), 0);
     EXPECT_EQ(g_quit, 0);
-    EXPECT_EQ(g_heldDirection, 1);
+    EXPECT_NE(msUntilHeldStep(), NO_HELD_STEP) << "RIGHT still held";
 
     advanceTestClock(101);
     actOnHeldButtons();
@@ -342,7 +362,7 @@ TEST_F(EditorTest, StartOpensHelpScreenThatSwallowsADirectionRelease) {
     runFrame();
     runFrame();
     EXPECT_EQ(g_X, 8);
-    EXPECT_EQ(g_heldDirection, 0);
+    EXPECT_EQ(msUntilHeldStep(), NO_HELD_STEP);
 }
 
 // ---- actOnHeldButtons and moveCursor ----
@@ -367,7 +387,7 @@ TEST_F(EditorTest, ReleasingTheOtherDirectionStopsTheCursor) {
     }
     EXPECT_EQ(g_X, 6);
     EXPECT_EQ(g_Y, 4);
-    EXPECT_EQ(g_heldDirection, 0);
+    EXPECT_EQ(msUntilHeldStep(), NO_HELD_STEP);
 }
 
 // The lock opens only when more than 100 ms have passed; the call that opens
@@ -390,12 +410,12 @@ TEST_F(EditorTest, HeldDirectionRepeatsAfterMoreThan100ms) {
         actOnHeldButtons();
         actOnHeldButtons();
         EXPECT_EQ(g_X, 6) << "exactly 100 ms keeps the lock";
-        EXPECT_EQ(g_repeatLocked, 1);
+        EXPECT_EQ(msUntilHeldStep(), 1u);
 
         setTestClock(start + 101);
         actOnHeldButtons();
         EXPECT_EQ(g_X, 6) << "the call that opens the lock does not move";
-        EXPECT_EQ(g_repeatLocked, 0);
+        EXPECT_EQ(msUntilHeldStep(), 0u);
         actOnHeldButtons();
         EXPECT_EQ(g_X, 7);
         actOnHeldButtons();
@@ -464,7 +484,7 @@ TEST_F(EditorTest, AAndBOnOneCellActInTheOrderPressed) {
         SCOPED_TRACE(c.name);
         memset(g_grid, 'e', sizeof g_grid);
         g_grid[cellIndex(5, 5)] = 'd';
-        g_pressingA = g_pressingB = 0;
+        resetInput();
         pushButton(c.first, true);
         pushButton(c.second, true);
         runFrame();
@@ -514,7 +534,7 @@ TEST_F(EditorTest, BHeldWithoutDirectionPaintsOnlyOnce) {
     }
     EXPECT_EQ(cell(5, 5), 'w');
     EXPECT_EQ(g_changes, 0);
-    EXPECT_EQ(g_pressingB, 1);
+    EXPECT_TRUE(lookAtHeldInput().b);
 }
 
 TEST_F(EditorTest, BHeldWhileMovingPaintsEveryCellUntilTheDirectionIsReleased) {
@@ -546,10 +566,10 @@ TEST_F(EditorTest, BHeldWhileMovingPaintsEveryCellUntilTheDirectionIsReleased) {
     }
     EXPECT_EQ(g_Y, 7);
     EXPECT_EQ(g_changes, 0) << "nothing painted once the direction is released";
-    EXPECT_EQ(g_pressingB, 1);
     EXPECT_EQ(cell(5, 4), 'e');
     EXPECT_EQ(cell(5, 5), 'w');
     EXPECT_EQ(cell(5, 6), 'w');
     EXPECT_EQ(cell(5, 7), 'f');
     EXPECT_EQ(cell(5, 8), 'e');
+    EXPECT_TRUE(lookAtHeldInput().b);
 }

@@ -248,7 +248,7 @@ TEST_F(KeyTableTest, EditorScreenPressesHandUpTheTablesCommands) {
             openLevel(2);
             g_changes = 0;
             g_tool = TOOL_PENCIL;
-            g_heldDirection = DIR_NONE;
+            resetInput();
         }
     }
 }

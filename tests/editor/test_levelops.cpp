@@ -146,9 +146,7 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         g_grid[cellIndex(39, 29)] = 's';
         g_changes = c.changesBefore;
         // Held on the editor screen when the prompt opens.
-        g_heldDirection = DIR_UP;
-        g_pressingA = 1;
-        g_pressingB = 1;
+        holdUpAAndB();
         setWaitFails(c.answer == FAILS);
         if (c.answer != FAILS) {
             // Releases of the answers and of held buttons, and presses of
@@ -203,9 +201,6 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         EXPECT_EQ(readFile("data/levels/a"), blankLevel());
         expectListFile("a,b", c.names);
 
-        EXPECT_EQ(g_heldDirection, DIR_UP) << "a release taken by the prompt ends no hold";
-        EXPECT_EQ(g_pressingA, 1);
-        EXPECT_EQ(g_pressingB, 1);
         if (c.answer == FAILS) {
             EXPECT_EQ(err.rfind("tumbrix-editor: SDL_WaitEvent: ", 0), 0u) << err;
             EXPECT_EQ(lineCount(err), 1) << err;
@@ -213,6 +208,10 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
             EXPECT_EQ(pendingEvents(), 1) << "only the answer's release is left";
             discardEvents();
         }
+        const HeldInput held = lookAtHeldInput();
+        EXPECT_EQ(held.direction, DIR_UP) << "a release taken by the prompt ends no hold";
+        EXPECT_TRUE(held.a);
+        EXPECT_TRUE(held.b);
     }
     EXPECT_EQ(emptyWaits(), 0);
 }

@@ -201,8 +201,7 @@ TEST_F(PresentTest, WhatIsShownIsAFullRedrawAfterEverySequence) {
                 g_quit = 0;
                 g_X = g_Y = 5;
                 g_currentColorCode = 'w';
-                g_heldDirection = DIR_NONE;
-                g_pressingA = g_pressingB = 0;
+                resetInput();
                 openLevel(1);
                 g_changes = 0;
                 ASSERT_EQ(openScreenAtDepth(scale, depth), 0);

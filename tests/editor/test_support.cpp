@@ -329,8 +329,8 @@ void EditorTest::SetUp() {
     ASSERT_NE(font10, nullptr);
     screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
-    // A fresh screen: every case begins as the editor does. (Each case runs
-    // in a process of its own, so the cursor's flashing starts anew too.)
+    // A fresh screen: every case begins as the editor does (resetEditorState
+    // started the cursor's flashing anew, also with every case in one process).
     forgetScreen();
 }
 
@@ -527,6 +527,78 @@ void EditorTest::makeLevels(const std::vector<std::string>& names) {
         ++g_noLevels;
         g_levelList[g_noLevels] = name;
     }
+}
+
+EditorTest::HeldInput EditorTest::lookAtHeldInput() {
+    HeldInput held = {DIR_NONE, false, false, false};
+    discardEvents();
+    g_currentColorCode = 'w';
+    // A mouse stroke paints or erases the cell a drag with its buttons reaches.
+    const int middle = (20 * CELL_SIZE + CELL_SIZE / 2) * g_scale;
+    g_grid[cellIndex(20, 20)] = 'd';
+    pushMotion(middle, middle, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK);
+    runInputStep();
+    held.mouseStroke = cell(20, 20) != 'd';
+    pushMotion(middle, middle, 0);
+    runInputStep();
+    // A held direction moves the cursor once its step is due; the call that
+    // opens the repeat's lock does not move yet.
+    const Uint32 wait = msUntilHeldStep();
+    if (wait != NO_HELD_STEP) {
+        advanceTestClock(wait);
+        const int x = g_X;
+        const int y = g_Y;
+        for (int i = 0; i < 2 && g_X == x && g_Y == y; ++i) {
+            actOnHeldButtons();
+        }
+        const int dx = (g_X - x + LEVEL_COLUMNS) % LEVEL_COLUMNS;
+        const int dy = (g_Y - y + LEVEL_ROWS) % LEVEL_ROWS;
+        held.direction = dx == 1                   ? DIR_RIGHT
+                         : dx == LEVEL_COLUMNS - 1 ? DIR_LEFT
+                         : dy == 1                 ? DIR_DOWN
+                         : dy == LEVEL_ROWS - 1    ? DIR_UP
+                                                   : DIR_NONE;
+    }
+    // A step to the right with B held paints the cell it reaches, and A
+    // (acting after B) erases it.
+    auto stepRight = [this]() {
+        const int x = (g_X + 1) % LEVEL_COLUMNS;
+        g_grid[cellIndex(x, g_Y)] = 'd';
+        pushButton(BUTTON_RIGHT, true);
+        runFrame();
+        pushButton(BUTTON_RIGHT, false);
+        runInputStep();
+        return cell(x, g_Y);
+    };
+    const unsigned char reached = stepRight();
+    held.b = reached == 'w';
+    if (reached == 'e') {
+        held.a = true;
+        pushButton(BUTTON_A, false);
+        runInputStep();
+        held.b = stepRight() == 'w';
+    }
+    pushButton(BUTTON_A, false);
+    pushButton(BUTTON_B, false);
+    runInputStep();
+    runInputStep();
+    return held;
+}
+
+void EditorTest::holdUpAAndB() {
+    unsigned char grid[LEVEL_CELLS];
+    memcpy(grid, g_grid, sizeof grid);
+    const int changes = g_changes;
+    const int x = g_X;
+    const int y = g_Y;
+    for (int button : {BUTTON_UP, BUTTON_A, BUTTON_B}) {
+        pushButton(button, true);
+        runInputStep();
+    }
+    memcpy(g_grid, grid, sizeof grid);
+    g_changes = changes;
+    g_X = x;
+    g_Y = y;
 }
 
 void EditorTest::openTwoLevels(const std::string& levelA) {

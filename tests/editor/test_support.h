@@ -141,6 +141,20 @@ class EditorTest : public ::testing::Test {
     void pushButton(int button, bool down);
     void pushPress(int button); // down, then up
 
+    // What input holds on the editor screen, found out through what it does:
+    // a held direction moves the cursor when its step is due, B paints and A
+    // erases the cell a step reaches, a mouse stroke paints the cell a drag
+    // reaches. Looking moves the cursor, paints and ends every hold, so it
+    // comes last in a case.
+    struct HeldInput {
+        int direction; // DIR_NONE for none
+        bool a, b, mouseStroke;
+    };
+    HeldInput lookAtHeldInput();
+    // Holds UP, A and B as presses on the editor screen do, with the grid,
+    // the cursor and the changed flag left as they were.
+    void holdUpAAndB();
+
     // Files relative to the working directory.
     static void writeFile(const std::string& path, const std::string& content);
     static std::string readFile(const std::string& path);

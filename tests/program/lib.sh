@@ -374,24 +374,42 @@ help_shown() {
     region_black 0 214 320 10 || return 1
 }
 
+# Where the questions stand, from the one place the editor takes them from:
+# the constants at the top of src/editor/levelops.cpp.
+question_place() { # NAME
+    local value
+    value=$(sed -n "s/^const int $1 = \([0-9]*\);.*/\1/p" "$SOURCE_ROOT/src/editor/levelops.cpp")
+    [ -n "$value" ] || fail "no $1 in src/editor/levelops.cpp"
+    echo "$value"
+}
+QUESTION_TOP=$(question_place QUESTION_TOP) || exit 1
+QUESTION_LINE_GAP=$(question_place QUESTION_LINE_GAP) || exit 1
+SAVE_QUESTION_X=$(question_place SAVE_QUESTION_X) || exit 1
+CREATE_QUESTION_X=$(question_place CREATE_QUESTION_X) || exit 1
+DELETE_QUESTION_X=$(question_place DELETE_QUESTION_X) || exit 1
+CLEAR_QUESTION_X=$(question_place CLEAR_QUESTION_X) || exit 1
+
 # A question screen: black but for one or two lines of text starting at x
-# (the second 15 pixels under the first at y = 50).
+# (the second QUESTION_LINE_GAP pixels under the first at QUESTION_TOP).
 prompt_shown() { # X LINES
-    local x=$1 lines=$2
-    region_black 0 0 320 50 || return 1
-    region_black 0 50 "$x" 30 || return 1
-    ! region_black "$x" 50 30 12 || return 1
+    local x=$1 lines=$2 top=$QUESTION_TOP
+    local second=$((QUESTION_TOP + QUESTION_LINE_GAP))
+    region_black 0 0 320 "$top" || return 1
+    region_black 0 "$top" "$x" $((2 * QUESTION_LINE_GAP)) || return 1
+    ! region_black "$x" "$top" 30 12 || return 1
     if [ "$lines" -eq 2 ]; then
-        ! region_black "$x" 65 30 12 || return 1
-        region_black 0 80 320 160
+        ! region_black "$x" "$second" 30 12 || return 1
+        region_black 0 $((second + QUESTION_LINE_GAP)) 320 $((240 - second - QUESTION_LINE_GAP))
     else
-        region_black 0 65 320 175
+        region_black 0 "$second" 320 $((240 - second))
     fi
 }
-save_prompt_shown() { prompt_shown 20 1; }
-create_prompt_shown() { prompt_shown 50 1; }
-delete_prompt_shown() { prompt_shown 50 2; }
-clear_prompt_shown() { prompt_shown 20 2; }
+save_prompt_shown() { prompt_shown "$SAVE_QUESTION_X" 1; }
+create_prompt_shown() { prompt_shown "$CREATE_QUESTION_X" 1; }
+delete_prompt_shown() { prompt_shown "$DELETE_QUESTION_X" 2; }
+clear_prompt_shown() { prompt_shown "$CLEAR_QUESTION_X" 2; }
+# The failed-save question stands where the save question stands.
+failed_save_prompt_shown() { prompt_shown "$SAVE_QUESTION_X" 2; }
 
 # The cursor's ring: the outer pixels of its cell in two interleaved sets, one
 # in the cursor's colour and one black, changing places as it flashes.

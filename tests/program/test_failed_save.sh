@@ -41,7 +41,7 @@ line_end() { # Y: the rightmost column with a lit pixel in the 12 rows from Y
     done
 }
 failed_save_question_shown() {
-    prompt_shown 20 2 || return 1
+    failed_save_prompt_shown || return 1
     line_end 50
     local first=$LINE_END
     line_end 65

@@ -110,7 +110,7 @@ for row in "${ROWS[@]}"; do
     press Return
     wait_screen "$what: the help screen" help_shown
     press bracketleft
-    wait_screen "$what: the failed-save question" prompt_shown 20 2
+    wait_screen "$what: the failed-save question" failed_save_prompt_shown
     press q
     wait_exit
     [ "$EXIT_STATUS" -eq 0 ] || fail "$what: leaving without saving should end with status 0, not $EXIT_STATUS"

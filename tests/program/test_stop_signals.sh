@@ -93,7 +93,7 @@ mkdir "$LEVELS/alpha"
 first=$(now_ms)
 kill -INT "$EDITOR_PID"
 wait_files "the failed save's line" grep -q "^tumbrix-editor: ./data/levels/alpha: Is a directory$" "$TMP/editor.err"
-failed_save_question() { prompt_shown 20 2; }
+failed_save_question() { failed_save_prompt_shown; }
 wait_screen "the failed-save question" failed_save_question
 wait_files "a second since the first SIGINT" passed_since "$first" 1100
 kill -INT "$EDITOR_PID"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // The status bar under the picture of a desktop window, in slots that are
-// drawn, enlarged and presented one by one.
+// drawn at the window's resolution and presented one by one.
 #include "statusbar.h"
 
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include "edits.h"
 #include "input.h"
 #include "levelcore.h"
-#include "scaling.h"
 #include "state.h"
 
 namespace {
@@ -22,7 +21,6 @@ const int HINT_RIGHT_MARGIN = 3;
 const int LEVEL_HINT_GAP = 6; // the level's name ends this far left of the hint
 
 int levelShown = 0; // 0: the open level
-SDL_Surface* bar = NULL;
 bool barOnWindow = false;
 
 // The answers of the question waiting, with their keys; empty when none waits.
@@ -140,21 +138,45 @@ std::string answersContent(int) {
     return answerTexts[0] + "\n" + answerTexts[1];
 }
 
-// --- Drawing into the bar ---
+// --- Drawing into the window's rows of the bar ---
+
+// The bar is drawn straight into the window at its resolution: its text
+// in windowFont (Vera at 10 x g_scale points), anti-aliased on the bar's
+// grey, where the handheld's 10-point text enlarged would blur letters
+// together.
+SDL_Surface* window = NULL; // while drawStatusBar draws
+
+// The window rectangle of screen pixels (x, y, w, h) of the bar.
+SDL_Rect barRect(int x, int y, int w, int h) {
+    const int n = g_scale;
+    const SDL_Rect r = {static_cast<Sint16>(x * n), static_cast<Sint16>((SCREEN_HEIGHT + y) * n),
+                        static_cast<Uint16>(w * n), static_cast<Uint16>(h * n)};
+    return r;
+}
 
 void fill(int x, int y, int w, int h, const UiColour& colour) {
-    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-                     static_cast<Uint16>(h)};
-    SDL_FillRect(bar, &rect, SDL_MapRGB(bar->format, colour.r, colour.g, colour.b));
+    SDL_Rect rect = barRect(x, y, w, h);
+    SDL_FillRect(window, &rect, SDL_MapRGB(window->format, colour.r, colour.g, colour.b));
 }
 
 void fillBackground(int x, int w) {
     fill(x, 0, w, STATUS_BAR_HEIGHT, UI_BAR_GREY);
 }
 
+// The window row of the top of the bar's text: a line of windowFont in
+// the middle of the bar.
+int textTop() {
+    TTF_Font* font = windowFont();
+    const int rows = STATUS_BAR_HEIGHT * g_scale;
+    const int height = font != NULL ? TTF_FontHeight(font) : 0;
+    return SCREEN_HEIGHT * g_scale + (height < rows ? (rows - height) / 2 : 0);
+}
+
 struct Slot;
 typedef std::string (*ContentOf)(int arg);
-typedef void (*DrawSlot)(Slot& slot, const std::string& content);
+// Draws the slot's content; `over` is set when the window still shows the
+// slot's last content there, else the slot's background was just filled.
+typedef void (*DrawSlot)(Slot& slot, const std::string& content, bool over);
 
 // One slot: columns [left, right) of the bar. A slot without its own draw
 // function shows its content as white text from textX, cut off at textRight.
@@ -170,57 +192,89 @@ struct Slot {
     std::string textOf;
 };
 
-void drawSwatch(Slot& slot, const std::string& content) {
-    if (content == "hidden") {
+// Copies `tile` (in the window's pixel format) row by row to window pixel
+// (x, top), cut off at column `right`: cheaper than a blit or a fill for
+// the small pictures a step draws.
+void copyTile(const SDL_Surface* tile, int x, int top, int right) {
+    const int bytes = window->format->BytesPerPixel;
+    const int w = tile->w < right - x ? tile->w : right - x;
+    if (w <= 0 || x < 0 || (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0)) {
         return;
     }
+    Uint8* to = static_cast<Uint8*>(window->pixels) + top * window->pitch + x * bytes;
+    const Uint8* from = static_cast<const Uint8*>(tile->pixels);
+    for (int y = 0; y < tile->h && top + y < window->h; ++y) {
+        memcpy(to + y * window->pitch, from + y * tile->pitch, static_cast<size_t>(w) * bytes);
+    }
+    if (SDL_MUSTLOCK(window)) {
+        SDL_UnlockSurface(window);
+    }
+}
+
+// Each swatch's slot, plain and framed, drawn once per video mode: a new
+// colour copies two of them.
+SDL_Surface* swatchTiles[BLOCK_COLOUR_COUNT][2];
+
+void forgetSwatchTiles() {
+    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            if (swatchTiles[i][k] != NULL) {
+                SDL_FreeSurface(swatchTiles[i][k]);
+            }
+            swatchTiles[i][k] = NULL;
+        }
+    }
+}
+
+void fillTile(SDL_Surface* tile, int x, int y, int w, int h, const UiColour& colour) {
+    const int n = g_scale;
+    SDL_Rect rect = {static_cast<Sint16>(x * n), static_cast<Sint16>(y * n),
+                     static_cast<Uint16>(w * n), static_cast<Uint16>(h * n)};
+    SDL_FillRect(tile, &rect, SDL_MapRGB(tile->format, colour.r, colour.g, colour.b));
+}
+
+// The picture of swatch i's slot, from the slot's left edge; NULL when it
+// cannot be made.
+SDL_Surface* swatchTile(const Slot& slot, bool framed) {
+    SDL_Surface*& tile = swatchTiles[slot.arg][framed ? 1 : 0];
+    if (tile != NULL) {
+        return tile;
+    }
+    const SDL_PixelFormat* f = window->format;
+    tile = SDL_CreateRGBSurface(SDL_SWSURFACE, (slot.right - slot.left) * g_scale,
+                                STATUS_BAR_HEIGHT * g_scale, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                f->Bmask, 0);
+    if (tile == NULL) {
+        return NULL;
+    }
+    fillTile(tile, 0, 0, slot.right - slot.left, STATUS_BAR_HEIGHT, UI_BAR_GREY);
     const BlockColour& b = BLOCK_COLOURS[slot.arg];
-    const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP;
-    if (content == "framed") {
+    const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP - slot.left;
+    if (framed) {
         const int g = STATUS_FRAME_GAP;
-        fill(x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g, UI_WHITE);
-        fill(x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2, SWATCH_SIZE + 2 * g - 2,
-             UI_BLACK);
+        fillTile(tile, x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g, UI_WHITE);
+        fillTile(tile, x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2,
+                 SWATCH_SIZE + 2 * g - 2, UI_BLACK);
     }
     const UiColour block = {b.r, b.g, b.b};
-    fill(x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, block);
+    fillTile(tile, x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, block);
+    return tile;
 }
 
-// True when text is well-formed UTF-8 (ASCII included).
-bool isUtf8(const std::string& text) {
-    for (std::string::size_type i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // How many continuation bytes the lead byte c announces; -1 for none it may be.
-        const int more = c < 0x80                ? 0
-                         : c >= 0xC2 && c < 0xE0 ? 1
-                         : c >= 0xE0 && c < 0xF0 ? 2
-                         : c >= 0xF0 && c < 0xF5 ? 3
-                                                 : -1;
-        if (more < 0 || text.size() - i <= static_cast<std::string::size_type>(more)) {
-            return false;
-        }
-        for (int k = 1; k <= more; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += 1 + more;
+// Covers the whole slot: drawSlot does not fill it first.
+void drawSwatch(Slot& slot, const std::string& content, bool) {
+    SDL_Surface* tile = content == "hidden" ? NULL : swatchTile(slot, content == "framed");
+    if (tile == NULL) {
+        fillBackground(slot.left, slot.right - slot.left);
+        return;
     }
-    return true;
-}
-
-// Names on a desktop are UTF-8 (a level named on another system in
-// another encoding shows its bytes one character each, as before).
-SDL_Surface* renderWhite(const std::string& line) {
-    const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
-    return isUtf8(line) ? TTF_RenderUTF8_Solid(font10, line.c_str(), white)
-                        : TTF_RenderText_Solid(font10, line.c_str(), white);
+    copyTile(tile, slot.left * g_scale, SCREEN_HEIGHT * g_scale, slot.right * g_scale);
 }
 
 // `line` cut at a character, with "..." after it, where it is wider than
-// `room` pixels; a UTF-8 letter is never split.
+// `room` screen pixels; a UTF-8 letter is never split.
 std::string fitted(const std::string& line, int room) {
-    if (textWidth(line.c_str()) <= room) {
+    if (windowTextWidth(line.c_str()) <= room) {
         return line;
     }
     std::string cut = line;
@@ -230,141 +284,153 @@ std::string fitted(const std::string& line, int room) {
             cut.erase(cut.size() - 1);
         }
         cut.erase(cut.size() - 1);
-        if (textWidth((cut + "...").c_str()) <= room) {
+        if (windowTextWidth((cut + "...").c_str()) <= room) {
             break;
         }
     }
     return cut + "...";
 }
 
-void drawSlotText(Slot& slot, const std::string& content) {
+// Places `text` (rendered on the bar's grey) with its left edge at window
+// column x, cut off at window column right.
+void putText(SDL_Surface* text, int x, int right) {
+    if (text == NULL || right <= x) {
+        return;
+    }
+    SDL_Rect part = {0, 0, static_cast<Uint16>(right - x < text->w ? right - x : text->w),
+                     static_cast<Uint16>(text->h)};
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(textTop()), 0, 0};
+    SDL_BlitSurface(text, &part, window, &at);
+}
+
+void drawSlotText(Slot& slot, const std::string& content, bool) {
     if (slot.text == NULL || slot.textOf != content) {
         if (slot.text != NULL) {
             SDL_FreeSurface(slot.text);
         }
         const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
-        slot.text = content.empty() ? NULL : renderWhite(fitted(content, room));
+        slot.text = content.empty() ? NULL : renderWindowText(fitted(content, room), UI_BAR_GREY);
         slot.textOf = content;
     }
-    if (slot.text == NULL) {
-        return;
-    }
-    const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
-    SDL_Rect part = {0, 0, static_cast<Uint16>(room < slot.text->w ? room : slot.text->w),
-                     static_cast<Uint16>(slot.text->h)};
-    SDL_Rect at = {static_cast<Sint16>(slot.textX), static_cast<Sint16>(TEXT_Y), 0, 0};
-    SDL_BlitSurface(slot.text, &part, bar, &at);
+    putText(slot.text, slot.textX * g_scale, slot.textRight * g_scale);
 }
 
 // The cursor's cell changes with every step, so its text is put together
-// from glyphs rendered once, each where a rendering of the whole text puts
-// it: after the pen's advance, shifted left by a negative left bearing (the
-// first one's shifts the whole text right instead). No pair of these
+// from glyphs rendered once, each a tile as wide as its advance, placed
+// where a rendering of the whole text puts it; a step redraws only the
+// tiles from the first character that changed. A glyph whose ink leaves
+// its advance (none of these in the editor's font) would overlap its
+// neighbour, so then the whole text is rendered instead. No pair of these
 // characters is kerned in the editor's font.
 const char* const CELL_CHARACTERS = "0123456789,";
 struct Glyph {
-    SDL_Surface* surface; // rendered alone; NULL until needed or when it failed
-    int minx, advance;
+    SDL_Surface* tile; // rendered alone on the bar's grey; NULL until needed
+    int advance;
+    bool fits; // its ink lies within its advance
 };
 Glyph cellGlyphs[11];
 
 void forgetCellGlyphs() {
     for (int i = 0; i < 11; ++i) {
-        if (cellGlyphs[i].surface != NULL) {
-            SDL_FreeSurface(cellGlyphs[i].surface);
+        if (cellGlyphs[i].tile != NULL) {
+            SDL_FreeSurface(cellGlyphs[i].tile);
         }
-        cellGlyphs[i].surface = NULL;
+        cellGlyphs[i].tile = NULL;
     }
 }
 
+// The glyph of c as a tile, or NULL when it cannot be one.
 const Glyph* cellGlyph(char c) {
     const char* at = strchr(CELL_CHARACTERS, c);
     if (c == '\0' || at == NULL) {
         return NULL;
     }
     Glyph& g = cellGlyphs[at - CELL_CHARACTERS];
-    if (g.surface == NULL) {
-        int maxx = 0, miny = 0, maxy = 0;
-        if (TTF_GlyphMetrics(font10, static_cast<Uint16>(c), &g.minx, &maxx, &miny, &maxy,
-                             &g.advance) != 0) {
+    if (g.tile == NULL) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0;
+        TTF_Font* font = windowFont();
+        if (font == NULL || TTF_GlyphMetrics(font, static_cast<Uint16>(c), &minx, &maxx, &miny,
+                                             &maxy, &g.advance) != 0) {
             return NULL;
         }
-        const char alone[2] = {c, '\0'};
-        g.surface = renderWhite(alone);
+        g.tile = renderWindowText(std::string(1, c), UI_BAR_GREY);
+        g.fits = g.tile != NULL && minx >= 0 && maxx <= g.advance && g.tile->w == g.advance;
     }
-    return g.surface != NULL ? &g : NULL;
+    return g.tile != NULL && g.fits ? &g : NULL;
 }
 
-// Sets the bar's pixel (x, y) to `colour`, in the bar's own format.
-void putBarPixel(int x, int y, Uint32 colour) {
-    Uint8* p = static_cast<Uint8*>(bar->pixels) + y * bar->pitch + x * bar->format->BytesPerPixel;
-    switch (bar->format->BytesPerPixel) {
-    case 1:
-        *p = static_cast<Uint8>(colour);
-        break;
-    case 2:
-        *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(colour);
-        break;
-    case 3:
-        memcpy(p, &colour, 3); // the masks of a 24-bit surface follow the byte order
-        break;
-    default:
-        *reinterpret_cast<Uint32*>(p) = colour;
-        break;
+// The window column where the tile of content[i] starts.
+int cellPen(const Slot& slot, const std::string& content, size_t i) {
+    int pen = slot.textX * g_scale;
+    for (size_t k = 0; k < i; ++k) {
+        pen += cellGlyph(content[k])->advance;
     }
+    return pen;
 }
 
-// The glyph's pixels that are set, white, with its column 0 at bar column x.
-void putGlyph(const Glyph& g, int x, int right) {
-    const Uint32 white = SDL_MapRGB(bar->format, UI_WHITE.r, UI_WHITE.g, UI_WHITE.b);
-    const SDL_Surface* s = g.surface;
-    for (int y = 0; y < s->h && TEXT_Y + y < STATUS_BAR_HEIGHT; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        for (int k = 0; k < s->w && x + k < right; ++k) {
-            if (row[k] != 0 && x + k >= 0) {
-                putBarPixel(x + k, TEXT_Y + y, white);
-            }
+bool allTiles(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (cellGlyph(text[i]) == NULL) {
+            return false;
         }
     }
+    return true;
 }
 
-void drawCellText(Slot& slot, const std::string& content) {
-    for (size_t i = 0; i < content.size(); ++i) {
-        if (cellGlyph(content[i]) == NULL) {
-            drawSlotText(slot, content); // rendered whole after all
-            return;
+void drawCellText(Slot& slot, const std::string& content, bool over) {
+    const bool tilesShown = over && slot.text == NULL && allTiles(slot.shown);
+    if (!allTiles(content)) {
+        if (over) {
+            fillBackground(slot.left, slot.right - slot.left);
         }
-    }
-    if (SDL_MUSTLOCK(bar) && SDL_LockSurface(bar) < 0) {
+        drawSlotText(slot, content, false); // rendered whole after all
         return;
     }
-    const Glyph* first = cellGlyph(content[0]);
-    int pen = slot.textX + (first != NULL && first->minx < 0 ? -first->minx : 0);
+    if (slot.text != NULL) { // tiles from now on
+        SDL_FreeSurface(slot.text);
+        slot.text = NULL;
+        slot.textOf.clear();
+    }
+    if (over && !tilesShown) {
+        fillBackground(slot.left, slot.right - slot.left);
+    }
+    // A tile the window already shows in its place stays: digits are all
+    // as wide, so a step mostly changes one tile.
+    const int right = slot.textRight * g_scale;
+    int pen = slot.textX * g_scale;
+    int shownPen = pen;
     for (size_t i = 0; i < content.size(); ++i) {
         const Glyph& g = *cellGlyph(content[i]);
-        putGlyph(g, pen + (g.minx < 0 ? g.minx : 0), slot.textRight);
+        const bool stays =
+            tilesShown && i < slot.shown.size() && slot.shown[i] == content[i] && shownPen == pen;
+        if (!stays) {
+            copyTile(g.tile, pen, textTop(), right);
+        }
         pen += g.advance;
+        if (tilesShown && i < slot.shown.size()) {
+            shownPen += cellGlyph(slot.shown[i])->advance;
+        }
     }
-    if (SDL_MUSTLOCK(bar)) {
-        SDL_UnlockSurface(bar);
+    const int shownEnd = tilesShown ? cellPen(slot, slot.shown, slot.shown.size()) : pen;
+    if (shownEnd > pen) { // what is left of a longer text
+        TTF_Font* font = windowFont();
+        SDL_Rect rest = {static_cast<Sint16>(pen), static_cast<Sint16>(textTop()),
+                         static_cast<Uint16>((shownEnd < right ? shownEnd : right) - pen),
+                         static_cast<Uint16>(font != NULL ? TTF_FontHeight(font) : 0)};
+        SDL_FillRect(window, &rest,
+                     SDL_MapRGB(window->format, UI_BAR_GREY.r, UI_BAR_GREY.g, UI_BAR_GREY.b));
     }
 }
 
 // A question's answers, each where statusBarAnswerText places it; shown
 // seldom, so rendered each time.
-void drawAnswers(Slot&, const std::string&) {
+void drawAnswers(Slot&, const std::string&, bool) {
     for (int i = 0; i < 2; ++i) {
         int x = 0;
         const std::string answer = statusBarAnswerText(i, x);
-        SDL_Surface* rendered = answer.empty() ? NULL : renderWhite(answer);
+        SDL_Surface* rendered = answer.empty() ? NULL : renderWindowText(answer, UI_BAR_GREY);
+        putText(rendered, x * g_scale, SCREEN_WIDTH * g_scale);
         if (rendered != NULL) {
-            SDL_Rect part = {0, 0, static_cast<Uint16>(x < SCREEN_WIDTH ? SCREEN_WIDTH - x : 0),
-                             static_cast<Uint16>(rendered->h)};
-            if (part.w > rendered->w) {
-                part.w = static_cast<Uint16>(rendered->w);
-            }
-            SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(TEXT_Y), 0, 0};
-            SDL_BlitSurface(rendered, &part, bar, &at);
             SDL_FreeSurface(rendered);
         }
     }
@@ -407,8 +473,7 @@ void layOutSlots() {
         addSlot(left, left + SWATCH_STEP, i, swatchContent, drawSwatch, 0, 0);
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
-    const int hintWidth = textWidth(KEYS_HINT);
-    const int hintX = SCREEN_WIDTH - HINT_RIGHT_MARGIN - hintWidth;
+    const int hintX = statusBarHintLeft();
     addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCellText, CELL_TEXT_X,
             TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
@@ -418,6 +483,7 @@ void layOutSlots() {
 
 void forgetSlots() {
     forgetCellGlyphs();
+    forgetSwatchTiles();
     for (int i = 0; i < slotCount; ++i) {
         if (slots[i].text != NULL) {
             SDL_FreeSurface(slots[i].text);
@@ -427,23 +493,22 @@ void forgetSlots() {
 }
 
 void drawSlot(Slot& slot, const std::string& content) {
-    fillBackground(slot.left, slot.right - slot.left);
-    slot.draw(slot, content);
+    // Only the cursor's cell draws over what it showed, and a swatch covers
+    // its slot: the rest fill first.
+    const bool over = slot.onWindow && slot.draw == drawCellText;
+    if (!over && slot.draw != drawSwatch) {
+        fillBackground(slot.left, slot.right - slot.left);
+    }
+    SDL_Rect columns = barRect(slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT);
+    SDL_SetClipRect(window, &columns);
+    slot.draw(slot, content, over);
+    SDL_SetClipRect(window, NULL);
     slot.shown = content;
     slot.onWindow = true;
 }
 
 SDL_Rect windowRect(int left, int width) {
-    const SDL_Rect r = {
-        static_cast<Sint16>(left * g_scale), static_cast<Sint16>(SCREEN_HEIGHT * g_scale),
-        static_cast<Uint16>(width * g_scale), static_cast<Uint16>(STATUS_BAR_HEIGHT * g_scale)};
-    return r;
-}
-
-void enlarge(SDL_Surface* window, int left, int width) {
-    const SDL_Rect r = {static_cast<Sint16>(left), 0, static_cast<Uint16>(width),
-                        static_cast<Uint16>(STATUS_BAR_HEIGHT)};
-    scaleRects(window, bar, &r, 1, SCREEN_HEIGHT * g_scale);
+    return barRect(left, 0, width, STATUS_BAR_HEIGHT);
 }
 
 } // namespace
@@ -467,58 +532,47 @@ bool statusBarOutdated() {
     return false;
 }
 
-int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
-    if (!g_statusBar || window == NULL ||
-        window->h < (SCREEN_HEIGHT + STATUS_BAR_HEIGHT) * g_scale) {
+int drawStatusBar(SDL_Surface* into, SDL_Rect* rects) {
+    if (!g_statusBar || into == NULL || into->h < (SCREEN_HEIGHT + STATUS_BAR_HEIGHT) * g_scale) {
         return 0;
     }
-    if (bar == NULL) {
-        const SDL_PixelFormat* f = window->format;
-        // The window's own format, so that enlarging copies pixel values as they are.
-        bar = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, STATUS_BAR_HEIGHT, f->BitsPerPixel,
-                                   f->Rmask, f->Gmask, f->Bmask, 0);
-        if (bar == NULL) {
-            return 0;
-        }
-        layOutSlots();
-        barOnWindow = false;
-    }
-    if (answersWaiting() != slotsForAnswers) {
+    window = into;
+    if (slotCount == 0 || answersWaiting() != slotsForAnswers) {
         forgetSlots();
         layOutSlots();
         barOnWindow = false;
     }
+    int count = 0;
     if (!barOnWindow) {
         fillBackground(0, SCREEN_WIDTH);
         for (int i = 0; i < slotCount; ++i) {
+            slots[i].onWindow = false;
             drawSlot(slots[i], slots[i].content(slots[i].arg));
         }
-        enlarge(window, 0, SCREEN_WIDTH);
         barOnWindow = true;
-        rects[0] = windowRect(0, SCREEN_WIDTH);
-        return 1;
-    }
-    int count = 0;
-    for (int i = 0; i < slotCount; ++i) {
-        Slot& slot = slots[i];
-        const std::string now = slot.content(slot.arg);
-        if (slot.onWindow && now == slot.shown) {
-            continue;
+        rects[count++] = windowRect(0, SCREEN_WIDTH);
+    } else {
+        for (int i = 0; i < slotCount; ++i) {
+            Slot& slot = slots[i];
+            const std::string now = slot.content(slot.arg);
+            if (slot.onWindow && now == slot.shown) {
+                continue;
+            }
+            drawSlot(slot, now);
+            rects[count++] = windowRect(slot.left, slot.right - slot.left);
         }
-        drawSlot(slot, now);
-        enlarge(window, slot.left, slot.right - slot.left);
-        rects[count++] = windowRect(slot.left, slot.right - slot.left);
     }
+    window = NULL;
     return count;
 }
 
 void forgetStatusBar() {
     barOnWindow = false;
     forgetSlots();
-    if (bar != NULL) {
-        SDL_FreeSurface(bar);
-        bar = NULL;
-    }
+}
+
+int statusBarHintLeft() {
+    return SCREEN_WIDTH - HINT_RIGHT_MARGIN - windowTextWidth(KEYS_HINT);
 }
 
 void showStatusNotice(const std::string& text) {
@@ -537,7 +591,7 @@ void showAnswersInStatusBar(const char* yWords, const char* selectWords) {
 std::string statusBarAnswerText(int which, int& x) {
     x = ANSWERS_X;
     if (which == 1 && !answerTexts[0].empty()) {
-        x += textWidth(answerTexts[0].c_str()) + ANSWER_GAP;
+        x += windowTextWidth(answerTexts[0].c_str()) + ANSWER_GAP;
     }
     return which == 0 || which == 1 ? answerTexts[which] : "";
 }
@@ -551,7 +605,7 @@ int statusBarAnswerAt(int x, int y) {
         const std::string answer = statusBarAnswerText(i, left);
         // Half the gap on either side counts, so a click just beside the words still answers.
         if (!answer.empty() && x >= left - ANSWER_GAP / 2 &&
-            x < left + textWidth(answer.c_str()) + ANSWER_GAP / 2) {
+            x < left + windowTextWidth(answer.c_str()) + ANSWER_GAP / 2) {
             return i == 0 ? BUTTON_Y : BUTTON_SELECT;
         }
     }

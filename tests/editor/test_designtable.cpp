@@ -580,26 +580,23 @@ std::string barRows() {
 
 } // namespace
 
-// The bar shows `text` as the font renders it with its left edge at screen
-// pixel x: glyph pixels white, the rest of its box not.
+// The bar shows `text` as the font renders it at the window's resolution,
+// anti-aliased on the bar's grey, with its left edge at screen pixel x: its
+// whole box (glyphs and grey) within the bar's rows.
 ::testing::AssertionResult barShowsText(int x, const std::string& text, bool utf8) {
-    SDL_Color white = {255, 255, 255, 0};
-    SDL_Surface* glyphs = utf8 ? TTF_RenderUTF8_Solid(font10, text.c_str(), white)
-                               : TTF_RenderText_Solid(font10, text.c_str(), white);
-    if (glyphs == NULL) {
+    SDL_Surface* expected = windowRendering(text, Rgb{48, 48, 48}, utf8);
+    if (expected == NULL) {
         return ::testing::AssertionFailure() << "cannot render " << text;
     }
-    int wrong = 0;
-    for (int y = 0; y < glyphs->h && TEXT_Y + y < STATUS_BAR_HEIGHT; ++y) {
-        for (int gx = 0; gx < glyphs->w; ++gx) {
-            const Uint8 index = static_cast<const Uint8*>(glyphs->pixels)[y * glyphs->pitch + gx];
-            const bool glyph = index != 0;
-            wrong += glyph != (barPixel(x + gx, TEXT_Y + y) == WHITE);
-        }
+    const int barTop = SCREEN_HEIGHT * g_scale;
+    const int barBottom = barTop + STATUS_BAR_HEIGHT * g_scale;
+    bool shown = false;
+    for (int top = barTop; top + expected->h <= barBottom && !shown; ++top) {
+        shown = displayShows(x * g_scale, top, expected);
     }
-    SDL_FreeSurface(glyphs);
-    if (wrong != 0) {
-        return ::testing::AssertionFailure() << wrong << " pixels differ from \"" << text << "\"";
+    SDL_FreeSurface(expected);
+    if (!shown) {
+        return ::testing::AssertionFailure() << "the bar does not show \"" << text << "\"";
     }
     return ::testing::AssertionSuccess();
 }
@@ -616,9 +613,7 @@ TEST_F(DesignTest, TheBarNamesTheCellTheToolAndTheLevel) {
     EXPECT_FALSE(barShowsText(CELL_TEXT_X, "7,28")) << "the check tells cells apart";
     EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Pencil"));
     EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: a"));
-    int hintWidth = 0, hintHeight = 0;
-    TTF_SizeText(font10, "F1: keys", &hintWidth, &hintHeight);
-    EXPECT_TRUE(barShowsText(SCREEN_WIDTH - 3 - hintWidth, "F1: keys"));
+    EXPECT_TRUE(barShowsText(statusBarHintLeft(), "F1: keys"));
     tap(SDLK_DOWN);
     tap(SDLK_r);
     tap(SDLK_RIGHTBRACKET);
@@ -631,27 +626,45 @@ TEST_F(DesignTest, TheBarNamesTheCellTheToolAndTheLevel) {
 }
 
 // The cursor's cell is put together from glyphs kept from the first
-// rendering: on every cell it must read exactly as the font renders it.
+// rendering, only those that changed drawn again: on every cell and at
+// every scale it must read exactly as the font renders it, with nothing of
+// the last cell's text beside it.
 TEST_F(DesignTest, TheBarShowsEveryCellAsTheFontRendersIt) {
     g_statusBar = 1;
-    ASSERT_EQ(openScreen(2), 0);
-    {
+    for (int scale = 1; scale <= 6; ++scale) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        ASSERT_EQ(openScreen(scale), 0);
+        const int n = scale;
+        // The slot's grey right of the text: nothing left of a longer text before it.
+        SDL_Surface* window = SDL_GetVideoSurface();
+        const int slotRight = (TOOL_TEXT_X - 4) * n;
+        SDL_Surface* grey = SDL_CreateRGBSurface(
+            SDL_SWSURFACE, slotRight, STATUS_BAR_HEIGHT * n, window->format->BitsPerPixel,
+            window->format->Rmask, window->format->Gmask, window->format->Bmask, 0);
+        ASSERT_NE(grey, nullptr);
+        SDL_FillRect(grey, NULL, SDL_MapRGB(grey->format, 48, 48, 48));
         int wrong = 0;
-        for (int y = 0; y < LEVEL_ROWS; ++y) {
-            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+        for (int y = 0; y < LEVEL_ROWS && wrong < 5; ++y) {
+            for (int x = 0; x < LEVEL_COLUMNS && wrong < 5; ++x) {
                 g_X = x;
                 g_Y = y;
                 drawEditorScreen();
                 presentScreen();
                 const std::string text = std::to_string(x) + "," + std::to_string(y);
-                if (!barShowsText(CELL_TEXT_X, text)) {
-                    ADD_FAILURE() << "the bar does not show " << text;
-                    if (++wrong == 5) {
-                        return;
-                    }
+                SDL_Surface* rendered = windowRendering(text, Rgb{48, 48, 48});
+                ASSERT_NE(rendered, nullptr);
+                const int textEnd = CELL_TEXT_X * n + rendered->w;
+                SDL_FreeSurface(rendered);
+                grey->w = slotRight - textEnd; // the same rows, narrower
+                if (!barShowsText(CELL_TEXT_X, text) ||
+                    !displayShows(textEnd, SCREEN_HEIGHT * n, grey)) {
+                    ADD_FAILURE() << "the bar does not show " << text << " alone";
+                    ++wrong;
                 }
+                grey->w = slotRight;
             }
         }
+        SDL_FreeSurface(grey);
     }
 }
 

@@ -557,3 +557,43 @@ TEST_F(DeskTest, TheKeysScreenAndTheNameFieldAreDrawnForTheWindowsSize) {
     EXPECT_GE(checked, 2);
     setWaitHook(nullptr);
 }
+
+// At every scale the bar's texts are rendered for the bar's height and fit
+// it: each whole where it has room, a long name cut at a character with
+// "..." before the hint.
+TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
+    const std::string name = "The Long Castle Gate of the North";
+    makeLevels({name, "b"});
+    openLevel(1);
+    g_X = 39;
+    g_Y = 29;
+    g_tool = TOOL_RECTANGLE;
+    for (int scale = 1; scale <= 6; ++scale) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        useBar(scale);
+        drawEditorScreen();
+        presentScreen();
+        EXPECT_TRUE(barShowsText(CELL_TEXT_X, "39,29"));
+        EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Rectangle"));
+        EXPECT_TRUE(barShowsText(statusBarHintLeft(), "F1: keys"));
+        EXPECT_GT(statusBarHintLeft(), LEVEL_TEXT_X + 60) << "room for a name";
+        EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "1: " + name)) << "too long for the bar";
+        std::string shown;
+        for (size_t n = 1; n < name.size() && shown.empty(); ++n) {
+            const std::string cut = "1: " + name.substr(0, n) + "...";
+            if (barShowsText(LEVEL_TEXT_X, cut)) {
+                shown = cut;
+            }
+        }
+        ASSERT_GT(shown.size(), 9u) << "cut at a character, with ...";
+        int width = 0, height = 0;
+        TTF_SizeText(windowFont(), shown.c_str(), &width, &height);
+        EXPECT_LE(LEVEL_TEXT_X * scale + width, (statusBarHintLeft() - 6) * scale)
+            << "the name ends before the hint";
+        int longer = 0;
+        const std::string next = shown.substr(0, shown.size() - 3) + name[shown.size() - 6] + "...";
+        TTF_SizeText(windowFont(), next.c_str(), &longer, &height);
+        EXPECT_GT(LEVEL_TEXT_X * scale + longer, (statusBarHintLeft() - 6) * scale)
+            << "one more letter would not fit";
+    }
+}

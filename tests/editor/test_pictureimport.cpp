@@ -143,26 +143,8 @@ TEST_F(ImportTest, APictureReplacesTheGridAsOneUndoStep) {
         EXPECT_EQ(readFile("data/levels/a"), file) << "no file is written until saved";
         drawEditorScreen();
         presentScreen();
-        SDL_Surface* text = TTF_RenderText_Solid(font10, "2 far off", SDL_Color{255, 255, 255, 0});
-        ASSERT_NE(text, nullptr);
-        int wrong = 0;
-        SDL_Surface* window = SDL_GetVideoSurface();
-        SDL_LockSurface(window);
-        for (int y = 0; y < text->h && TEXT_Y + y < STATUS_BAR_HEIGHT; ++y) {
-            for (int x = 0; x < text->w; ++x) {
-                const bool glyph =
-                    static_cast<const Uint8*>(text->pixels)[y * text->pitch + x] != 0;
-                Uint8 r, g, b;
-                SDL_GetRGB(reinterpret_cast<Uint16*>(static_cast<Uint8*>(window->pixels) +
-                                                     (SCREEN_HEIGHT + TEXT_Y + y) * 2 *
-                                                         window->pitch)[(LEVEL_TEXT_X + x) * 2],
-                           window->format, &r, &g, &b);
-                wrong += glyph != (r == 255 && g == 255 && b == 255);
-            }
-        }
-        SDL_UnlockSurface(window);
-        SDL_FreeSurface(text);
-        EXPECT_EQ(wrong, 0) << "the bar shows 2 far off: brown, and pale pink taken as pink";
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2 far off"))
+            << "brown, and pale pink taken as pink";
 
         pushKey(SDLK_z, true, KMOD_LCTRL);
         pushKey(SDLK_z, false, KMOD_LCTRL);

@@ -324,9 +324,9 @@ SDL_Rect barColumns(int left, int right) {
 // shows it, nothing more; and what the display shows then is what drawing
 // everything anew shows.
 TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
-    int hintWidth = 0, hintHeight = 0;
-    TTF_SizeText(font10, "F1: keys", &hintWidth, &hintHeight);
-    const int hintX = SCREEN_WIDTH - 3 - hintWidth;
+    g_statusBar = 1;
+    ASSERT_EQ(openScreenAtDepth(3, 16), 0);
+    const int hintX = statusBarHintLeft(); // as wide as the window's font makes the hint
     const int swatch0 = SWATCH_LEFT - STATUS_FRAME_GAP; // the first swatch's frame
     const int cellLeft = swatch0 + 6 * SWATCH_STEP;
     struct Case {

@@ -371,27 +371,7 @@ TEST_F(RegionTest, TheFloatingPasteIsShownNotYetPlaced) {
     EXPECT_EQ(pixel(21 * 8 + 4, 12 * 8 + 4), WHITE);
     EXPECT_EQ(pixel(22 * 8 + 4, 12 * 8 + 4), BLACK);
     EXPECT_EQ(grid.substr(cellIndex(20, 10), 3), "eee") << "not yet in the grid";
-    SDL_Surface* window = SDL_GetVideoSurface();
-    SDL_Surface* size = TTF_RenderText_Solid(font10, "2x3", SDL_Color{255, 255, 255, 0});
-    ASSERT_NE(size, nullptr);
-    // The glyph pixels of "2x3" and nothing else, at the bar's scale.
-    int wrong = 0;
-    SDL_LockSurface(window);
-    for (int y = 0; y < size->h && 1 + y < STATUS_BAR_HEIGHT; ++y) {
-        for (int x = 0; x < size->w + 6; ++x) {
-            const bool glyph =
-                x < size->w && static_cast<const Uint8*>(size->pixels)[y * size->pitch + x] != 0;
-            Uint8 r, g, b;
-            SDL_GetRGB(reinterpret_cast<Uint16*>(static_cast<Uint8*>(window->pixels) +
-                                                 (SCREEN_HEIGHT + TEXT_Y + y) * 2 *
-                                                     window->pitch)[(TOOL_TEXT_X + x) * 2],
-                       window->format, &r, &g, &b);
-            wrong += glyph != (r == 255 && g == 255 && b == 255);
-        }
-    }
-    SDL_UnlockSurface(window);
-    SDL_FreeSurface(size);
-    EXPECT_EQ(wrong, 0) << "the bar shows 2x3";
+    EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "2x3"));
 }
 
 // A region copied on one level is stamped into another, twice, and both

@@ -611,45 +611,70 @@ void EditorTest::openTwoLevels(const std::string& levelA) {
     g_changes = 0;
 }
 
-::testing::AssertionResult windowShowsText(int x, int y, const std::string& text,
-                                           const Rgb& background) {
+SDL_Surface* windowRendering(const std::string& text, const Rgb& background, bool utf8) {
+    // One font for each scale, kept for the test's process.
+    static TTF_Font* fonts[7] = {NULL};
     SDL_Surface* window = SDL_GetVideoSurface();
-    TTF_Font* font = TTF_OpenFont("Vera.ttf", 10 * g_scale);
-    if (window == NULL || font == NULL) {
-        return ::testing::AssertionFailure() << "no window or no font";
+    if (window == NULL || g_scale < 1 || g_scale > 6) {
+        return NULL;
+    }
+    TTF_Font*& font = fonts[g_scale];
+    if (font == NULL) {
+        font = TTF_OpenFont("Vera.ttf", 10 * g_scale);
+    }
+    if (font == NULL) {
+        return NULL;
     }
     const SDL_Color white = {255, 255, 255, 0};
     const SDL_Color under = {Uint8(background.r), Uint8(background.g), Uint8(background.b), 0};
-    SDL_Surface* shaded = TTF_RenderUTF8_Shaded(font, text.c_str(), white, under);
-    TTF_CloseFont(font);
-    SDL_Surface* expected =
+    SDL_Surface* shaded = utf8 ? TTF_RenderUTF8_Shaded(font, text.c_str(), white, under)
+                               : TTF_RenderText_Shaded(font, text.c_str(), white, under);
+    SDL_Surface* converted =
         shaded != NULL ? SDL_ConvertSurface(shaded, window->format, SDL_SWSURFACE) : NULL;
     SDL_FreeSurface(shaded);
-    if (expected == NULL) {
-        return ::testing::AssertionFailure() << "cannot render \"" << text << "\"";
-    }
+    return converted;
+}
+
+bool displayShows(int x, int y, SDL_Surface* picture, int* differ) {
+    SDL_Surface* window = SDL_GetVideoSurface();
     const int bpp = window->format->BytesPerPixel;
-    int wrong = 0, outside = 0;
-    SDL_LockSurface(expected);
-    for (int ty = 0; ty < expected->h; ++ty) {
-        for (int tx = 0; tx < expected->w; ++tx) {
-            if (x + tx >= window->w || y + ty >= window->h) {
-                ++outside;
-                continue;
-            }
+    if (x < 0 || y < 0 || x + picture->w > window->w || y + picture->h > window->h ||
+        display.pixels.size() < static_cast<size_t>(window->w) * window->h * bpp) {
+        if (differ != NULL) {
+            *differ = picture->w * picture->h;
+        }
+        return false;
+    }
+    int wrong = 0;
+    SDL_LockSurface(picture);
+    for (int ty = 0; ty < picture->h && (differ != NULL || wrong == 0); ++ty) {
+        for (int tx = 0; tx < picture->w; ++tx) {
             const Uint8* want =
-                static_cast<const Uint8*>(expected->pixels) + ty * expected->pitch + tx * bpp;
+                static_cast<const Uint8*>(picture->pixels) + ty * picture->pitch + tx * bpp;
             const Uint8* seen =
                 &display.pixels[(static_cast<size_t>(y + ty) * window->w + x + tx) * bpp];
             wrong += std::memcmp(want, seen, bpp) != 0;
         }
     }
-    SDL_UnlockSurface(expected);
+    SDL_UnlockSurface(picture);
+    if (differ != NULL) {
+        *differ = wrong;
+    }
+    return wrong == 0;
+}
+
+::testing::AssertionResult windowShowsText(int x, int y, const std::string& text,
+                                           const Rgb& background) {
+    SDL_Surface* expected = windowRendering(text, background);
+    if (expected == NULL) {
+        return ::testing::AssertionFailure() << "cannot render \"" << text << "\"";
+    }
+    int wrong = 0;
+    const bool shown = displayShows(x, y, expected, &wrong);
     SDL_FreeSurface(expected);
-    if (wrong != 0 || outside != 0) {
+    if (!shown) {
         return ::testing::AssertionFailure()
-               << "\"" << text << "\" at (" << x << ", " << y << "): " << wrong
-               << " pixels differ, " << outside << " outside the window";
+               << "\"" << text << "\" at (" << x << ", " << y << "): " << wrong << " pixels differ";
     }
     return ::testing::AssertionSuccess();
 }

@@ -186,6 +186,14 @@ class TwoLevelsTest : public EditorTest {
     }
 };
 
+// `text` as Vera at 10 x g_scale points renders it, white and anti-aliased
+// on `background`, in the window's pixel format (UTF-8, or one character a
+// byte): a new surface the caller frees, NULL on failure.
+SDL_Surface* windowRendering(const std::string& text, const Rgb& background, bool utf8 = true);
+// The display shows `picture` (in the window's format) with its top-left
+// corner at window pixel (x, y), pixel for pixel; `differ`, when given,
+// gets how many pixels differ.
+bool displayShows(int x, int y, SDL_Surface* picture, int* differ = NULL);
 // The display shows `text` with its top-left corner at window pixel (x, y)
 // exactly as Vera at 10 x g_scale points renders it, anti-aliased on
 // `background`: text drawn for the window's size.

@@ -88,6 +88,22 @@ bool directoryNames(const std::string& directory, std::vector<std::string>& name
     return true;
 }
 
+// Where a short level file ends: the first missing cell, or the last row
+// when only its line end is missing.
+PackFinding shortFileFinding(const std::string& shown, const LevelReading& reading) {
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+            if (reading.cells[levelCellIndex(x, y)] == MISSING_CELL) {
+                std::ostringstream what;
+                what << "short file: nothing from column " << x + 1
+                     << " of this row on; the missing cells are drawn empty";
+                return PackFinding{shown, y + 1, what.str()};
+            }
+        }
+    }
+    return PackFinding{shown, LEVEL_ROWS, "short file: the last row has no line end"};
+}
+
 // Reports what reading one level file found, in the order of its rows.
 int checkLevelFile(const std::string& path,
                    const std::function<void(const PackFinding&)>& onFinding) {
@@ -126,27 +142,7 @@ int checkLevelFile(const std::string& path,
         ++found;
     }
     if (reading.shortFile) {
-        int row = 0;
-        int column = 0;
-        for (int y = 0; y < LEVEL_ROWS && row == 0; ++y) {
-            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
-                if (reading.cells[levelCellIndex(x, y)] == MISSING_CELL) {
-                    row = y + 1;
-                    column = x + 1;
-                    break;
-                }
-            }
-        }
-        std::ostringstream what;
-        what << "short file";
-        if (row != 0) {
-            what << ": nothing from column " << column
-                 << " of this row on; the missing cells are drawn empty";
-        } else {
-            what << ": the last row has no line end";
-            row = LEVEL_ROWS;
-        }
-        onFinding(PackFinding{shown, row, what.str()});
+        onFinding(shortFileFinding(shown, reading));
         ++found;
     }
     if (reading.longFile) {
@@ -181,52 +177,15 @@ bool readByOtherSpelling(const std::string& levelDirectory, const std::vector<st
 }
 
 // Reads the list file's bytes for appending to it; -1 with errno set (0 when
-// it is not a regular file or too long).
+// it is not a regular file).
 int readListBytes(const std::string& path, std::string& bytes) {
-    bool notRegular = false;
-    int fd = openRegularForReading(path, notRegular);
-    if (fd < 0) {
-        if (notRegular) {
-            errno = 0;
-        }
-        return -1;
+    if (readSmallFile(path, bytes, MAX_LIST_FILE_BYTES) == 0) {
+        return 0;
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        int savedErrno = errno;
-        close(fd);
-        errno = savedErrno;
-        return -1;
+    if (errno == EISDIR) {
+        errno = 0; // readSmallFile's word for "not a regular file"
     }
-    if (info.st_size > MAX_LIST_FILE_BYTES) {
-        close(fd);
-        errno = EFBIG;
-        return -1;
-    }
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            int savedErrno = errno;
-            close(fd);
-            errno = savedErrno;
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > static_cast<std::size_t>(MAX_LIST_FILE_BYTES)) {
-            close(fd);
-            errno = EFBIG;
-            return -1;
-        }
-    }
-    close(fd);
-    return 0;
+    return -1;
 }
 
 } // namespace

@@ -748,17 +748,6 @@ int textWidth(const char* text) {
 
 namespace {
 
-TTF_Font* scaledFont = NULL; // Vera at 10 x scaledFontScale points, opened for scale 2 and up
-int scaledFontScale = 0;     // 0: not tried since the last closeScreen
-
-void closeWindowFont() {
-    if (scaledFont != NULL) {
-        TTF_CloseFont(scaledFont);
-    }
-    scaledFont = NULL;
-    scaledFontScale = 0;
-}
-
 // True when text is well-formed UTF-8 (ASCII included).
 bool isUtf8(const std::string& text) {
     for (std::string::size_type i = 0; i < text.size();) {
@@ -780,6 +769,21 @@ bool isUtf8(const std::string& text) {
         i += 1 + more;
     }
     return true;
+}
+
+} // namespace
+
+namespace {
+
+TTF_Font* scaledFont = NULL; // Vera at 10 x scaledFontScale points, opened for scale 2 and up
+int scaledFontScale = 0;     // 0: not tried since the last closeScreen
+
+void closeWindowFont() {
+    if (scaledFont != NULL) {
+        TTF_CloseFont(scaledFont);
+    }
+    scaledFont = NULL;
+    scaledFontScale = 0;
 }
 
 // Lines rendered for the window lately, so that a screen drawn again (the

@@ -227,37 +227,27 @@ int runSheet(const std::string& workPrefix, const std::string& out, int columns)
     return writeLevelPicture(out, sheet) == 0 ? 0 : 2;
 }
 
-int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,
-              bool replace) {
-    unsigned char cells[LEVEL_CELLS];
-    std::vector<FarBlock> far;
+namespace {
+
+// Reads the picture to import; reports and returns -1 when it cannot.
+int readImportPicture(const std::string& image, unsigned char cells[LEVEL_CELLS],
+                      std::vector<FarBlock>& far) {
     std::string reason;
     const int read = readLevelPicture(image, cells, far, reason);
-    if (read != 0) {
-        if (read == PNG_SIZE_REFUSED) {
-            reason += "; import takes 40x30 pixels (a pixel a block) or a whole multiple of "
-                      "it such as 320x240 (8x8 a block)";
-        }
-        reportFailure(image.c_str(), reason.c_str());
-        return 2;
+    if (read == 0) {
+        return 0;
     }
+    if (read == PNG_SIZE_REFUSED) {
+        reason += "; import takes 40x30 pixels (a pixel a block) or a whole multiple of "
+                  "it such as 320x240 (8x8 a block)";
+    }
+    reportFailure(image.c_str(), reason.c_str());
+    return -1;
+}
 
-    const std::string levelDirectory = levelDirectoryOf(workPrefix);
-    const std::string listPath = levelDirectory + LIST_FILE_NAME;
-    int lock = lockForWriting(workPrefix, levelDirectory);
-    if (lock < 0) {
-        return 2;
-    }
-    std::string levelName = name;
-    const bool listExisted = access(listPath.c_str(), F_OK) == 0;
-    ImportPlan plan = planImport(levelDirectory, levelName);
-    if (plan.verdict == IMPORT_OTHER_SPELLING && replace) {
-        // The level keeps the spelling the list (or its file) has.
-        levelName = plan.spelling;
-        plan = planImport(levelDirectory, levelName);
-    }
-    const std::string levelPath = levelDirectory + plan.fileName;
-    int status = 2;
+// Reports why the plan writes nothing, or returns false when it may write.
+bool importRefused(const ImportPlan& plan, bool replace, const std::string& levelPath,
+                   const std::string& listPath) {
     if (plan.verdict == IMPORT_BAD_NAME) {
         reportFailure(levelPath.c_str(), (std::string("the editor would drop this name: ") +
                                           nameVerdictText(plan.nameVerdict))
@@ -277,34 +267,77 @@ int runImport(const std::string& workPrefix, const std::string& image, const std
                                                             : reasonOf(plan.error).c_str());
     } else if (plan.verdict == IMPORT_REPLACES && !replace) {
         reportFailure(levelPath.c_str(), "a level of this name exists (--replace overwrites it)");
-    } else if (plan.listed) {
-        status = writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0 ? 0 : 2;
-    } else if (plan.verdict == IMPORT_NEW) {
-        // A new level first, so that the list never names a file that is not there.
-        if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0) {
-            status = 0;
-            if (writeFileAtomically(levelDirectory, listPath,
-                                    listWithName(plan.listBytes, levelName)) != 0) {
-                removeLevelFile(levelPath);
-                status = 2;
-            }
-        }
     } else {
-        // An unlisted level is replaced only once the list shows it, and the
-        // list is put back when the level cannot be written: all or nothing.
-        if (writeFileAtomically(levelDirectory, listPath,
-                                listWithName(plan.listBytes, levelName)) == 0) {
-            status = 0;
-            if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) != 0) {
-                status = 2;
-                if (!listExisted) {
-                    unlink(listPath.c_str());
-                } else {
-                    writeFileAtomically(levelDirectory, listPath, plan.listBytes);
-                }
-            }
-        }
+        return false;
     }
+    return true;
+}
+
+// Writes the level and, where the list does not show it yet, the list, so
+// that a failure leaves both as they were; 0 or 2.
+int writeImport(const std::string& levelDirectory, const ImportPlan& plan,
+                const std::string& levelName, const unsigned char cells[LEVEL_CELLS],
+                bool listExisted) {
+    const std::string levelPath = levelDirectory + plan.fileName;
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    if (plan.listed) {
+        return writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) == 0 ? 0 : 2;
+    }
+    if (plan.verdict == IMPORT_NEW) {
+        // A new level first, so that the list never names a file that is not there.
+        if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) != 0) {
+            return 2;
+        }
+        if (writeFileAtomically(levelDirectory, listPath,
+                                listWithName(plan.listBytes, levelName)) != 0) {
+            removeLevelFile(levelPath);
+            return 2;
+        }
+        return 0;
+    }
+    // An unlisted level is replaced only once the list shows it, and the
+    // list is put back when the level cannot be written: all or nothing.
+    if (writeFileAtomically(levelDirectory, listPath, listWithName(plan.listBytes, levelName)) !=
+        0) {
+        return 2;
+    }
+    if (writeFileAtomically(levelDirectory, levelPath, formatLevel(cells)) != 0) {
+        if (!listExisted) {
+            unlink(listPath.c_str());
+        } else {
+            writeFileAtomically(levelDirectory, listPath, plan.listBytes);
+        }
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runImport(const std::string& workPrefix, const std::string& image, const std::string& name,
+              bool replace) {
+    unsigned char cells[LEVEL_CELLS];
+    std::vector<FarBlock> far;
+    if (readImportPicture(image, cells, far) != 0) {
+        return 2;
+    }
+    const std::string levelDirectory = levelDirectoryOf(workPrefix);
+    const std::string listPath = levelDirectory + LIST_FILE_NAME;
+    int lock = lockForWriting(workPrefix, levelDirectory);
+    if (lock < 0) {
+        return 2;
+    }
+    std::string levelName = name;
+    const bool listExisted = access(listPath.c_str(), F_OK) == 0;
+    ImportPlan plan = planImport(levelDirectory, levelName);
+    if (plan.verdict == IMPORT_OTHER_SPELLING && replace) {
+        // The level keeps the spelling the list (or its file) has.
+        levelName = plan.spelling;
+        plan = planImport(levelDirectory, levelName);
+    }
+    const int status = importRefused(plan, replace, levelDirectory + plan.fileName, listPath)
+                           ? 2
+                           : writeImport(levelDirectory, plan, levelName, cells, listExisted);
     close(lock);
     if (status == 0 && !far.empty()) {
         reportFailure(image.c_str(), farBlocksWarning(far).c_str());

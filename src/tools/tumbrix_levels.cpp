@@ -143,26 +143,24 @@ int runCheckCommand(const std::string& prefix, const Arguments&) {
     return runCheck(prefix);
 }
 
+// An option's whole number from 1 to 16, `fallback` when it was not given;
+// -1 after the usage line.
+int numberOption(const char* option, const std::string& value, int fallback) {
+    int number = value.empty() ? fallback : wholeNumber(value, 1, 16);
+    if (number < 0) {
+        usageFailure(option, "takes a whole number from 1 to 16");
+    }
+    return number;
+}
+
 int runRenderCommand(const std::string& prefix, const Arguments& args) {
-    if (args.out.empty()) {
-        return usageFailure("render", "needs -o OUT.png");
-    }
-    int scale = args.scale.empty() ? 1 : wholeNumber(args.scale, 1, 16);
-    if (scale < 0) {
-        return usageFailure("--scale", "takes a whole number from 1 to 16");
-    }
-    return runRender(prefix, args.words[0], args.out, scale);
+    int scale = numberOption("--scale", args.scale, 1);
+    return scale < 0 ? 2 : runRender(prefix, args.words[0], args.out, scale);
 }
 
 int runSheetCommand(const std::string& prefix, const Arguments& args) {
-    if (args.out.empty()) {
-        return usageFailure("sheet", "needs -o OUT.png");
-    }
-    int columns = args.columns.empty() ? 4 : wholeNumber(args.columns, 1, 16);
-    if (columns < 0) {
-        return usageFailure("--columns", "takes a whole number from 1 to 16");
-    }
-    return runSheet(prefix, args.out, columns);
+    int columns = numberOption("--columns", args.columns, 4);
+    return columns < 0 ? 2 : runSheet(prefix, args.out, columns);
 }
 
 int runImportCommand(const std::string& prefix, const Arguments& args) {
@@ -334,6 +332,9 @@ int main(int argc, char** argv) {
         return usageFailure(command->name, args.words.size() < command->words
                                                ? "missing arguments (see --help)"
                                                : "too many arguments (see --help)");
+    }
+    if ((command->options & OPTION_OUT) && args.out.empty()) {
+        return usageFailure(command->name, "needs -o OUT.png");
     }
     return command->run(workingPrefix(directory), args);
 }

@@ -32,14 +32,8 @@ class DesignTest : public TwoLevelsTest {
     using EditorTest::pushKey;
     using EditorTest::pushPress;
 
-    void tap(SDLKey key, SDLMod mod = KMOD_NONE) {
-        pushKey(key, true, mod);
-        pushKey(key, false, mod);
-    }
-    // The frame loop's input half, 20 ms a frame, until the queue is empty.
-    void runFrames() {
-        runQueuedFrames(20);
-    }
+    using EditorTest::runFrames;
+    using EditorTest::tap;
     void click(Uint8 button, int x, int y) {
         pushMouseButton(button, true, x, y);
         pushMouseButton(button, false, x, y);

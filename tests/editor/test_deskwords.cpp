@@ -29,10 +29,7 @@ class DeskTest : public EditorTest {
     }
 
   public:
-    void tap(SDLKey key) {
-        pushKey(key, true);
-        pushKey(key, false);
-    }
+    using EditorTest::tap;
     void useBar(int scale) {
         g_statusBar = 1;
         ASSERT_EQ(openScreen(scale), 0);

@@ -44,18 +44,6 @@ std::string listNames() {
     return names;
 }
 
-void pushKeyDown(SDLKey key, Uint16 unicode = 0, SDLMod mod = KMOD_NONE) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.type = e.type;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = mod;
-    e.key.keysym.unicode = unicode;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
 // Typed text as SDL delivers it with translation on: the key and its character.
 void typeText(const std::string& text) {
     for (char c : text) {

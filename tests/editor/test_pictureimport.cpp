@@ -60,17 +60,6 @@ void writePicture(const std::string& path, int block, const std::vector<Block>& 
         << image.message;
 }
 
-void pushKeyDown(SDLKey key, SDLMod mod = KMOD_NONE) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.type = e.type;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = mod;
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
-
 // Lower-case names, digits, '/', '.', '_' and '-' are their own keys.
 void typeText(const std::string& text) {
     for (char c : text) {
@@ -87,7 +76,7 @@ class ImportTest : public EditorTest {
     // Ctrl+I, the path typed, Return, then Escape for a field that stays;
     // the frame loop's step runs the field.
     void import(const std::string& path) {
-        pushKeyDown(SDLK_i, KMOD_LCTRL);
+        pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
         typeText(path);
         pushKeyDown(SDLK_RETURN);
         pushKeyDown(SDLK_ESCAPE);
@@ -187,7 +176,7 @@ TEST_F(ImportTest, APictureThatCannotBeReadChangesNothing) {
         const std::string grid = gridBytes();
         bool shown = false;
         bool stayed = false;
-        pushKeyDown(SDLK_i, KMOD_LCTRL);
+        pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
         typeText(c.path);
         pushKeyDown(SDLK_RETURN);
         pushKeyDown(SDLK_ESCAPE);
@@ -237,7 +226,7 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     EXPECT_EQ(completePath("solo/"), "solo/a.png") << "hidden names need a dot";
 
     // In the field: Tab twice, the rest typed, Return.
-    pushKeyDown(SDLK_i, KMOD_LCTRL);
+    pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
     typeText("pi");
     pushKeyDown(SDLK_TAB);
     typeText("roo");
@@ -251,7 +240,7 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
 
     // The next field starts in pics/.
     bool startsThere = false;
-    pushKeyDown(SDLK_i, KMOD_LCTRL);
+    pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
     pushKeyDown(SDLK_ESCAPE);
     setWaitHook([&] {
         if (pendingEvents() == 1) {

@@ -65,10 +65,7 @@ class PresentTest : public EditorTest {
     void showTextScreensThreeTimes(int depth);
     using EditorTest::pushButton;
     using EditorTest::pushKey;
-    void tap(SDLKey key, SDLMod mod = KMOD_NONE) {
-        pushKey(key, true, mod);
-        pushKey(key, false, mod);
-    }
+    using EditorTest::tap;
     // The middle of cell (x, y) in window pixels.
     static int at(int cell) {
         return (cell * CELL_SIZE + CELL_SIZE / 2) * g_scale;

@@ -24,13 +24,8 @@ class RegionTest : public TwoLevelsTest {
     using EditorTest::pushKey;
     using EditorTest::pushPress;
 
-    void tap(SDLKey key, SDLMod mod = KMOD_NONE) {
-        pushKey(key, true, mod);
-        pushKey(key, false, mod);
-    }
-    void runFrames() {
-        runQueuedFrames(20);
-    }
+    using EditorTest::runFrames;
+    using EditorTest::tap;
     // Window pixel of the middle of cell (x, y) at scale 1.
     static int at(int cellCoordinate) {
         return cellCoordinate * CELL_SIZE + CELL_SIZE / 2;

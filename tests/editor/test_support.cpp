@@ -601,6 +601,27 @@ void EditorTest::holdUpAAndB() {
     g_Y = y;
 }
 
+void EditorTest::tap(SDLKey key, SDLMod mod) {
+    pushKey(key, true, mod);
+    pushKey(key, false, mod);
+}
+
+void EditorTest::runFrames() {
+    runQueuedFrames(20);
+}
+
+void pushKeyDown(SDLKey key, Uint16 unicode, SDLMod mod) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.type = e.type;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    e.key.keysym.unicode = unicode;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
 void EditorTest::openTwoLevels(const std::string& levelA) {
     makeLevels({"a", "b"});
     if (!levelA.empty()) {

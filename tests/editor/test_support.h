@@ -82,6 +82,9 @@ void discardEvents();
 void pushMouseButton(Uint8 button, bool down, int x, int y);
 void pushMotion(int x, int y, Uint8 buttons);
 
+// A key pressed (not released), typing `unicode` where it types a character.
+void pushKeyDown(SDLKey key, Uint16 unicode = 0, SDLMod mod = KMOD_NONE);
+
 // Number of lines (LF characters) of a message.
 int lineCount(const std::string& text);
 
@@ -139,7 +142,10 @@ class EditorTest : public ::testing::Test {
 
     void pushKey(SDLKey key, bool down, SDLMod mod = KMOD_NONE);
     void pushButton(int button, bool down);
-    void pushPress(int button); // down, then up
+    void pushPress(int button);                   // down, then up
+    void tap(SDLKey key, SDLMod mod = KMOD_NONE); // a key down, then up
+    // The frame loop's input half, 20 ms a frame, until the queue is empty.
+    static void runFrames();
 
     // What input holds on the editor screen, found out through what it does:
     // a held direction moves the cursor when its step is due, B paints and A

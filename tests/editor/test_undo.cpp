@@ -33,10 +33,8 @@ class UndoTest : public EditorTest {
     using EditorTest::pushKey;
     using EditorTest::pushPress;
 
-    void tap(SDLKey key, SDLMod mod) {
-        pushKey(key, true, mod);
-        pushKey(key, false, mod);
-    }
+    using EditorTest::runFrames;
+    using EditorTest::tap;
     void undo() {
         tap(SDLK_z, KMOD_LCTRL);
     }
@@ -47,10 +45,6 @@ class UndoTest : public EditorTest {
         tap(SDLK_z, SDLMod(KMOD_LCTRL | KMOD_LSHIFT));
     }
 
-    // The frame loop's input half, 20 ms a frame, until the queue is empty.
-    void runFrames() {
-        runQueuedFrames(20);
-    }
     // Frames with nothing queued, for held buttons.
     void idleFrames(int count) {
         for (int i = 0; i < count; ++i) {

@@ -121,8 +121,34 @@ std::vector<std::vector<std::string>> keysScreenPages() {
     return pages;
 }
 
+namespace {
+
+// The pages as last laid out, and the font and scale they were measured
+// with: laying them out measures every prefix of every row again, which at a
+// window's resolution costs far more than drawing a page.
+std::vector<std::vector<std::string>>& keptPages = *new std::vector<std::vector<std::string>>;
+const TTF_Font* keptPagesFont = NULL;
+int keptPagesScale = 0;
+
+const std::vector<std::vector<std::string>>& pagesForWindow() {
+    if (keptPages.empty() || keptPagesFont != windowFont() || keptPagesScale != g_scale) {
+        keptPages = keysScreenPages();
+        keptPagesFont = windowFont();
+        keptPagesScale = g_scale;
+    }
+    return keptPages;
+}
+
+} // namespace
+
+void resetKeysScreen() {
+    keptPages.clear();
+    keptPagesFont = NULL;
+    keptPagesScale = 0;
+}
+
 void showKeysScreen() {
-    const std::vector<std::vector<std::string>> pages = keysScreenPages();
+    const std::vector<std::vector<std::string>>& pages = pagesForWindow();
     int page = 0;
     for (;;) {
         drawPage(pages, page);

@@ -26,4 +26,7 @@ std::vector<std::vector<std::string>> keysScreenPages();
 // event is consumed.
 void showKeysScreen();
 
+// Forgets the pages laid out for the last window (the editor's state reset).
+void resetKeysScreen();
+
 #endif

@@ -389,6 +389,7 @@ void resetEditorState() {
     resetStatusBar();
     resetInput();
     resetPictureImport();
+    resetKeysScreen();
 }
 
 void exitHandOff() {

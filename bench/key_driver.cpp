@@ -8,11 +8,10 @@
 // press marked with a leading '*' until the next press, with the clock held
 // still so that the cursor's flashing does not mix in. The start-up, from
 // exec until the help screen first waits, is dumped on its own first.
+// It uses nothing of the C++ library, so that preloading it adds no
+// library (and no relocations) to the start-up it measures.
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-#include <string>
-#include <vector>
 
 #include <dlfcn.h>
 #include <strings.h>
@@ -30,8 +29,10 @@ namespace {
 
 const Uint8 OURS = 0xEE; // in key.which: an event the driver queued
 
-std::vector<SDL_Event> script;
-std::vector<bool> countedAt; // per event of the script
+const size_t MOST_EVENTS = 8192;
+SDL_Event script[MOST_EVENTS];
+bool countedAt[MOST_EVENTS]; // per event of the script
+size_t scriptLength = 0;
 size_t next = 0;
 bool pendingOurs = false;
 bool started = false;
@@ -40,22 +41,39 @@ int calls = 0;
 bool frozen = false;
 Uint32 frozenAt = 0;
 
-SDLKey keyNamed(const std::string& name) {
+SDLKey keyNamed(const char* name) {
     for (int k = SDLK_FIRST; k < SDLK_LAST; ++k) {
         const char* n = SDL_GetKeyName(static_cast<SDLKey>(k));
-        if (n != NULL && strcasecmp(n, name.c_str()) == 0) {
+        if (n != NULL && strcasecmp(n, name) == 0) {
             return static_cast<SDLKey>(k);
         }
     }
     return SDLK_UNKNOWN;
 }
 
+void addEvent(const SDL_Event& e, bool counted) {
+    if (scriptLength < MOST_EVENTS - 1) { // the last place is the closing's
+        script[scriptLength] = e;
+        countedAt[scriptLength] = counted;
+        ++scriptLength;
+    }
+}
+
+// Keys separated by spaces; a key name holds no space.
 void addPresses(const char* keys, bool countable) {
-    std::istringstream words(keys != NULL ? keys : "");
-    std::string word;
-    while (words >> word) {
+    char word[64];
+    for (const char* at = keys != NULL ? keys : ""; *at != '\0';) {
+        const size_t skip = strspn(at, " ");
+        const size_t length = strcspn(at + skip, " ");
+        if (length == 0) {
+            break;
+        }
+        const size_t kept = length < sizeof word - 1 ? length : sizeof word - 1;
+        memcpy(word, at + skip, kept);
+        word[kept] = '\0';
+        at += skip + length;
         const bool counted = countable && word[0] == '*';
-        const SDLKey key = keyNamed(counted ? word.substr(1) : word);
+        const SDLKey key = keyNamed(counted ? word + 1 : word);
         for (int down = 1; down >= 0; --down) {
             SDL_Event e;
             memset(&e, 0, sizeof e);
@@ -64,8 +82,7 @@ void addPresses(const char* keys, bool countable) {
             e.key.which = OURS;
             e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
             e.key.keysym.sym = key;
-            script.push_back(e);
-            countedAt.push_back(counted && down);
+            addEvent(e, counted && down);
         }
     }
 }
@@ -80,12 +97,13 @@ void makeScript() {
     SDL_Event quit;
     memset(&quit, 0, sizeof quit);
     quit.type = SDL_QUIT;
-    script.push_back(quit);
-    countedAt.push_back(false);
+    script[scriptLength] = quit;
+    countedAt[scriptLength] = false;
+    ++scriptLength;
 }
 
 void pushNext() {
-    if (!pendingOurs && next < script.size()) {
+    if (!pendingOurs && next < scriptLength) {
         SDL_PushEvent(&script[next]);
         pendingOurs = true;
     }
@@ -138,13 +156,21 @@ void afterTake(int taken, const SDL_Event* e) {
 
 extern "C" Uint32 SDL_GetTicks(void) {
     typedef Uint32 (*GetTicks)(void);
-    static GetTicks real = reinterpret_cast<GetTicks>(dlsym(RTLD_NEXT, "SDL_GetTicks"));
+    // Set on first use, without the C++ library's guard: a second thread
+    // there at that moment would store the same value.
+    static GetTicks real = NULL;
+    if (real == NULL) {
+        real = reinterpret_cast<GetTicks>(dlsym(RTLD_NEXT, "SDL_GetTicks"));
+    }
     return frozen ? frozenAt : real();
 }
 
 extern "C" int SDL_PollEvent(SDL_Event* event) {
     typedef int (*PollEvent)(SDL_Event*);
-    static PollEvent real = reinterpret_cast<PollEvent>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
+    static PollEvent real = NULL;
+    if (real == NULL) {
+        real = reinterpret_cast<PollEvent>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
+    }
     beforeTake();
     const int taken = real(event);
     afterTake(taken, event);
@@ -153,7 +179,10 @@ extern "C" int SDL_PollEvent(SDL_Event* event) {
 
 extern "C" int SDL_WaitEvent(SDL_Event* event) {
     typedef int (*WaitEvent)(SDL_Event*);
-    static WaitEvent real = reinterpret_cast<WaitEvent>(dlsym(RTLD_NEXT, "SDL_WaitEvent"));
+    static WaitEvent real = NULL;
+    if (real == NULL) {
+        real = reinterpret_cast<WaitEvent>(dlsym(RTLD_NEXT, "SDL_WaitEvent"));
+    }
     beforeTake();
     const int taken = real(event);
     afterTake(taken, event);

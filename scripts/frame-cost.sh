@@ -9,13 +9,19 @@
 # of its own at 24 bits (Xvfb), the editor's drawing and presenting of a full
 # level in a real window at --scale 1 and 3: a frame that changes one cell,
 # and one that must show the whole window (after a question or the help
-# screen). Callgrind counts the same on a busy machine as on an idle one; it
-# does not count the X server's own work.
+# screen). Last, in the same X server, the whole editor per key press, with
+# build/bench/libtumbrix-key-driver.so preloaded to play the keys, in a
+# working directory of 254 levels of mixed blocks: painting a cell, moving
+# the cursor (at --scale 3 and 6), changing the colour, moving the ring on
+# the overview, showing the help screen again, each the final count of 20
+# presses less that of 10, divided by 10; and the start-up, exec to the help
+# screen shown. Callgrind counts the same on a busy machine as on an idle
+# one; it does not count the X server's own work.
 #
 # Usage: bash scripts/frame-cost.sh [BUILD-DIRECTORY] (default: build, made by
 # scripts/build.sh). FRAMES=N sets the number of frames (default 200; half of
 # it in the window, where a frame costs more to count). Without Xvfb the
-# window part is left out with a note.
+# window part and the key presses are left out with a note.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -24,7 +30,8 @@ editor=$build/tumbrix-editor
 driver=$build/bench/libtumbrix-frame-driver.so
 floor=$build/bench/tumbrix-frame-floor
 window=$build/bench/tumbrix-frame-window
-for f in "$editor" "$driver" "$floor" "$window"; do
+keys=$build/bench/libtumbrix-key-driver.so
+for f in "$editor" "$driver" "$floor" "$window" "$keys"; do
     [ -e "$f" ] || { echo "frame-cost: no $f; build first (sh scripts/build.sh)" >&2; exit 1; }
 done
 command -v valgrind >/dev/null || { echo "frame-cost: valgrind is missing (sh scripts/setup.sh)" >&2; exit 1; }
@@ -107,7 +114,8 @@ if ! command -v Xvfb >/dev/null; then
 fi
 window_frames=$(((frames + 1) / 2))
 exec {fd}>"$tmp/display"
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+# Large enough for a --scale 6 window with its status bar.
+Xvfb -displayfd "$fd" -screen 0 2048x1600x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec {fd}>&-
 for ((i = 0; i < 200; i++)); do
@@ -130,3 +138,48 @@ for kind in cell window; do
     [ "$kind" = cell ] || label="the whole window"
     printf '  %-28s %12d %12d\n' "$label" "${figures[@]}"
 done
+
+# The whole editor per key press. Level i of the pack: the seven codes in
+# diagonal bands, every fifth cell (by x*y+i) empty.
+mkdir -p "$tmp/pack/data/levels"
+awk -v dir="$tmp/pack/data/levels" 'BEGIN {
+    for (i = 0; i < 254; i++) {
+        name = sprintf("level%03d", i)
+        print name > (dir "/level-list")
+        file = dir "/" name
+        for (y = 0; y < 30; y++) {
+            row = ""
+            for (x = 0; x < 40; x++)
+                row = row (((x * y + i) % 5) ? substr("ewfdbsi", (x * 3 + y * 5 + i) % 7 + 1, 1) : "e")
+            print row > file
+        }
+        close(file)
+    }
+}'
+
+# Runs the editor with the key driver; the final count is in OUT, the
+# start-up's in OUT.1.
+play() { # OUT REPEAT SETUP KEYS SCALE
+    (cd "$tmp/pack" && TUMBRIX_BENCH_SETUP=$3 TUMBRIX_BENCH_KEYS=$4 TUMBRIX_BENCH_REPEAT=$2 \
+        LD_PRELOAD=$keys valgrind --tool=callgrind --callgrind-out-file="$1" \
+        "$editor" --scale "$5" >"$1.log" 2>&1) || { cat "$1.log" >&2; exit 1; }
+    [ -s "$1" ] && [ -s "$1.1" ] || { echo "frame-cost: no presses counted for $4" >&2; cat "$1.log" >&2; exit 1; }
+}
+
+rows=0
+press_row() { # LABEL SETUP KEYS SCALE
+    rows=$((rows + 1))
+    local out=$tmp/press$rows
+    play "$out-10.out" 10 "$2" "$3" "$4"
+    play "$out-20.out" 20 "$2" "$3" "$4"
+    printf '  %-44s %10d\n' "$1" $((($(total "$out-20.out") - $(total "$out-10.out") + 5) / 10))
+}
+
+printf '\nInstructions per key press, the whole editor (callgrind, Xvfb at 24 bits, 254 levels):\n'
+press_row 'paint a cell (d), --scale 3' return '*d right' 3
+press_row 'move the cursor one cell (right), --scale 3' return '*right' 3
+press_row 'move the cursor one cell (right), --scale 6' return '*right' 6
+press_row 'change the colour (x), --scale 3' return '*x' 3
+press_row 'move the ring on the overview, --scale 3' 'return tab' '*right' 3
+press_row 'show the help screen again, --scale 3' return '*return return' 3
+printf '  %-44s %10d\n' 'start-up to the help screen, --scale 3' "$(total "$tmp/press$rows-20.out.1")"

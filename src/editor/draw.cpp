@@ -75,6 +75,12 @@ int screenUpdateCount = 0;
 SDL_Rect windowUpdates[MOST_UPDATES]; // window pixels, presented as they are
 int windowUpdateCount = 0;
 bool wholeUpdate = true;
+// Drawing only parts (drawOnlyParts) until the next present.
+bool partsOnly = false;
+// What enlargeScreenNow has already put into the window since the last
+// present: the whole screen, or the first enlargedCount of screenUpdates.
+bool wholeEnlarged = false;
+int enlargedCount = 0;
 
 void updateWholeWindow() {
     wholeUpdate = true;
@@ -236,10 +242,21 @@ Uint32 blackPixel() {
 }
 
 // Every drawing other than the editor's frame goes over what that frame
-// showed, and is presented whole.
-void screenOverwritten() {
+// showed, and is presented whole, or only where it went while drawing only
+// parts.
+void screenOverwritten(int x, int y, int w, int h) {
     shownOnScreen = false;
-    updateWholeWindow();
+    if (!partsOnly) {
+        updateWholeWindow();
+        return;
+    }
+    const int left = x < 0 ? 0 : x;
+    const int top = y < 0 ? 0 : y;
+    const int right = x + w > SCREEN_WIDTH ? SCREEN_WIDTH : x + w;
+    const int bottom = y + h > SCREEN_HEIGHT ? SCREEN_HEIGHT : y + h;
+    if (right > left && bottom > top) {
+        updateScreenRect(left, top, right - left, bottom - top);
+    }
 }
 
 void fillRect(int x, int y, int w, int h, Uint32 colour) {
@@ -471,7 +488,8 @@ bool drawPictureParts(const EditorPicture& p, const ScreenColours& c, const SDL_
 
 void clearScreen() {
     Uint32 black = blackPixel();
-    screenOverwritten();
+    shownOnScreen = false;
+    updateWholeWindow();
     forgetWindowLines();
     fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, black);
 }
@@ -554,7 +572,7 @@ void presentWindowRect(const SDL_Rect& rect) {
 
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination) {
     if (destination == screen) {
-        screenOverwritten();
+        screenOverwritten(x, y, source->w, source->h);
     }
     SDL_Rect offset;
     offset.x = static_cast<Sint16>(x);
@@ -715,7 +733,8 @@ void drawTextScreen(const TextLine* lines, int count, bool forWindow) {
     const std::string key = linesKey(lines, count);
     const KeptTextScreen* kept = keptTextScreen(key);
     if (kept != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
-        screenOverwritten();
+        shownOnScreen = false;
+        updateWholeWindow();
         // Row by row: copies of this size are the C library's cheapest.
         const size_t pitch = static_cast<size_t>(screen->pitch);
         Uint8* to = static_cast<Uint8*>(screen->pixels);
@@ -747,44 +766,6 @@ int textWidth(const char* text) {
 }
 
 namespace {
-
-// True when text is well-formed UTF-8 (ASCII included).
-bool isUtf8(const std::string& text) {
-    for (std::string::size_type i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // How many continuation bytes the lead byte c announces; -1 for none it may be.
-        const int more = c < 0x80                ? 0
-                         : c >= 0xC2 && c < 0xE0 ? 1
-                         : c >= 0xE0 && c < 0xF0 ? 2
-                         : c >= 0xF0 && c < 0xF5 ? 3
-                                                 : -1;
-        if (more < 0 || text.size() - i <= static_cast<std::string::size_type>(more)) {
-            return false;
-        }
-        for (int k = 1; k <= more; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += 1 + more;
-    }
-    return true;
-}
-
-} // namespace
-
-namespace {
-
-TTF_Font* scaledFont = NULL; // Vera at 10 x scaledFontScale points, opened for scale 2 and up
-int scaledFontScale = 0;     // 0: not tried since the last closeScreen
-
-void closeWindowFont() {
-    if (scaledFont != NULL) {
-        TTF_CloseFont(scaledFont);
-    }
-    scaledFont = NULL;
-    scaledFontScale = 0;
-}
 
 // Lines rendered for the window lately, so that a screen drawn again (the
 // name field at every key) does not render them again. Each surface is
@@ -896,17 +877,21 @@ void drawWindowLines(SDL_Surface* window, const SDL_Rect* rects, int count, bool
 } // namespace
 
 TTF_Font* windowFont() {
-    if (g_scale <= 1) {
-        return font10;
-    }
-    if (scaledFontScale != g_scale) {
-        closeWindowFont();
-        scaledFontScale = g_scale;
-        const std::string path = findFontFile(fontPlaces());
-        scaledFont = path.empty() ? NULL : TTF_OpenFont(path.c_str(), 10 * g_scale);
-    }
-    return scaledFont;
+    return g_scale <= 1 ? font10 : fontAtPoints(10 * g_scale);
 }
+
+namespace {
+
+// White text smoothed on `background` (8 bits a pixel, a palette of shades).
+SDL_Surface* renderShaded(TTF_Font* font, const std::string& text,
+                          const UiColour& background = UI_BLACK) {
+    const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
+    const SDL_Color under = {background.r, background.g, background.b, 0};
+    return isUtf8(text) ? TTF_RenderUTF8_Shaded(font, text.c_str(), white, under)
+                        : TTF_RenderText_Shaded(font, text.c_str(), white, under);
+}
+
+} // namespace
 
 SDL_Surface* renderWindowText(const std::string& text, const UiColour& background) {
     TTF_Font* font = windowFont();
@@ -914,10 +899,7 @@ SDL_Surface* renderWindowText(const std::string& text, const UiColour& backgroun
     if (font == NULL || window == NULL || text.empty()) {
         return NULL;
     }
-    const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
-    const SDL_Color under = {background.r, background.g, background.b, 0};
-    SDL_Surface* shaded = isUtf8(text) ? TTF_RenderUTF8_Shaded(font, text.c_str(), white, under)
-                                       : TTF_RenderText_Shaded(font, text.c_str(), white, under);
+    SDL_Surface* shaded = renderShaded(font, text, background);
     if (shaded == NULL) {
         return NULL;
     }
@@ -977,7 +959,6 @@ void closeScreen() {
     forgetStatusBar();
     forgetWindowLines();
     forgetWindowTexts();
-    closeWindowFont();
     // SDL_Quit frees the window's surface but not a surface of our own.
     if (screen != NULL && screen != SDL_GetVideoSurface()) {
         SDL_FreeSurface(screen);
@@ -1143,15 +1124,15 @@ void presentUpdates(SDL_Surface* window) {
     const bool scaled = window != screen;
     const bool whole = wholeUpdate || (window->flags & SDL_DOUBLEBUF) != 0;
     if (whole) {
-        if (scaled) {
+        if (scaled && !wholeEnlarged) {
             const SDL_Rect all = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
             scaleInto(window, &all, 1, true);
         }
         SDL_Flip(window);
         return;
     }
-    if (scaled) {
-        scaleInto(window, screenUpdates, screenUpdateCount, false);
+    if (scaled && !wholeEnlarged) {
+        scaleInto(window, screenUpdates + enlargedCount, screenUpdateCount - enlargedCount, false);
     }
     SDL_Rect rects[2 * MOST_UPDATES];
     int count = 0;
@@ -1189,6 +1170,9 @@ void presentScreen() {
     screenUpdateCount = 0;
     windowUpdateCount = 0;
     wholeUpdate = false;
+    partsOnly = false;
+    wholeEnlarged = false;
+    enlargedCount = 0;
 }
 
 namespace {
@@ -1258,7 +1242,7 @@ void writeLevelPicture(int x0, int y0, int size, const unsigned char* cells,
 } // namespace
 
 void fillScreenRect(int x, int y, int w, int h, const UiColour& colour) {
-    screenOverwritten();
+    screenOverwritten(x, y, w, h);
     SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                      static_cast<Uint16>(h)};
     SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, colour.r, colour.g, colour.b));
@@ -1266,7 +1250,7 @@ void fillScreenRect(int x, int y, int w, int h, const UiColour& colour) {
 
 void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
     const ScreenColours& c = screenColours();
-    screenOverwritten();
+    screenOverwritten(x, y, LEVEL_COLUMNS * blockSize, LEVEL_ROWS * blockSize);
     int bytesPerPixel = screen->format->BytesPerPixel;
     if (bytesPerPixel != 2 && bytesPerPixel != 4) {
         for (int cy = 0; cy < LEVEL_ROWS; ++cy) {
@@ -1290,11 +1274,409 @@ void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
     }
 }
 
+bool drawOnlyParts() {
+    if (screen == NULL || (screen == SDL_GetVideoSurface() && (screen->flags & SDL_DOUBLEBUF))) {
+        return false;
+    }
+    partsOnly = true;
+    return true;
+}
+
+bool isUtf8(const std::string& text) {
+    for (std::string::size_type i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // How many continuation bytes the lead byte c announces; -1 for none it may be.
+        const int more = c < 0x80                ? 0
+                         : c >= 0xC2 && c < 0xE0 ? 1
+                         : c >= 0xE0 && c < 0xF0 ? 2
+                         : c >= 0xF0 && c < 0xF5 ? 3
+                                                 : -1;
+        if (more < 0 || text.size() - i <= static_cast<std::string::size_type>(more)) {
+            return false;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += 1 + more;
+    }
+    return true;
+}
+
+namespace {
+
+int widthIn(TTF_Font* font, const std::string& text, bool utf8) {
+    int w = 0;
+    int h = 0;
+    const int measured =
+        utf8 ? TTF_SizeUTF8(font, text.c_str(), &w, &h) : TTF_SizeText(font, text.c_str(), &w, &h);
+    return measured == 0 ? w : 0;
+}
+
+} // namespace
+
+std::string cutToWidth(TTF_Font* font, const std::string& text, int room) {
+    const bool utf8 = isUtf8(text);
+    if (font == NULL || widthIn(font, text, utf8) <= room) {
+        return text;
+    }
+    // Where each character starts: a cut falls only there. The longest
+    // start that fits is found by halving, a few measurings whatever the length.
+    std::vector<std::string::size_type> starts;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (!utf8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    size_t fits = 0; // starts[0] == 0: "..." alone
+    size_t tooLong = starts.size();
+    while (tooLong - fits > 1) {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        if (widthIn(font, text.substr(0, starts[middle]) + "...", utf8) <= room) {
+            fits = middle;
+        } else {
+            tooLong = middle;
+        }
+    }
+    return text.substr(0, starts.empty() ? 0 : starts[fits]) + "...";
+}
+
+// --- Drawing at the window's own resolution ---
+
+namespace {
+
+// A font kept with the file's bytes it reads from.
+struct KeptFont {
+    int points;
+    TTF_Font* font;
+};
+// Never destroyed: the fonts and their bytes stay until the process ends.
+std::vector<KeptFont>& keptFonts = *new std::vector<KeptFont>;
+std::string& fontBytes = *new std::string;
+
+bool readFontBytes() {
+    if (!fontBytes.empty()) {
+        return true;
+    }
+    const std::string path = findFontFile(fontPlaces());
+    FILE* file = path.empty() ? NULL : fopen(path.c_str(), "rbe");
+    if (file == NULL) {
+        return false;
+    }
+    char buffer[16384];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
+        fontBytes.append(buffer, got);
+    }
+    fclose(file);
+    return !fontBytes.empty();
+}
+
+// Digits rendered once for a font, in the window's format.
+struct KeptDigits {
+    TTF_Font* font;
+    const SDL_PixelFormat* format;
+    SDL_Surface* digit[10];
+};
+std::vector<KeptDigits>& keptDigits = *new std::vector<KeptDigits>;
+
+const KeptDigits* digitsOf(TTF_Font* font, SDL_Surface* window) {
+    for (size_t i = 0; i < keptDigits.size(); ++i) {
+        if (keptDigits[i].font == font && keptDigits[i].format == window->format) {
+            return &keptDigits[i];
+        }
+    }
+    KeptDigits kept;
+    kept.font = font;
+    kept.format = window->format;
+    for (int d = 0; d < 10; ++d) {
+        const char text[2] = {static_cast<char>('0' + d), '\0'};
+        SDL_Surface* rendered = renderShaded(font, text);
+        kept.digit[d] = rendered == NULL ? NULL : SDL_DisplayFormat(rendered);
+        if (rendered != NULL) {
+            SDL_FreeSurface(rendered);
+        }
+        if (kept.digit[d] == NULL) {
+            return NULL;
+        }
+    }
+    keptDigits.push_back(kept);
+    return &keptDigits.back();
+}
+
+void blitToWindow(SDL_Surface* source, SDL_Surface* window, int x, int y, int w) {
+    SDL_Rect part = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(source->h)};
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_BlitSurface(source, &part, window, &at);
+    if (at.w > 0 && at.h > 0) {
+        presentWindowRect(at);
+    }
+}
+
+// A picture already in the window's format, whole inside it: its rows copied
+// as they are (SDL's blit costs more in its checks than in the copying).
+void copyToWindow(SDL_Surface* source, SDL_Surface* window, int x, int y) {
+    const int bytes = window->format->BytesPerPixel;
+    if (x < 0 || y < 0 || x + source->w > window->w || y + source->h > window->h ||
+        source->format->BytesPerPixel != bytes || SDL_MUSTLOCK(window) || SDL_MUSTLOCK(source)) {
+        blitToWindow(source, window, x, y, source->w);
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(source->w) * bytes;
+    Uint8* to = static_cast<Uint8*>(window->pixels) + static_cast<size_t>(y) * window->pitch +
+                static_cast<size_t>(x) * bytes;
+    const Uint8* from = static_cast<const Uint8*>(source->pixels);
+    for (int row = 0; row < source->h; ++row, to += window->pitch, from += source->pitch) {
+        memcpy(to, from, rowBytes);
+    }
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(source->w),
+                   static_cast<Uint16>(source->h)};
+    presentWindowRect(at);
+}
+
+} // namespace
+
+TTF_Font* fontAtPoints(int points) {
+    for (size_t i = 0; i < keptFonts.size(); ++i) {
+        if (keptFonts[i].points == points) {
+            return keptFonts[i].font;
+        }
+    }
+    if (!readFontBytes()) {
+        return NULL;
+    }
+    SDL_RWops* bytes = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
+    TTF_Font* font = bytes == NULL ? NULL : TTF_OpenFontRW(bytes, 1, points);
+    if (font != NULL) {
+        KeptFont kept = {points, font};
+        keptFonts.push_back(kept);
+    }
+    return font;
+}
+
+void enlargeScreenNow() {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL || screen == NULL || window == screen || wholeEnlarged) {
+        return;
+    }
+    if (wholeUpdate) {
+        const SDL_Rect all = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+        scaleInto(window, &all, 1, true);
+        wholeEnlarged = true;
+        return;
+    }
+    scaleInto(window, screenUpdates + enlargedCount, screenUpdateCount - enlargedCount, false);
+    enlargedCount = screenUpdateCount;
+}
+
+namespace {
+
+// 32-bit pixels: each row copied from a row of the colour made once (SDL's
+// own fill stores one pixel at a time).
+void fillPixels32(SDL_Surface* window, const SDL_Rect& r, Uint32 pixel) {
+    static std::vector<Uint32> colourRow;
+    const size_t width = r.w;
+    if (colourRow.size() < width || colourRow[0] != pixel) {
+        colourRow.assign(width > colourRow.size() ? width : colourRow.size(), pixel);
+    }
+    const size_t bytes = width * sizeof(Uint32);
+    const size_t pitch = window->pitch;
+    Uint8* row = static_cast<Uint8*>(window->pixels) + r.y * pitch + r.x * sizeof(Uint32);
+    const Uint8* from = reinterpret_cast<const Uint8*>(&colourRow[0]);
+    if (width <= 8) { // a ring's side: a few pixels a row, a call would cost more
+        // Two pixels a store (memcpy: the place need not be 8-byte aligned).
+        const Uint64 pair = (static_cast<Uint64>(pixel) << 32) | pixel;
+        const size_t pairsBytes = bytes & ~static_cast<size_t>(7);
+        for (int y = r.h; y > 0; --y, row += pitch) {
+            for (size_t x = 0; x < pairsBytes; x += sizeof pair) {
+                memcpy(row + x, &pair, sizeof pair);
+            }
+            if (pairsBytes < bytes) {
+                memcpy(row + pairsBytes, &pixel, sizeof pixel);
+            }
+        }
+        return;
+    }
+    for (int y = r.h; y > 0; --y, row += pitch) {
+        memcpy(row, from, bytes);
+    }
+}
+
+} // namespace
+
+void fillWindowRect(int x, int y, int w, int h, const UiColour& colour) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL) {
+        return;
+    }
+    // Clipped to the window.
+    const int left = x < 0 ? 0 : x;
+    const int top = y < 0 ? 0 : y;
+    const int right = x + w > window->w ? window->w : x + w;
+    const int bottom = y + h > window->h ? window->h : y + h;
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    SDL_Rect rect = {static_cast<Sint16>(left), static_cast<Sint16>(top),
+                     static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+    const Uint32 pixel = SDL_MapRGB(window->format, colour.r, colour.g, colour.b);
+    if (window->format->BytesPerPixel == 4 &&
+        (!SDL_MUSTLOCK(window) || SDL_LockSurface(window) == 0)) {
+        fillPixels32(window, rect, pixel);
+        if (SDL_MUSTLOCK(window)) {
+            SDL_UnlockSurface(window);
+        }
+    } else {
+        SDL_FillRect(window, &rect, pixel);
+    }
+    presentWindowRect(rect);
+}
+
+int drawTextAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text, int room) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL || font == NULL || text.empty() || room <= 0) {
+        return 0;
+    }
+    SDL_Surface* rendered = renderShaded(font, cutToWidth(font, text, room));
+    if (rendered == NULL) {
+        return 0;
+    }
+    const int w = rendered->w < room ? rendered->w : room;
+    blitToWindow(rendered, window, x, y, w);
+    SDL_FreeSurface(rendered);
+    return w;
+}
+
+namespace {
+
+// Words drawn again and again (a top line's), kept in the window's format.
+struct KeptWords {
+    TTF_Font* font;
+    const SDL_PixelFormat* format;
+    std::string text;
+    SDL_Surface* picture;
+};
+const size_t MOST_KEPT_WORDS = 16;
+std::vector<KeptWords>& keptWords = *new std::vector<KeptWords>;
+
+SDL_Surface* wordsPicture(TTF_Font* font, const std::string& text, SDL_Surface* window) {
+    for (size_t i = 0; i < keptWords.size(); ++i) {
+        const KeptWords& k = keptWords[i];
+        if (k.font == font && k.format == window->format && k.text == text) {
+            return k.picture;
+        }
+    }
+    SDL_Surface* rendered = renderShaded(font, text);
+    SDL_Surface* picture = rendered == NULL ? NULL : SDL_DisplayFormat(rendered);
+    if (rendered != NULL) {
+        SDL_FreeSurface(rendered);
+    }
+    if (picture == NULL) {
+        return NULL;
+    }
+    if (keptWords.size() == MOST_KEPT_WORDS) {
+        SDL_FreeSurface(keptWords.front().picture);
+        keptWords.erase(keptWords.begin());
+    }
+    KeptWords kept = {font, window->format, text, picture};
+    keptWords.push_back(kept);
+    return picture;
+}
+
+} // namespace
+
+int drawWordsAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    SDL_Surface* picture = window == NULL || font == NULL ? NULL : wordsPicture(font, text, window);
+    if (picture == NULL) {
+        return 0;
+    }
+    copyToWindow(picture, window, x, y);
+    return picture->w;
+}
+
+void drawNumberAtWindowPixel(TTF_Font* font, int rightX, int y, int number) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    const KeptDigits* digits = window == NULL || font == NULL ? NULL : digitsOf(font, window);
+    if (digits == NULL) {
+        return;
+    }
+    int x = rightX;
+    unsigned value = number < 0 ? 0u : static_cast<unsigned>(number);
+    do {
+        SDL_Surface* digit = digits->digit[value % 10];
+        x -= digit->w;
+        copyToWindow(digit, window, x, y);
+        value /= 10;
+    } while (value != 0);
+}
+
+namespace {
+
+// The window's rows under the picture belong to the status bar.
+size_t pictureRowsBytes(const SDL_Surface* window) {
+    return static_cast<size_t>(window->pitch) * SCREEN_HEIGHT * g_scale;
+}
+
+bool copyPixels(SDL_Surface* surface, std::string* into, const std::string* from, size_t bytes) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0) {
+        return false;
+    }
+    if (into != NULL) {
+        into->assign(static_cast<const char*>(surface->pixels), bytes);
+    } else {
+        // Row by row: copies of a row's size are the C library's cheapest.
+        const size_t pitch = surface->pitch;
+        Uint8* to = static_cast<Uint8*>(surface->pixels);
+        for (size_t done = 0; done < bytes; done += pitch) {
+            memcpy(to + done, from->data() + done, bytes - done < pitch ? bytes - done : pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return true;
+}
+
+} // namespace
+
+void keepPicture(KeptPicture& kept) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    kept.format = NULL;
+    if (window == NULL || screen == NULL || window == screen) {
+        return;
+    }
+    if (copyPixels(screen, &kept.screenPixels, NULL,
+                   static_cast<size_t>(screen->pitch) * screen->h) &&
+        copyPixels(window, &kept.windowPixels, NULL, pictureRowsBytes(window))) {
+        kept.format = screen->format;
+        kept.scale = g_scale;
+    }
+}
+
+bool showKeptPicture(const KeptPicture& kept) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL || screen == NULL || window == screen || kept.format != screen->format ||
+        kept.scale != g_scale ||
+        kept.screenPixels.size() != static_cast<size_t>(screen->pitch) * screen->h ||
+        kept.windowPixels.size() != pictureRowsBytes(window)) {
+        return false;
+    }
+    if (!copyPixels(screen, NULL, &kept.screenPixels, kept.screenPixels.size()) ||
+        !copyPixels(window, NULL, &kept.windowPixels, kept.windowPixels.size())) {
+        return false;
+    }
+    shownOnScreen = false;
+    forgetWindowLines(); // the window's pixels are the kept ones now
+    updateWholeWindow();
+    wholeEnlarged = true;
+    return true;
+}
+
 void resetDrawing() {
     // Releasing the screen and the fonts is the hand-off's work (closeScreen).
     screen = NULL;
-    scaledFont = NULL;
-    scaledFontScale = 0;
     forgetWindowLines();
     forgetWindowTexts();
     windowTextsFont = NULL;
@@ -1303,6 +1685,9 @@ void resetDrawing() {
     forgetScreen();
     screenUpdateCount = 0;
     windowUpdateCount = 0;
+    partsOnly = false;
+    wholeEnlarged = false;
+    enlargedCount = 0;
     flashStart = 0;
     flashStarted = false;
     forgetRenderedLines();

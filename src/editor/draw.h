@@ -82,6 +82,15 @@ void drawTextScreen(const TextLine* lines, int count, bool forWindow = false);
 // it cannot be measured).
 int textWidth(const char* text);
 
+// True when text is well-formed UTF-8 (ASCII included). Names on a desktop
+// are UTF-8; a name made elsewhere in another encoding shows its bytes one
+// character each.
+bool isUtf8(const std::string& text);
+
+// `text` as it fits `room` pixels in `font`: whole, or cut at a character
+// with "..." after it (a UTF-8 letter is never split).
+std::string cutToWidth(TTF_Font* font, const std::string& text, int room);
+
 // --- Text for the window's size (a --scale window) ---
 
 // Vera at 10 x g_scale points, the size font10 has when enlarged g_scale
@@ -146,6 +155,14 @@ void updateTitle();
 
 // --- Pictures of other screens (the overview) ---
 
+// Drawing over the picture presented last, changing only a few parts of it:
+// until the next presentScreen, fillScreenRect, drawText and
+// drawLevelPicture present only the rectangles they cover, instead of the
+// whole window. Returns false, changing nothing, where the window flips
+// between two buffers (the handheld): the one drawn into holds the frame
+// before last, so the caller draws the whole picture.
+bool drawOnlyParts();
+
 // Fills a rectangle of `screen` with a colour; parts off the screen are left out.
 void fillScreenRect(int x, int y, int w, int h, const UiColour& colour);
 
@@ -153,5 +170,51 @@ void fillScreenRect(int x, int y, int w, int h, const UiColour& colour);
 // corner at (x, y), each block a blockSize-pixel square in its screen colour;
 // 'e' and bytes that are no code are black. The picture must lie on the screen.
 void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells);
+
+// --- Drawing at the window's own resolution (a scaled window) ---
+// Text enlarged g_scale times reads badly; a scaled window's own screens draw
+// their text into the window itself, over the enlarged picture.
+
+// The font at `points` points, opened once and kept for the run, from a copy
+// in memory (no descriptor stays open); NULL when it cannot be opened.
+TTF_Font* fontAtPoints(int points);
+
+// Enlarges what has been drawn into `screen` since the last present into the
+// window now. Until the next presentScreen nothing more is enlarged, so that
+// the drawing below, straight into the window, stays as it is drawn.
+void enlargeScreenNow();
+
+// Fills a rectangle of the window (window pixels) with a colour, and has the
+// next presentScreen show it.
+void fillWindowRect(int x, int y, int w, int h, const UiColour& colour);
+
+// Draws `text` in white, smoothed on black, with its top-left corner at
+// window pixel (x, y), cut to `room` pixels like cutToWidth; the next
+// presentScreen shows it. Returns the width drawn.
+int drawTextAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text, int room);
+
+// The same for a few words drawn again and again (a top line's): rendered
+// once and kept, whole (the caller leaves them room).
+int drawWordsAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text);
+
+// Draws the number right-aligned so that it ends at window pixel x, from
+// digits rendered once per font (the font's digits are all equally wide).
+void drawNumberAtWindowPixel(TTF_Font* font, int rightX, int y, int number);
+
+// A picture of the screen and of the window's picture rows (not the status
+// bar), to be shown again without drawing it.
+struct KeptPicture {
+    const SDL_PixelFormat* format;
+    int scale;
+    std::string screenPixels, windowPixels;
+};
+
+// Keeps what `screen` and the window show now (after enlargeScreenNow).
+void keepPicture(KeptPicture& kept);
+
+// Shows a kept picture again: the screen and the window as they were kept;
+// the next presentScreen shows the whole window. False, showing nothing,
+// when the video mode changed since.
+bool showKeptPicture(const KeptPicture& kept);
 
 #endif

@@ -582,7 +582,9 @@ const KeyRow KEY_TABLE[] = {
      "d",
      {{SDLK_d, PLAIN, BUTTON_B}},
      {"paint the block (held: every block the cursor reaches), or use the tool",
-      "open the chosen level", NULL, NULL, "on-screen keyboard: type the chosen key"},
+      "open the chosen level; held, the joystick and L, R carry it to another place, put down "
+      "where B is let go",
+      NULL, NULL, "on-screen keyboard: type the chosen key"},
      pressB,
      releaseB},
     {"A",
@@ -743,8 +745,9 @@ const KeyRow KEY_TABLE[] = {
     {NULL,
      "Escape",
      {{SDLK_ESCAPE, PLAIN, KEY_ESCAPE}},
-     {"drop the paste or shape being placed, or else the selection", "back to the editor",
-      "back to the editor", "the answer that loses nothing", "leave, renaming nothing"},
+     {"drop the paste or shape being placed, or else the selection",
+      "put a carried level back, or else back to the editor", "back to the editor",
+      "the answer that loses nothing", "leave, renaming nothing"},
      pressEscape,
      NULL},
     {NULL,
@@ -789,7 +792,8 @@ const KeyRow KEY_TABLE[] = {
      "left button",
      {},
      {"paint (drag: every block crossed), use the tool, or put a floating paste down",
-      "open the clicked level", NULL, "with the status bar: the answer clicked there", NULL},
+      "open the clicked level; drag it onto another place to move it there", NULL,
+      "with the status bar: the answer clicked there", NULL},
      NULL,
      NULL},
     {NULL,
@@ -808,7 +812,8 @@ const KeyRow KEY_TABLE[] = {
     {NULL,
      "wheel",
      {},
-     {"next colour (down), previous colour (up)", NULL, NULL, NULL, NULL},
+     {"next colour (down), previous colour (up)", "next page (down), previous page (up)", NULL,
+      NULL, NULL},
      NULL,
      NULL},
     {NULL,
@@ -1060,6 +1065,70 @@ int waitForPress() {
 
 int waitForPressOrClick(int& x, int& y) {
     return waitForModalPress(true, &x, &y);
+}
+
+ScreenEvent waitForScreenEvent() {
+    ScreenEvent result = {SCREEN_WAIT_FAILED, BUTTON_NONE, 0, 0};
+    for (;;) {
+        if (stopSignalPending()) {
+            result.kind = SCREEN_CLOSED;
+            return result;
+        }
+        const int waited = takeNextEvent();
+        if (waited < 0) {
+            continue;
+        }
+        if (waited == 0) {
+            reportFailure("SDL_WaitEvent", SDL_GetError());
+            return result;
+        }
+        switch (event.type) {
+        case SDL_QUIT:
+            result.kind = SCREEN_CLOSED;
+            return result;
+        case SDL_MOUSEMOTION: {
+            showPointerOnUse();
+            // Only the last of a run of moves matters.
+            SDL_Event later;
+            while (SDL_PeepEvents(&later, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 &&
+                   later.type == SDL_MOUSEMOTION &&
+                   SDL_PeepEvents(&later, 1, SDL_GETEVENT, SDL_MOUSEMOTIONMASK) == 1) {
+                event = later;
+            }
+            result.kind = SCREEN_MOUSE_MOVE;
+            result.x = event.motion.x / g_scale;
+            result.y = event.motion.y / g_scale;
+            return result;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            showPointerOnUse();
+            result.x = event.button.x / g_scale;
+            result.y = event.button.y / g_scale;
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                result.kind =
+                    event.type == SDL_MOUSEBUTTONDOWN ? SCREEN_MOUSE_DOWN : SCREEN_MOUSE_UP;
+                return result;
+            }
+            if (event.type == SDL_MOUSEBUTTONDOWN &&
+                (event.button.button == SDL_BUTTON_WHEELUP ||
+                 event.button.button == SDL_BUTTON_WHEELDOWN)) {
+                result.kind = SCREEN_WHEEL;
+                result.button = event.button.button == SDL_BUTTON_WHEELUP ? -1 : 1;
+                return result;
+            }
+            continue;
+        default: {
+            const ButtonEvent taken = translateEvent(event);
+            if (taken.button != BUTTON_NONE && taken.pressed != NOT_A_BUTTON) {
+                result.kind = taken.pressed == PRESSED ? SCREEN_PRESS : SCREEN_RELEASE;
+                result.button = taken.button;
+                return result;
+            }
+            continue;
+        }
+        }
+    }
 }
 
 TextKey waitForTextKey() {

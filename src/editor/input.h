@@ -213,6 +213,31 @@ const int LEFT_CLICK = -3;
 // window's scale taken out). Using the mouse shows its pointer on a desktop.
 int waitForPressOrClick(int& x, int& y);
 
+// What the overview's wait reports: presses and releases of buttons, and
+// the left mouse button and the wheel, each with the screen pixel under the
+// pointer (the window's scale taken out).
+enum ScreenEventKind {
+    SCREEN_PRESS,       // `button` pressed
+    SCREEN_RELEASE,     // `button` released
+    SCREEN_MOUSE_DOWN,  // the left mouse button pressed at (x, y)
+    SCREEN_MOUSE_MOVE,  // the pointer moved to (x, y)
+    SCREEN_MOUSE_UP,    // the left mouse button released at (x, y)
+    SCREEN_WHEEL,       // the wheel turned: `button` -1 up, 1 down
+    SCREEN_CLOSED,      // closing the window, or a pending stop signal
+    SCREEN_WAIT_FAILED, // reported on standard error
+};
+
+struct ScreenEvent {
+    ScreenEventKind kind;
+    int button;
+    int x, y;
+};
+
+// Like waitForPress, but also gives releases, the left mouse button's
+// presses, releases and the pointer's moves, and the wheel. A run of moves
+// counts as one.
+ScreenEvent waitForScreenEvent();
+
 // What a key or button pressed in a text field means.
 enum TextKeyKind {
     TEXT_CHARACTER,     // a character typed (as the keyboard's layout and Shift make it)

@@ -250,6 +250,27 @@ void swapListEntries(int a, int b) {
     listChanged();
 }
 
+void moveListEntry(int from, int to) {
+    if (from == to) {
+        return;
+    }
+    std::string* first = &g_levelList[from < to ? from : to];
+    std::string* last = &g_levelList[from < to ? to : from] + 1;
+    if (from < to) {
+        std::rotate(first, first + 1, last);
+    } else {
+        std::rotate(first, last - 1, last);
+    }
+    if (g_currentLevel == from) {
+        g_currentLevel = to;
+    } else if (from < to && g_currentLevel > from && g_currentLevel <= to) {
+        --g_currentLevel;
+    } else if (to < from && g_currentLevel >= to && g_currentLevel < from) {
+        ++g_currentLevel;
+    }
+    listChanged();
+}
+
 namespace {
 
 // Makes data/ and data/levels/ where they are missing; a new level directory

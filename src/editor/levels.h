@@ -67,6 +67,11 @@ void removeFromList(int number);
 // g_currentLevel follows the open level.
 void swapListEntries(int a, int b);
 
+// Takes entry `from` to place `to` (both 1..g_noLevels), the entries between
+// moving one place towards where it was, and saves the list once;
+// g_currentLevel follows the open level.
+void moveListEntry(int from, int to);
+
 // Reads the level list at start-up, creating ./data/levels/, the list file
 // and a first blank level as needed. First takes the level directory's lock
 // (held until the process ends or execs) and removes temporaries that an

@@ -75,6 +75,19 @@ class Thumbnails {
         cells_[a].swap(cells_[b]);
     }
 
+    // Level `from` went to place `to`, those between moving one place.
+    void move(int from, int to) {
+        std::vector<unsigned char> taken;
+        taken.swap(cells_[from]);
+        for (int i = from; i < to; ++i) {
+            cells_[i].swap(cells_[i + 1]);
+        }
+        for (int i = from; i > to; --i) {
+            cells_[i].swap(cells_[i - 1]);
+        }
+        cells_[to].swap(taken);
+    }
+
   private:
     std::vector<std::vector<unsigned char>> cells_; // empty until read
 };
@@ -87,7 +100,177 @@ void drawRing(int x, int y, int w, int h, int width, const UiColour& colour) {
     fillScreenRect(x + w - width, y, width, h, colour);
 }
 
-void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int number, int chosen) {
+// The same outline drawn straight into a scaled window, in window pixels.
+void drawWindowRing(int x, int y, int w, int h, int width, const UiColour& colour) {
+    fillWindowRect(x, y, w, width, colour);
+    fillWindowRect(x, y + h - width, w, width, colour);
+    fillWindowRect(x, y + width, width, h - 2 * width, colour);
+    fillWindowRect(x + w - width, y + width, width, h - 2 * width, colour);
+}
+
+// While a level is carried: the place it goes to, and where it was taken from.
+const UiColour CARRY_YELLOW = {255, 220, 0};
+const UiColour CARRIED_GREY = UI_MARKER_GREY;
+
+// What the overview shows besides the page's thumbnails: the cursor's ring
+// (and, while a level is carried, the carried level's place), and the top
+// line. Each step draws only what differs from the one shown.
+struct OverviewFrame {
+    int page;
+    int chosen;
+    int carried; // the level carried (0: none)
+
+    struct Ring {
+        int number;
+        UiColour colour;
+    };
+    // Rings on this frame's page, at most two.
+    int rings(const OverviewLayout& layout, Ring* out) const {
+        int count = 0;
+        if (carried != 0 && overviewPage(layout, carried) == page && carried != chosen) {
+            out[count].number = carried;
+            out[count++].colour = CARRIED_GREY;
+        }
+        if (chosen != 0) {
+            out[count].number = chosen;
+            out[count++].colour = carried != 0 ? CARRY_YELLOW : UI_WHITE;
+        }
+        return count;
+    }
+};
+
+bool sameColour(const UiColour& a, const UiColour& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+bool hasRing(const OverviewFrame::Ring* rings, int count, const OverviewFrame::Ring& ring) {
+    for (int i = 0; i < count; ++i) {
+        if (rings[i].number == ring.number && sameColour(rings[i].colour, ring.colour)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The top line's left part, as the handheld shows it.
+std::string headerText(const OverviewFrame& frame) {
+    char text[64];
+    if (frame.carried != 0) {
+        snprintf(text, sizeof text, "Moving level %d to %d", frame.carried, frame.chosen);
+    } else {
+        snprintf(text, sizeof text, "Level %d of %d", frame.chosen, g_noLevels);
+    }
+    return text;
+}
+
+// In a window scaled at least twice, the overview's text is drawn at the
+// window's own resolution: the top line as large as Vera at 10 points
+// enlarged, each thumbnail's number and name in two lines of half that.
+bool textInWindow() {
+    return g_scale >= 2 && statusBarWindowRows() > 0;
+}
+
+TTF_Font* headerFont() {
+    return windowFont();
+}
+
+TTF_Font* labelFont() {
+    return fontAtPoints(5 * g_scale);
+}
+
+// Where a scaled window's top line puts its parts, in window pixels: the
+// words, and a number in a slot as wide as three digits, so that only a
+// number changes while the cursor moves.
+struct HeaderPlaces {
+    int numberRight[2]; // right edges of the two number slots
+    int slotWidth;
+};
+
+int drawnWords(TTF_Font* font, int x, const char* words) {
+    return x + drawWordsAtWindowPixel(font, x, HEADER_Y * g_scale, words);
+}
+
+// The scaled window's top line: "Level N of M", or "Moving level N to M".
+// `numbersOnly` draws the numbers in their slots again and nothing else.
+void drawWindowHeader(const OverviewFrame& frame, bool numbersOnly) {
+    TTF_Font* font = headerFont();
+    if (font == NULL) {
+        return;
+    }
+    // The slot is as wide as the largest number of the list.
+    char widest[16];
+    snprintf(widest, sizeof widest, "%d", g_noLevels);
+    int w = 0;
+    int h = 0;
+    TTF_SizeText(font, "0", &w, &h);
+    const int space = w;
+    w *= static_cast<int>(strlen(widest));
+    const int y = HEADER_Y * g_scale;
+    const int left = MARGIN_X * g_scale;
+    const int first = frame.carried != 0 ? frame.carried : frame.chosen;
+    const int second = frame.carried != 0 ? frame.chosen : g_noLevels;
+    const char* before = frame.carried != 0 ? "Moving level" : "Level";
+    const char* between = frame.carried != 0 ? "to" : "of";
+    int wordsWidth = 0;
+    TTF_SizeText(font, before, &wordsWidth, &h);
+    const int firstRight = left + wordsWidth + space / 2 + w;
+    if (numbersOnly) {
+        fillWindowRect(firstRight - w, y, w, h, UI_BLACK);
+        drawNumberAtWindowPixel(font, firstRight, y, first);
+        if (frame.carried != 0) {
+            int betweenWidth = 0;
+            TTF_SizeText(font, between, &betweenWidth, &h);
+            const int secondRight = firstRight + space + betweenWidth + space / 2 + w;
+            fillWindowRect(secondRight - w, y, w, h, UI_BLACK);
+            drawNumberAtWindowPixel(font, secondRight, y, second);
+        }
+        return;
+    }
+    // The whole left part, up to the page's words.
+    int pageWidth = 0;
+    char page[32];
+    snprintf(page, sizeof page, "Page %d of %d", frame.page + 1, overviewLayout(g_noLevels).pages);
+    TTF_SizeText(font, page, &pageWidth, &h);
+    const int pageLeft = (SCREEN_WIDTH - MARGIN_X) * g_scale - pageWidth;
+    fillWindowRect(0, y, pageLeft, h, UI_BLACK);
+    drawnWords(font, left, before);
+    drawNumberAtWindowPixel(font, firstRight, y, first);
+    const int afterFirst = drawnWords(font, firstRight + space, between);
+    drawNumberAtWindowPixel(font, afterFirst + space / 2 + w, y, second);
+}
+
+// The number and the name under a thumbnail, in a scaled window.
+void drawWindowLabel(const OverviewLayout& layout, int number) {
+    TTF_Font* font = labelFont();
+    if (font == NULL) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    thumbnailPlace(layout, number, x, y);
+    const int s = g_scale;
+    const int top = (y + layout.height + LABEL_GAP) * s;
+    const int lineHeight = LABEL_HEIGHT * s / 2;
+    char digits[16];
+    snprintf(digits, sizeof digits, "%d", number);
+    int w = 0;
+    int h = 0;
+    TTF_SizeText(font, digits, &w, &h);
+    const int middle = (x + layout.width / 2) * s;
+    drawNumberAtWindowPixel(font, middle + w / 2, top, number);
+    // A name may use the gap to the neighbours' rings.
+    const int room = (layout.width + 2 * (RING_GAP + RING_WIDTH) - 2) * s;
+    const std::string name = cutToWidth(font, g_levelList[number], room);
+    const bool utf8 = isUtf8(name);
+    if (utf8) {
+        TTF_SizeUTF8(font, name.c_str(), &w, &h);
+    } else {
+        TTF_SizeText(font, name.c_str(), &w, &h);
+    }
+    drawTextAtWindowPixel(font, middle - w / 2, top + lineHeight, name, room);
+}
+
+void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int number, bool label) {
     int x = 0;
     int y = 0;
     thumbnailPlace(layout, number, x, y);
@@ -98,40 +281,234 @@ void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int num
         drawRing(x - 1, y - 1, layout.width + 2, layout.height + 2, 1, UI_FRAME_GREY);
     }
     drawLevelPicture(x, y, layout.blockSize, thumbnails.of(number));
-    char label[16];
-    snprintf(label, sizeof label, "%d", number);
-    drawText(x + (layout.width - textWidth(label)) / 2, y + layout.height + LABEL_GAP, label);
-    if (number == chosen) {
-        int rx, ry, rw, rh;
-        tileBounds(layout, number, rx, ry, rw, rh);
-        drawRing(rx, ry, rw, rh, RING_WIDTH, UI_WHITE);
+    if (label) {
+        char text[16];
+        snprintf(text, sizeof text, "%d", number);
+        drawText(x + (layout.width - textWidth(text)) / 2, y + layout.height + LABEL_GAP, text);
     }
 }
 
-void drawOverview(const OverviewLayout& layout, Thumbnails& thumbnails, int chosen) {
+void drawFrameRing(const OverviewLayout& layout, const OverviewFrame::Ring& ring, bool erase) {
+    int x, y, w, h;
+    tileBounds(layout, ring.number, x, y, w, h);
+    const UiColour& colour = erase ? UI_BLACK : ring.colour;
+    if (textInWindow()) {
+        const int s = g_scale;
+        drawWindowRing(x * s, y * s, w * s, h * s, RING_WIDTH * s, colour);
+    } else {
+        drawRing(x, y, w, h, RING_WIDTH, colour);
+    }
+}
+
+// The rings that differ between two frames of the same page: the old ones
+// taken away, the new ones drawn.
+void drawRingChanges(const OverviewLayout& layout, const OverviewFrame* was,
+                     const OverviewFrame& now) {
+    OverviewFrame::Ring old[2];
+    OverviewFrame::Ring rings[2];
+    const int oldCount = was != NULL ? was->rings(layout, old) : 0;
+    const int count = now.rings(layout, rings);
+    for (int i = 0; i < oldCount; ++i) {
+        if (!hasRing(rings, count, old[i])) {
+            drawFrameRing(layout, old[i], true);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!hasRing(old, oldCount, rings[i])) {
+            drawFrameRing(layout, rings[i], false);
+        }
+    }
+}
+
+// The handheld's top line's left part and, on a desktop without the status
+// bar, the chosen level's name at the bottom.
+void drawScreenTexts(const OverviewFrame& frame) {
+    drawText(MARGIN_X, HEADER_Y, headerText(frame).c_str());
+    if (g_windowSystem && statusBarWindowRows() == 0) {
+        const int named = frame.carried != 0 ? frame.carried : frame.chosen;
+        drawText(MARGIN_X, NAME_Y, g_levelList[named].c_str());
+    }
+}
+
+// The same over the picture shown, where only the rings and these texts changed.
+void redrawScreenTexts(const OverviewLayout& layout, const OverviewFrame& frame) {
+    char page[32];
+    snprintf(page, sizeof page, "Page %d of %d", frame.page + 1, layout.pages);
+    fillScreenRect(0, 0, SCREEN_WIDTH - MARGIN_X - textWidth(page), HEADER_Y + LABEL_HEIGHT + 2,
+                   UI_BLACK);
+    if (g_windowSystem && statusBarWindowRows() == 0) {
+        fillScreenRect(0, NAME_Y, SCREEN_WIDTH, SCREEN_HEIGHT - NAME_Y, UI_BLACK);
+    }
+    drawScreenTexts(frame);
+}
+
+// The pages shown during one showing of the overview, kept as pictures in a
+// scaled window (at most about 32 MB of them): turning back to one copies it.
+class KeptPages {
+  public:
+    KeptPicture* find(int page) {
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            if (pages_[i].page == page) {
+                pages_[i].used = ++uses_;
+                return &pages_[i].picture;
+            }
+        }
+        return NULL;
+    }
+    void keep(int page) {
+        Entry entry;
+        entry.page = page;
+        entry.used = ++uses_;
+        keepPicture(entry.picture);
+        if (entry.picture.format == NULL) {
+            return;
+        }
+        const size_t bytes = entry.picture.screenPixels.size() + entry.picture.windowPixels.size();
+        const size_t most = MOST_BYTES / bytes > 0 ? MOST_BYTES / bytes : 1;
+        if (pages_.size() >= most) {
+            size_t oldest = 0;
+            for (size_t i = 1; i < pages_.size(); ++i) {
+                if (pages_[i].used < pages_[oldest].used) {
+                    oldest = i;
+                }
+            }
+            pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(oldest));
+        }
+        pages_.push_back(entry);
+    }
+    void forget() {
+        pages_.clear();
+    }
+
+  private:
+    static const size_t MOST_BYTES = 32u << 20;
+    struct Entry {
+        int page;
+        unsigned long used;
+        KeptPicture picture;
+    };
+    std::vector<Entry> pages_;
+    unsigned long uses_ = 0;
+};
+
+// What the screen shows of the overview, to draw only what changed.
+class OverviewView {
+  public:
+    explicit OverviewView(Thumbnails& thumbnails) : thumbnails_(thumbnails) {}
+
+    // Something else was drawn (a question, the name field), or the list
+    // or the open level changed: the next show draws everything.
+    void forget(bool listChanged) {
+        shown_ = false;
+        if (listChanged) {
+            pages_.forget();
+        }
+    }
+
+    void show(const OverviewFrame& frame);
+
+  private:
+    void drawWhole(const OverviewLayout& layout, const OverviewFrame& frame);
+    void drawWholeInWindow(const OverviewLayout& layout, const OverviewFrame& frame);
+
+    Thumbnails& thumbnails_;
+    KeptPages pages_;
+    bool shown_ = false;
+    OverviewFrame last_ = {0, 0, 0};
+    int levels_ = 0;
+};
+
+void OverviewView::drawWhole(const OverviewLayout& layout, const OverviewFrame& frame) {
     clearScreen();
-    if (g_noLevels == 0) {
-        drawText(MARGIN_X, HEADER_Y, "No levels");
-        presentScreen();
-        return;
-    }
     char text[64];
-    snprintf(text, sizeof text, "Level %d of %d", chosen, g_noLevels);
-    drawText(MARGIN_X, HEADER_Y, text);
-    const int page = overviewPage(layout, chosen);
-    snprintf(text, sizeof text, "Page %d of %d", page + 1, layout.pages);
+    drawText(MARGIN_X, HEADER_Y, headerText(frame).c_str());
+    snprintf(text, sizeof text, "Page %d of %d", frame.page + 1, layout.pages);
     drawText(SCREEN_WIDTH - MARGIN_X - textWidth(text), HEADER_Y, text);
-    const int first = page * layout.perPage + 1;
+    const int first = frame.page * layout.perPage + 1;
     for (int number = first; number < first + layout.perPage && number <= g_noLevels; ++number) {
-        drawThumbnail(layout, thumbnails, number, chosen);
+        drawThumbnail(layout, thumbnails_, number, true);
     }
+    drawRingChanges(layout, NULL, frame);
     // Names are the desktop's business: the handheld never shows them. A
     // window with the status bar names the chosen level there.
-    showLevelInStatusBar(chosen);
     if (g_windowSystem && statusBarWindowRows() == 0) {
-        drawText(MARGIN_X, NAME_Y, g_levelList[chosen].c_str());
+        const int named = frame.carried != 0 ? frame.carried : frame.chosen;
+        drawText(MARGIN_X, NAME_Y, g_levelList[named].c_str());
     }
+}
+
+void OverviewView::drawWholeInWindow(const OverviewLayout& layout, const OverviewFrame& frame) {
+    KeptPicture* kept = pages_.find(frame.page);
+    if (kept == NULL || !showKeptPicture(*kept)) {
+        clearScreen();
+        const int first = frame.page * layout.perPage + 1;
+        const int last =
+            first + layout.perPage - 1 < g_noLevels ? first + layout.perPage - 1 : g_noLevels;
+        for (int number = first; number <= last; ++number) {
+            drawThumbnail(layout, thumbnails_, number, false);
+        }
+        enlargeScreenNow();
+        TTF_Font* font = headerFont();
+        char text[32];
+        snprintf(text, sizeof text, "Page %d of %d", frame.page + 1, layout.pages);
+        int w = 0;
+        int h = 0;
+        if (font != NULL && TTF_SizeText(font, text, &w, &h) == 0) {
+            const int right = (SCREEN_WIDTH - MARGIN_X) * g_scale;
+            drawTextAtWindowPixel(font, right - w, HEADER_Y * g_scale, text, w);
+        }
+        for (int number = first; number <= last; ++number) {
+            drawWindowLabel(layout, number);
+        }
+        pages_.keep(frame.page);
+    }
+    enlargeScreenNow();
+    drawRingChanges(layout, NULL, frame);
+    drawWindowHeader(frame, false);
+}
+
+void OverviewView::show(const OverviewFrame& frame) {
+    const OverviewLayout layout = overviewLayout(g_noLevels);
+    if (g_noLevels != levels_) {
+        pages_.forget();
+        shown_ = false;
+        levels_ = g_noLevels;
+    }
+    if (g_noLevels == 0) {
+        clearScreen();
+        if (textInWindow()) {
+            enlargeScreenNow();
+            drawTextAtWindowPixel(headerFont(), MARGIN_X * g_scale, HEADER_Y * g_scale, "No levels",
+                                  SCREEN_WIDTH * g_scale);
+        } else {
+            drawText(MARGIN_X, HEADER_Y, "No levels");
+        }
+        presentScreen();
+        shown_ = false;
+        return;
+    }
+    if (shown_ && last_.page == frame.page && last_.chosen == frame.chosen &&
+        last_.carried == frame.carried) {
+        return; // a release, a move of the pointer: nothing to show
+    }
+    const bool samePage = shown_ && last_.page == frame.page;
+    if (samePage && textInWindow()) {
+        enlargeScreenNow();
+        drawRingChanges(layout, &last_, frame);
+        const bool sameWords = (last_.carried != 0) == (frame.carried != 0);
+        drawWindowHeader(frame, sameWords);
+    } else if (samePage && drawOnlyParts()) {
+        drawRingChanges(layout, &last_, frame);
+        redrawScreenTexts(layout, frame);
+    } else if (textInWindow()) {
+        drawWholeInWindow(layout, frame);
+    } else {
+        drawWhole(layout, frame);
+    }
+    showLevelInStatusBar(frame.carried != 0 ? frame.carried : frame.chosen);
     presentScreen();
+    last_ = frame;
+    shown_ = true;
 }
 
 } // namespace
@@ -210,36 +587,130 @@ int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int
 
 namespace {
 
+// A level taken up to be put down at another place: by B held (the
+// joystick and L/R carry it) or by the left mouse button (dragged).
+struct Carry {
+    int level = 0;        // the level taken up; 0: none
+    bool byMouse = false; // the mouse's; else B's
+    bool carried = false; // moved away since: putting it down moves it
+    int downX = 0, downY = 0;
+};
+
+// A drag starts once the pointer has moved this many screen pixels.
+const int DRAG_START = 3;
+
 // The overview's loop; showOverview puts the status bar back to the open level.
 int runOverview() {
     Thumbnails thumbnails;
+    OverviewView view(thumbnails);
     int chosen = g_currentLevel >= 1 && g_currentLevel <= g_noLevels ? g_currentLevel
                  : g_noLevels > 0                                    ? 1
                                                                      : 0;
+    Carry carry;
+    // Puts the carried level down at the chosen place: the list saved once.
+    auto putDown = [&](int place) {
+        if (carry.carried && place != 0 && place != carry.level) {
+            moveListEntry(carry.level, place);
+            thumbnails.move(carry.level, place);
+            view.forget(true);
+            chosen = place;
+        }
+        carry = Carry();
+    };
     for (;;) {
         const OverviewLayout layout = overviewLayout(g_noLevels);
-        drawOverview(layout, thumbnails, chosen);
-        int x = 0;
-        int y = 0;
-        int button = waitForPressOrClick(x, y);
-        if (button == LEFT_CLICK) {
-            int clicked = levelAt(layout, g_noLevels, overviewPage(layout, chosen), x, y);
-            if (clicked == 0) {
+        if (chosen > g_noLevels) {
+            chosen = g_noLevels;
+        }
+        const OverviewFrame frame = {overviewPage(layout, chosen), chosen,
+                                     carry.carried ? carry.level : 0};
+        view.show(frame);
+        const ScreenEvent got = waitForScreenEvent();
+        if (got.kind == SCREEN_CLOSED) {
+            return WINDOW_CLOSED;
+        }
+        if (got.kind == SCREEN_WAIT_FAILED) {
+            return 0; // back to the editor, as SELECT would
+        }
+        int button = got.button;
+        switch (got.kind) {
+        case SCREEN_MOUSE_DOWN: {
+            const int clicked = levelAt(layout, g_noLevels, frame.page, got.x, got.y);
+            if (clicked != 0 && carry.level == 0) {
+                chosen = clicked;
+                carry.level = clicked;
+                carry.byMouse = true;
+                carry.downX = got.x;
+                carry.downY = got.y;
+            }
+            continue;
+        }
+        case SCREEN_MOUSE_MOVE: {
+            if (carry.level == 0 || !carry.byMouse) {
                 continue;
             }
-            chosen = clicked;
-            button = BUTTON_B;
+            const int dx = got.x - carry.downX;
+            const int dy = got.y - carry.downY;
+            if (dx * dx + dy * dy >= DRAG_START * DRAG_START) {
+                carry.carried = true;
+            }
+            const int under = levelAt(layout, g_noLevels, frame.page, got.x, got.y);
+            if (carry.carried && under != 0) {
+                chosen = under;
+            }
+            continue;
+        }
+        case SCREEN_MOUSE_UP: {
+            if (carry.level == 0 || !carry.byMouse) {
+                continue;
+            }
+            if (carry.carried) {
+                // Dropped beside every thumbnail: nothing moves.
+                putDown(levelAt(layout, g_noLevels, frame.page, got.x, got.y));
+                continue;
+            }
+            carry = Carry();
+            button = BUTTON_B; // a click opens the level, as B does
+            break;
+        }
+        case SCREEN_WHEEL:
+            chosen = overviewCursorAfter(layout, g_noLevels, chosen,
+                                         got.button < 0 ? BUTTON_L : BUTTON_R);
+            continue;
+        case SCREEN_RELEASE:
+            if (button != BUTTON_B || carry.level == 0 || carry.byMouse) {
+                continue;
+            }
+            if (carry.carried) {
+                putDown(chosen);
+                continue;
+            }
+            carry = Carry();
+            break; // B pressed and let go where it was: opens the level
+        default:   // SCREEN_PRESS
+            break;
         }
         switch (button) {
-        case WINDOW_CLOSED:
-            return WINDOW_CLOSED;
-        case BUTTON_NONE: // waiting failed: back to the editor, as SELECT would
+        case BUTTON_NONE:
         case BUTTON_SELECT:
         case BUTTON_START:
         case KEY_OVERVIEW:
         case KEY_ESCAPE:
+            if (carry.level != 0 && button == KEY_ESCAPE) {
+                // Escape puts a carried level back: it stays where it was, chosen.
+                chosen = carry.level;
+                carry = Carry();
+                break;
+            }
             return 0;
         case BUTTON_B:
+            if (got.kind == SCREEN_PRESS) {
+                // Taken up; let go at once, it opens the level.
+                if (chosen != 0 && carry.level == 0) {
+                    carry.level = chosen;
+                }
+                break;
+            }
             if (chosen != 0 && chosen != g_currentLevel) {
                 goToLevel(chosen);
             }
@@ -249,23 +720,39 @@ int runOverview() {
             break;
         case BUTTON_VOLUME_UP:
         case BUTTON_VOLUME_DOWN: {
+            if (carry.level != 0) {
+                break;
+            }
             int moved = moveLevel(chosen, button == BUTTON_VOLUME_UP ? DIR_RIGHT : DIR_LEFT);
-            thumbnails.swap(chosen, moved);
+            if (moved != chosen) {
+                thumbnails.swap(chosen, moved);
+                view.forget(true);
+            }
             chosen = moved;
             break;
         }
         case KEY_RENAME:
         case BUTTON_Y: {
+            if (carry.level != 0) {
+                break;
+            }
             // The handheld has no keyboard: its Y opens the on-screen one.
             const bool keyboard = button == BUTTON_Y && (lastPressFromButtons() || !g_windowSystem);
+            view.forget(true);
             if (chosen != 0 && askToRenameLevel(chosen, keyboard) == WINDOW_CLOSED) {
                 return WINDOW_CLOSED;
             }
             break;
         }
-        default:
-            chosen = overviewCursorAfter(layout, g_noLevels, chosen, button);
+        default: {
+            const int next = overviewCursorAfter(layout, g_noLevels, chosen, button);
+            // Held B carries the level along.
+            if (carry.level != 0 && !carry.byMouse && next != chosen) {
+                carry.carried = true;
+            }
+            chosen = next;
             break;
+        }
         }
     }
 }

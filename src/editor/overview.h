@@ -35,12 +35,18 @@ int levelAt(const OverviewLayout& layout, int count, int page, int x, int y);
 int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int button);
 
 // Shows the overview with the cursor on the open level and waits: the
-// joystick moves the cursor, L and R turn pages, B or a click opens the
-// chosen level (after the save question when the open level has unsaved
-// edits), the volume buttons move the chosen level in the list, F2 renames
-// it; SELECT, START, Tab and Escape go back to the editor screen. Returns
-// WINDOW_CLOSED when the window system asked to close the window (the caller
-// saves and quits), otherwise 0.
+// joystick moves the cursor, L, R and the wheel turn pages, B let go or a
+// click opens the chosen level (after the save question when the open level
+// has unsaved edits), B held carries the chosen level with the joystick and
+// L/R and puts it down where it is let go, a thumbnail dragged with the
+// mouse onto another place moves there (each move writes the list once), the
+// volume buttons move the chosen level one place, F2 renames it; SELECT,
+// START, Tab and Escape go back to the editor screen (Escape first puts a
+// carried level back). A ring move draws and presents only the rings and the
+// top line; in a scaled window the text is drawn at the window's resolution,
+// with each level's name under its number, and the pages seen in this
+// showing are kept as pictures. Returns WINDOW_CLOSED when the window system
+// asked to close the window (the caller saves and quits), otherwise 0.
 int showOverview();
 
 #endif

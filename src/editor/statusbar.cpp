@@ -274,21 +274,7 @@ void drawSwatch(Slot& slot, const std::string& content, bool) {
 // `line` cut at a character, with "..." after it, where it is wider than
 // `room` screen pixels; a UTF-8 letter is never split.
 std::string fitted(const std::string& line, int room) {
-    if (windowTextWidth(line.c_str()) <= room) {
-        return line;
-    }
-    std::string cut = line;
-    while (!cut.empty()) {
-        // Back over a letter's continuation bytes to its first byte, and drop that too.
-        while (cut.size() > 1 && (static_cast<unsigned char>(cut[cut.size() - 1]) & 0xC0) == 0x80) {
-            cut.erase(cut.size() - 1);
-        }
-        cut.erase(cut.size() - 1);
-        if (windowTextWidth((cut + "...").c_str()) <= room) {
-            break;
-        }
-    }
-    return cut + "...";
+    return cutToWidth(windowFont(), line, room * g_scale);
 }
 
 // Places `text` (rendered on the bar's grey) with its left edge at window

@@ -320,9 +320,11 @@ TEST_F(KeyTableTest, TheOverviewFollowsTheTable) {
             EXPECT_EQ(left, 3);
             EXPECT_EQ(g_currentLevel, 2);
             EXPECT_EQ(list, g_levelList[1] + g_levelList[2] + g_levelList[3]);
-        } else if (std::string(does) == "back to the editor" ||
-                   std::string(does) == "open the chosen level") {
+        } else if (std::string(does).find("back to the editor") != std::string::npos) {
             EXPECT_EQ(left, 5);
+        } else if (std::string(does).rfind("open the chosen level", 0) == 0) {
+            // B opens at its release: held, it carries the level instead.
+            EXPECT_EQ(left, 4);
         }
     }
 }

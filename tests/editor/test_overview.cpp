@@ -7,11 +7,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "draw.h"
 #include "help.h"
+#include "history.h"
 #include "input.h"
 #include "levels.h"
 #include "overview.h"
@@ -916,4 +921,558 @@ TEST_F(OverviewTest, ClosingTheWindowInTheNameFieldSavesAndQuits) {
     EXPECT_EQ(listNames(), "a");
     EXPECT_EQ(readFile("data/levels/level-list"), "a\n");
     EXPECT_EQ(readFile("data/levels/a")[3 * 41 + 3], 'd');
+}
+
+// --- Carrying and dragging a level to another place ---
+
+namespace {
+
+// Counts the times the list file is written (each save renames a new file
+// over it) while it lives.
+class ListWrites {
+  public:
+    ListWrites() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, "data/levels", IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
+    ~ListWrites() {
+        close(fd_);
+    }
+    ListWrites(const ListWrites&) = delete;
+    ListWrites& operator=(const ListWrites&) = delete;
+    int count() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + got;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && std::string(e->name) == "level-list") {
+                    ++count_;
+                }
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return count_;
+    }
+
+  private:
+    int fd_;
+    int count_ = 0;
+};
+
+// The middle of level number's thumbnail, in window pixels.
+void thumbnailMiddle(int number, int& x, int& y) {
+    const OverviewLayout layout = overviewLayout(g_noLevels);
+    thumbnailPlace(layout, number, x, y);
+    x = (x + layout.width / 2) * g_scale;
+    y = (y + layout.height / 2) * g_scale;
+}
+
+// What a step of a carry or a drag does: a button pressed or released, the
+// left mouse button pressed or released on a level's thumbnail (0: on the
+// top line, beside every thumbnail), the pointer moved there, the wheel.
+enum StepKind { PRESS, DOWN, UP, ESCAPE, MOUSE_DOWN, MOUSE_MOVE, MOUSE_UP, WHEEL_DOWN, WHEEL_UP };
+struct Step {
+    StepKind kind;
+    int what; // a button, or a level's number
+};
+
+void pushStep(const Step& s, const std::function<void(int, bool)>& pushButton,
+              const std::function<void(SDLKey, bool)>& pushKey) {
+    int x = 40;
+    int y = 4;
+    if ((s.kind == MOUSE_DOWN || s.kind == MOUSE_MOVE || s.kind == MOUSE_UP) && s.what != 0) {
+        thumbnailMiddle(s.what, x, y);
+    }
+    switch (s.kind) {
+    case PRESS:
+        pushButton(s.what, true);
+        pushButton(s.what, false);
+        break;
+    case DOWN:
+    case UP:
+        pushButton(s.what, s.kind == DOWN);
+        break;
+    case ESCAPE:
+        pushKey(SDLK_ESCAPE, true);
+        pushKey(SDLK_ESCAPE, false);
+        break;
+    case MOUSE_DOWN:
+    case MOUSE_UP:
+        pushMouseButton(SDL_BUTTON_LEFT, s.kind == MOUSE_DOWN, x, y);
+        break;
+    case MOUSE_MOVE:
+        pushMotion(x, y, SDL_BUTTON(SDL_BUTTON_LEFT));
+        break;
+    case WHEEL_DOWN:
+    case WHEEL_UP: {
+        const Uint8 wheel = s.kind == WHEEL_DOWN ? SDL_BUTTON_WHEELDOWN : SDL_BUTTON_WHEELUP;
+        pushMouseButton(wheel, true, 40, 40);
+        pushMouseButton(wheel, false, 40, 40);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+// B held on the chosen level picks it up, the joystick and L/R carry it,
+// letting B go puts it down there: the levels between move one place, the
+// list is written once, the open level's grid and undo history stay as
+// they were. The mouse drags a thumbnail onto another place the same way;
+// the wheel turns pages, also while dragging. Levels l1..l30, l2 open with
+// one edit to undo.
+TEST_F(OverviewTest, CarryingOrDraggingALevelMovesItThereWithOneWriteOfTheList) {
+    struct Case {
+        const char* name;
+        int scale;
+        std::vector<Step> steps; // after the overview opened on l2
+        std::vector<int> order;  // the first six places after, by pack number
+        int writes;
+        int current; // l2's place after
+        int opens;   // the level opened (after the save question, discarding), 0: none
+    };
+    const std::vector<int> untouched = {1, 2, 3, 4, 5, 6};
+    const Case cases[] = {
+        {"B carries the open level two places on",
+         1,
+         {{DOWN, BUTTON_B}, {PRESS, BUTTON_RIGHT}, {PRESS, BUTTON_RIGHT}, {UP, BUTTON_B}},
+         {1, 3, 4, 2, 5, 6},
+         1,
+         4,
+         0},
+        {"B carries another level a row down and back one",
+         1,
+         {{PRESS, BUTTON_RIGHT},
+          {DOWN, BUTTON_B},
+          {PRESS, BUTTON_DOWN},
+          {PRESS, BUTTON_LEFT},
+          {UP, BUTTON_B}},
+         {1, 2, 4, 5, 6, 7},
+         1,
+         2,
+         0},
+        {"B carries level 5 to the front",
+         1,
+         {{PRESS, BUTTON_RIGHT},
+          {PRESS, BUTTON_RIGHT},
+          {PRESS, BUTTON_RIGHT},
+          {DOWN, BUTTON_B},
+          {PRESS, BUTTON_LEFT},
+          {PRESS, BUTTON_LEFT},
+          {PRESS, BUTTON_LEFT},
+          {PRESS, BUTTON_LEFT},
+          {UP, BUTTON_B}},
+         {5, 1, 2, 3, 4, 6},
+         1,
+         3,
+         0},
+        {"R carries it to the next page",
+         1,
+         {{DOWN, BUTTON_B}, {PRESS, BUTTON_R}, {UP, BUTTON_B}},
+         {1, 3, 4, 5, 6, 7},
+         1,
+         26,
+         0},
+        {"carried away and back: nothing moves, nothing written",
+         1,
+         {{DOWN, BUTTON_B}, {PRESS, BUTTON_RIGHT}, {PRESS, BUTTON_LEFT}, {UP, BUTTON_B}},
+         untouched,
+         0,
+         2,
+         0},
+        {"Escape puts it back",
+         1,
+         {{DOWN, BUTTON_B}, {PRESS, BUTTON_RIGHT}, {ESCAPE, 0}, {UP, BUTTON_B}},
+         untouched,
+         0,
+         2,
+         0},
+        {"SELECT while carrying leaves, moving nothing",
+         1,
+         {{DOWN, BUTTON_B}, {PRESS, BUTTON_RIGHT}, {PRESS, BUTTON_SELECT}},
+         untouched,
+         0,
+         2,
+         0},
+        {"B pressed and let go opens the chosen level",
+         1,
+         {{PRESS, BUTTON_RIGHT}, {DOWN, BUTTON_B}, {UP, BUTTON_B}},
+         untouched,
+         0,
+         2,
+         3},
+        {"a thumbnail dragged onto another",
+         2,
+         {{MOUSE_DOWN, 5}, {MOUSE_MOVE, 4}, {MOUSE_MOVE, 1}, {MOUSE_UP, 1}},
+         {5, 1, 2, 3, 4, 6},
+         1,
+         3,
+         0},
+        {"the open level dragged forwards",
+         3,
+         {{MOUSE_DOWN, 2}, {MOUSE_MOVE, 6}, {MOUSE_UP, 6}},
+         {1, 3, 4, 5, 6, 2},
+         1,
+         6,
+         0},
+        {"dropped beside every thumbnail: nothing moves",
+         2,
+         {{MOUSE_DOWN, 5}, {MOUSE_MOVE, 1}, {MOUSE_MOVE, 0}, {MOUSE_UP, 0}},
+         untouched,
+         0,
+         2,
+         0},
+        {"the wheel turns the page while dragging",
+         2,
+         {{MOUSE_DOWN, 3}, {MOUSE_MOVE, 4}, {WHEEL_DOWN, 0}, {MOUSE_MOVE, 27}, {MOUSE_UP, 27}},
+         {1, 2, 4, 5, 6, 7},
+         1,
+         2,
+         0},
+        {"a click without a drag opens the level",
+         2,
+         {{MOUSE_DOWN, 4}, {MOUSE_UP, 4}},
+         untouched,
+         0,
+         2,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_statusBar = c.scale > 1;
+        ASSERT_EQ(openScreenAtDepth(c.scale, 32), 0);
+        makePack(30, 2);
+        writeFile("data/levels/level-list", "");
+        saveLevelList();
+        // One edit of the open level, to undo afterwards.
+        clearHistory(g_history);
+        openStep(g_history);
+        recordChange(g_history, cellIndex(30, 20), 'e', 'b');
+        g_grid[cellIndex(30, 20)] = 'b';
+        closeStep(g_history);
+        g_changes = 1;
+        const unsigned long position = historyPosition(g_history);
+        const std::string l27 = g_levelList[27];
+
+        ListWrites writes;
+        for (const Step& s : c.steps) {
+            pushStep(
+                s, [this](int button, bool down) { pushButton(button, down); },
+                [this](SDLKey key, bool down) { pushKey(key, down); });
+        }
+        pushPress(BUTTON_SELECT);
+        {
+            StderrCapture quiet;
+            EXPECT_EQ(showOverview(), 0);
+        }
+
+        for (size_t place = 0; place < c.order.size(); ++place) {
+            EXPECT_EQ(g_levelList[place + 1], "l" + std::to_string(c.order[place])) << place + 1;
+        }
+        if (std::string(c.name).find("wheel") != std::string::npos) {
+            EXPECT_EQ(g_levelList[27], "l3") << "dropped on the next page's place 27";
+            EXPECT_EQ(g_levelList[26], l27);
+        }
+        EXPECT_EQ(writes.count(), c.writes);
+        std::string listFile;
+        for (int k = 1; k <= 30; ++k) {
+            listFile += g_levelList[k] + "\n";
+        }
+        EXPECT_EQ(readFile("data/levels/level-list"), listFile);
+        if (c.opens != 0) {
+            EXPECT_TRUE(openIs(c.opens));
+        } else {
+            EXPECT_EQ(g_currentLevel, c.current);
+            EXPECT_EQ(g_levelList[g_currentLevel], "l2");
+            // The grid and its history are the open level's, as before.
+            EXPECT_EQ(g_changes, 1);
+            EXPECT_EQ(historyPosition(g_history), position);
+            EXPECT_TRUE(undoStep(g_history, g_grid));
+            EXPECT_EQ(g_grid[cellIndex(30, 20)], 'e');
+        }
+        discardEvents();
+        closeScreen();
+        g_statusBar = 0;
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// --- What a step shows and presents ---
+
+namespace {
+
+struct Shown {
+    int pending; // events still queued when the overview waited
+    std::vector<Uint8> pixels;
+    std::vector<SDL_Rect> rects;
+};
+
+// The ring's rectangle around level number's thumbnail, in window pixels.
+SDL_Rect ringBounds(int number) {
+    const OverviewLayout layout = overviewLayout(g_noLevels);
+    int x = 0;
+    int y = 0;
+    thumbnailPlace(layout, number, x, y);
+    const int s = g_scale;
+    SDL_Rect r = {static_cast<Sint16>((x - 4) * s), static_cast<Sint16>((y - 4) * s),
+                  static_cast<Uint16>((layout.width + 8) * s),
+                  static_cast<Uint16>((layout.height + 2 + 12 + 8) * s)};
+    return r;
+}
+
+bool inside(const SDL_Rect& r, const SDL_Rect& in) {
+    return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
+}
+
+} // namespace
+
+// A move of the cursor's ring draws and presents only the two rings, the top
+// line (and the bar's level, or the handheld desktop's name line), and the
+// display then equals a whole drawing of that state; turning back to a page
+// seen in this visit shows it as it was first drawn. In a --scale 3 window
+// at 32 and 16 bits, and in a window of the handheld's size.
+TEST_F(OverviewTest, ARingMovePresentsOnlyItsRectanglesAndShowsWhatAWholeDrawingShows) {
+    struct Config {
+        int scale, depth;
+        bool bar;
+    };
+    for (const Config& config : {Config{3, 32, true}, Config{3, 16, true}, Config{1, 32, false}}) {
+        SCOPED_TRACE("scale " + std::to_string(config.scale) + ", " + std::to_string(config.depth) +
+                     " bits");
+        g_statusBar = config.bar;
+        g_windowSystem = 1;
+        ASSERT_EQ(openScreenAtDepth(config.scale, config.depth), 0);
+        // The open level on the last page: the pages compared hold none.
+        makePack(80, 80);
+        // Each move: its buttons, the chosen level after it, and whether a
+        // level is being carried then (from the place chosen before).
+        struct Move {
+            std::vector<Step> steps;
+            int chosen;
+            bool carrying;
+        };
+        const std::vector<Move> moves = {
+            {{{PRESS, BUTTON_L}}, 56, false},
+            {{{PRESS, BUTTON_L}}, 32, false},
+            {{{PRESS, BUTTON_RIGHT}}, 33, false},
+            {{{PRESS, BUTTON_RIGHT}}, 34, false},
+            {{{PRESS, BUTTON_DOWN}}, 40, false},
+            {{{PRESS, BUTTON_LEFT}}, 39, false},
+            {{{PRESS, BUTTON_UP}}, 33, false},
+            {{{PRESS, BUTTON_DOWN}}, 39, false},
+            {{{PRESS, BUTTON_DOWN}}, 45, false},
+            {{{DOWN, BUTTON_B}, {PRESS, BUTTON_LEFT}}, 44, true}, // 45 carried to 44
+            {{{ESCAPE, 0}, {UP, BUTTON_B}}, 45, false},           // put back
+            {{{PRESS, BUTTON_L}}, 21, false},
+            {{{PRESS, BUTTON_R}}, 45, false},
+        };
+        std::vector<int> through; // events queued up to the end of each move
+        for (const Move& m : moves) {
+            for (const Step& s : m.steps) {
+                pushStep(
+                    s, [this](int button, bool down) { pushButton(button, down); },
+                    [this](SDLKey key, bool down) { pushKey(key, down); });
+            }
+            through.push_back(pendingEvents());
+        }
+        const int total = pendingEvents();
+        pushPress(BUTTON_SELECT);
+        std::vector<Shown> shown;
+        setWaitHook([&shown] {
+            shown.push_back({pendingEvents(), displayedPixels(), lastPresentedRects()});
+        });
+        EXPECT_EQ(showOverview(), 0);
+        setWaitHook(nullptr);
+        discardEvents();
+        // The wait after move i: its events taken, the rest and SELECT queued.
+        auto after = [&](size_t i) -> const Shown& {
+            for (const Shown& s : shown) {
+                if (s.pending == total - through[i] + 2) {
+                    return s;
+                }
+            }
+            ADD_FAILURE() << "no wait after move " << i;
+            return shown.front();
+        };
+
+        int previous = 80;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            SCOPED_TRACE("move " + std::to_string(i));
+            const Move& m = moves[i];
+            const bool samePage = (m.chosen - 1) / 24 == (previous - 1) / 24;
+            if (samePage) {
+                // Only the rings, the top line, the bar's rows or the name line.
+                const SDL_Rect rings[] = {ringBounds(previous), ringBounds(m.chosen),
+                                          ringBounds(i > 0 ? moves[i - 1].chosen : 80)};
+                const int n = g_scale;
+                const SDL_Rect top = {0, 0, static_cast<Uint16>(320 * n),
+                                      static_cast<Uint16>(16 * n)};
+                const SDL_Rect bottom = {0, static_cast<Sint16>((config.bar ? 240 : 226) * n),
+                                         static_cast<Uint16>(320 * n), static_cast<Uint16>(64 * n)};
+                long area = 0;
+                for (const SDL_Rect& r : after(i).rects) {
+                    EXPECT_TRUE(inside(r, rings[0]) || inside(r, rings[1]) || inside(r, rings[2]) ||
+                                inside(r, top) || inside(r, bottom))
+                        << r.x << "," << r.y << " " << r.w << "x" << r.h;
+                    area += static_cast<long>(r.w) * r.h;
+                }
+                EXPECT_GT(area, 0);
+                EXPECT_LT(area, 320L * 240 * n * n / 6);
+            }
+            if (!m.carrying) {
+                previous = m.chosen;
+            }
+        }
+        // Put back: as it was before the carry.
+        EXPECT_TRUE(after(10).pixels == after(8).pixels);
+        // Back on page 1 after page 0: as when it was left.
+        EXPECT_TRUE(after(12).pixels == after(10).pixels);
+
+        // Each state drawn whole, in a fresh visit: the level a page before
+        // (or two after) it open, R (or L twice) turns to its page.
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const int chosen = moves[i].chosen;
+            if (moves[i].carrying) {
+                continue;
+            }
+            SCOPED_TRACE("whole drawing of move " + std::to_string(i));
+            if (chosen > 24) {
+                openLevel(chosen - 24);
+                pushPress(BUTTON_R);
+            } else {
+                openLevel(chosen + 48); // page 0 not yet seen: L twice
+                pushPress(BUTTON_L);
+                pushPress(BUTTON_L);
+            }
+            pushPress(BUTTON_SELECT);
+            std::vector<Uint8> whole;
+            setWaitHook([&whole] {
+                if (whole.empty() && pendingEvents() == 3) {
+                    whole = displayedPixels();
+                }
+            });
+            EXPECT_EQ(showOverview(), 0);
+            setWaitHook(nullptr);
+            discardEvents();
+            EXPECT_TRUE(after(i).pixels == whole);
+        }
+        closeScreen();
+        g_statusBar = 0;
+    }
+}
+
+namespace {
+
+// Whether the display shows `text` rendered smooth white on black by `font`
+// with its top-left corner in row y at some x from x0 to x1 (window pixels).
+bool displayShowsText(TTF_Font* font, const std::string& text, int x0, int x1, int y) {
+    const SDL_Color white = {255, 255, 255, 0};
+    const SDL_Color black = {0, 0, 0, 0};
+    SDL_Surface* glyphs = TTF_RenderUTF8_Shaded(font, text.c_str(), white, black);
+    if (glyphs == NULL) {
+        return false;
+    }
+    SDL_Surface* window = SDL_GetVideoSurface();
+    const std::vector<Uint8> shown = displayedPixels();
+    const int bytes = window->format->BytesPerPixel;
+    auto shownAt = [&](int x, int yy) {
+        Uint32 value = 0;
+        memcpy(&value, &shown[static_cast<size_t>(yy) * window->pitch + x * bytes], bytes);
+        Uint8 r, g, b;
+        SDL_GetRGB(value, window->format, &r, &g, &b);
+        return Rgb{r, g, b};
+    };
+    bool found = false;
+    SDL_LockSurface(glyphs);
+    for (int x = x0; x <= x1 && !found; ++x) {
+        bool same = x + glyphs->w <= window->w;
+        for (int gy = 0; gy < glyphs->h && same; ++gy) {
+            const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
+            for (int gx = 0; gx < glyphs->w && same; ++gx) {
+                const SDL_Color& c = glyphs->format->palette->colors[row[gx]];
+                same = shownAt(x + gx, y + gy) == Rgb{c.r, c.g, c.b};
+            }
+        }
+        found = same;
+    }
+    SDL_UnlockSurface(glyphs);
+    SDL_FreeSurface(glyphs);
+    return found;
+}
+
+} // namespace
+
+// In a --scale window each thumbnail has its number and, under it, its
+// name, cut at a character with "..." where it is wider than the place
+// (a UTF-8 letter is never split); the top line is drawn at the window's
+// resolution too. The wheel turns the pages.
+TEST_F(OverviewTest, AScaledWindowNamesEachThumbnailAndTheWheelTurnsPages) {
+    g_statusBar = 1;
+    g_windowSystem = 1;
+    ASSERT_EQ(openScreenAtDepth(3, 32), 0);
+    makePack(30, 1);
+    const std::string longName = "A long name for a level \xc3\xbcnder the thumbnail";
+    const std::string shortName = "Gate";
+    for (int number : {3, 27}) {
+        writeFile("data/levels/" + std::string(number == 3 ? longName : shortName),
+                  levelOf(number));
+        g_levelList[number] = number == 3 ? longName : shortName;
+    }
+    // Page 1, then the wheel: down to page 2, up to page 1; the waits see each.
+    pushMouseButton(SDL_BUTTON_WHEELDOWN, true, 100, 100);
+    pushMouseButton(SDL_BUTTON_WHEELDOWN, false, 100, 100);
+    pushMouseButton(SDL_BUTTON_WHEELUP, true, 100, 100);
+    pushMouseButton(SDL_BUTTON_WHEELUP, false, 100, 100);
+    pushPress(BUTTON_B);
+    const int s = 3;
+    TTF_Font* labels = fontAtPoints(5 * s);
+    TTF_Font* header = fontAtPoints(10 * s);
+    ASSERT_NE(labels, nullptr);
+    ASSERT_NE(header, nullptr);
+    const OverviewLayout layout = overviewLayout(30);
+    // The name line's band under a thumbnail, and the room a name has there.
+    auto nameShown = [&](int number, const std::string& name) {
+        int x = 0;
+        int y = 0;
+        thumbnailPlace(layout, number, x, y);
+        const int top = (y + layout.height + 2 + 6) * s;
+        return displayShowsText(labels, name, (x - 4) * s, (x + layout.width + 4) * s, top);
+    };
+    int waits = 0;
+    setWaitHook([&] {
+        ++waits;
+        SCOPED_TRACE("wait " + std::to_string(waits));
+        if (waits == 1 || waits == 5) { // page 1, first and turned back to
+            // A name may take the thumbnail's width and most of the gaps beside it.
+            const std::string cut = cutToWidth(labels, longName, (layout.width + 6) * s);
+            EXPECT_NE(cut, longName);
+            EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+            EXPECT_TRUE(nameShown(3, cut)) << cut;
+            EXPECT_FALSE(nameShown(3, longName));
+            EXPECT_TRUE(nameShown(2, "l2"));
+            EXPECT_TRUE(displayShowsText(header, "Page 1 of 2", 600, 950, 2 * s));
+        }
+        if (waits == 3) { // page 2 after the wheel down
+            EXPECT_TRUE(nameShown(27, shortName));
+            EXPECT_TRUE(displayShowsText(header, "Page 2 of 2", 600, 950, 2 * s));
+        }
+    });
+    EXPECT_EQ(showOverview(), 0);
+    setWaitHook(nullptr);
+    EXPECT_GE(waits, 5);
+    EXPECT_TRUE(openIs(1)) << "the wheel came back to the first page's level 1";
+    // Where a name is cut, it is cut at a letter: "ü" is whole or gone.
+    for (int room = 10; room < 400; room += 7) {
+        const std::string cut = cutToWidth(labels, longName, room);
+        EXPECT_TRUE(isUtf8(cut)) << room;
+        if (cut != longName) {
+            int w = 0;
+            int h = 0;
+            TTF_SizeUTF8(labels, cut.c_str(), &w, &h);
+            EXPECT_TRUE(w <= room || cut == "...") << room << " " << cut;
+        }
+    }
+    closeScreen();
+    g_statusBar = 0;
 }

@@ -24,40 +24,53 @@ bool importableSize(int width, int height) {
 
 } // namespace
 
-int readPng(const std::string& path, bool (*acceptSize)(int width, int height), RgbImage& image,
-            std::string& reason) {
+namespace {
+
+// Opens a PNG file for reading, its signature checked and the file back at
+// its start; NULL with the reason when it is none.
+FILE* openPngFile(const std::string& path, std::string& reason) {
     // Never block on a FIFO, and never read a directory or a device.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = strerror(errno);
-        return -1;
+        return NULL;
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         reason = "not a regular file";
         close(fd);
-        return -1;
+        return NULL;
     }
     FILE* file = fdopen(fd, "rb");
     if (file == NULL) {
         reason = strerror(errno);
         close(fd);
-        return -1;
+        return NULL;
     }
     unsigned char signature[8];
     size_t got = fread(signature, 1, sizeof signature, file);
     if (ferror(file)) {
         reason = strerror(errno);
         fclose(file);
-        return -1;
+        return NULL;
     }
     if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
         reason = "not a PNG file";
         fclose(file);
-        return -1;
+        return NULL;
     }
     rewind(file);
+    return file;
+}
 
+} // namespace
+
+int readPng(const std::string& path, bool (*acceptSize)(int width, int height), RgbImage& image,
+            std::string& reason) {
+    FILE* file = openPngFile(path, reason);
+    if (file == NULL) {
+        return -1;
+    }
     png_image png;
     memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

@@ -31,7 +31,6 @@ class DesignTest : public TwoLevelsTest {
     using EditorTest::pushButton;
     using EditorTest::pushKey;
     using EditorTest::pushPress;
-
     using EditorTest::runFrames;
     using EditorTest::tap;
     void click(Uint8 button, int x, int y) {

@@ -23,7 +23,6 @@ class RegionTest : public TwoLevelsTest {
   public:
     using EditorTest::pushKey;
     using EditorTest::pushPress;
-
     using EditorTest::runFrames;
     using EditorTest::tap;
     // Window pixel of the middle of cell (x, y) at scale 1.

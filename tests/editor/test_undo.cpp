@@ -32,7 +32,6 @@ class UndoTest : public EditorTest {
     using EditorTest::pushButton;
     using EditorTest::pushKey;
     using EditorTest::pushPress;
-
     using EditorTest::runFrames;
     using EditorTest::tap;
     void undo() {

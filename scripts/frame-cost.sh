@@ -139,23 +139,8 @@ for kind in cell window; do
     printf '  %-28s %12d %12d\n' "$label" "${figures[@]}"
 done
 
-# The whole editor per key press. Level i of the pack: the seven codes in
-# diagonal bands, every fifth cell (by x*y+i) empty.
-mkdir -p "$tmp/pack/data/levels"
-awk -v dir="$tmp/pack/data/levels" 'BEGIN {
-    for (i = 0; i < 254; i++) {
-        name = sprintf("level%03d", i)
-        print name > (dir "/level-list")
-        file = dir "/" name
-        for (y = 0; y < 30; y++) {
-            row = ""
-            for (x = 0; x < 40; x++)
-                row = row (((x * y + i) % 5) ? substr("ewfdbsi", (x * 3 + y * 5 + i) % 7 + 1, 1) : "e")
-            print row > file
-        }
-        close(file)
-    }
-}'
+# The whole editor per key press, in the measuring pack of 254 levels.
+sh "$root/scripts/bench-pack.sh" "$tmp/pack"
 
 # Runs the editor with the key driver; the final count is in OUT, the
 # start-up's in OUT.1.

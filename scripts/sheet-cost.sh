@@ -14,22 +14,7 @@ command -v valgrind >/dev/null || { echo "sheet-cost: valgrind is missing (sh sc
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tumbrix-sheet-cost.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/data/levels"
-# Level i: the seven codes in diagonal bands, every fifth cell (by x*y+i) empty.
-awk -v dir="$tmp/data/levels" 'BEGIN {
-    for (i = 0; i < 254; i++) {
-        name = sprintf("level%03d", i)
-        print name > (dir "/level-list")
-        file = dir "/" name
-        for (y = 0; y < 30; y++) {
-            row = ""
-            for (x = 0; x < 40; x++)
-                row = row (((x * y + i) % 5) ? substr("ewfdbsi", (x * 3 + y * 5 + i) % 7 + 1, 1) : "e")
-            print row > file
-        }
-        close(file)
-    }
-}'
+sh "$root/scripts/bench-pack.sh" "$tmp"
 cd "$tmp"
 valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" \
     "$program" sheet -o "$tmp/sheet.png" 2>"$tmp/callgrind.log"

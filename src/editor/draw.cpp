@@ -1472,18 +1472,47 @@ void enlargeScreenNow() {
 
 namespace {
 
+// Rows of the few colours filled lately (a ring move fills with black, the
+// ring's colour and the bar's grey), each made once: a pixel value is the
+// same colour's in any format of the same depth, so they need no format.
+struct ColourRow {
+    Uint32 pixel;
+    std::vector<Uint32> row;
+};
+const size_t MOST_COLOUR_ROWS = 4;
+std::vector<ColourRow>& colourRows = *new std::vector<ColourRow>;
+
+const std::vector<Uint32>& colourRow(Uint32 pixel, size_t width) {
+    size_t at = 0;
+    while (at < colourRows.size() && colourRows[at].pixel != pixel) {
+        ++at;
+    }
+    if (at == colourRows.size()) {
+        if (at == MOST_COLOUR_ROWS) {
+            --at; // the least recently used, last, is made anew
+        } else {
+            colourRows.push_back(ColourRow());
+        }
+        colourRows[at].pixel = pixel;
+        colourRows[at].row.clear();
+    }
+    // The most recently used goes first.
+    std::rotate(colourRows.begin(), colourRows.begin() + static_cast<std::ptrdiff_t>(at),
+                colourRows.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    std::vector<Uint32>& row = colourRows[0].row;
+    if (row.size() < width) {
+        row.assign(width, pixel);
+    }
+    return row;
+}
+
 // 32-bit pixels: each row copied from a row of the colour made once (SDL's
 // own fill stores one pixel at a time).
 void fillPixels32(SDL_Surface* window, const SDL_Rect& r, Uint32 pixel) {
-    static std::vector<Uint32> colourRow;
     const size_t width = r.w;
-    if (colourRow.size() < width || colourRow[0] != pixel) {
-        colourRow.assign(width > colourRow.size() ? width : colourRow.size(), pixel);
-    }
     const size_t bytes = width * sizeof(Uint32);
     const size_t pitch = window->pitch;
     Uint8* row = static_cast<Uint8*>(window->pixels) + r.y * pitch + r.x * sizeof(Uint32);
-    const Uint8* from = reinterpret_cast<const Uint8*>(&colourRow[0]);
     if (width <= 8) { // a ring's side: a few pixels a row, a call would cost more
         // Two pixels a store (memcpy: the place need not be 8-byte aligned).
         const Uint64 pair = (static_cast<Uint64>(pixel) << 32) | pixel;
@@ -1498,6 +1527,7 @@ void fillPixels32(SDL_Surface* window, const SDL_Rect& r, Uint32 pixel) {
         }
         return;
     }
+    const Uint8* from = reinterpret_cast<const Uint8*>(&colourRow(pixel, width)[0]);
     for (int y = r.h; y > 0; --y, row += pitch) {
         memcpy(row, from, bytes);
     }
@@ -1505,32 +1535,48 @@ void fillPixels32(SDL_Surface* window, const SDL_Rect& r, Uint32 pixel) {
 
 } // namespace
 
-void fillWindowRect(int x, int y, int w, int h, const UiColour& colour) {
-    SDL_Surface* window = SDL_GetVideoSurface();
-    if (window == NULL) {
+void fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h, const UiColour& colour) {
+    if (surface == NULL) {
         return;
     }
-    // Clipped to the window.
+    // Clipped to the surface.
     const int left = x < 0 ? 0 : x;
     const int top = y < 0 ? 0 : y;
-    const int right = x + w > window->w ? window->w : x + w;
-    const int bottom = y + h > window->h ? window->h : y + h;
+    const int right = x + w > surface->w ? surface->w : x + w;
+    const int bottom = y + h > surface->h ? surface->h : y + h;
     if (right <= left || bottom <= top) {
         return;
     }
     SDL_Rect rect = {static_cast<Sint16>(left), static_cast<Sint16>(top),
                      static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
-    const Uint32 pixel = SDL_MapRGB(window->format, colour.r, colour.g, colour.b);
-    if (window->format->BytesPerPixel == 4 &&
-        (!SDL_MUSTLOCK(window) || SDL_LockSurface(window) == 0)) {
-        fillPixels32(window, rect, pixel);
-        if (SDL_MUSTLOCK(window)) {
-            SDL_UnlockSurface(window);
+    const Uint32 pixel = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+    if (surface->format->BytesPerPixel == 4 &&
+        (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+        fillPixels32(surface, rect, pixel);
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
         }
     } else {
-        SDL_FillRect(window, &rect, pixel);
+        SDL_FillRect(surface, &rect, pixel);
     }
-    presentWindowRect(rect);
+}
+
+void fillWindowRect(int x, int y, int w, int h, const UiColour& colour) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL) {
+        return;
+    }
+    fillWindowPixels(window, x, y, w, h, colour);
+    const int left = x < 0 ? 0 : x;
+    const int top = y < 0 ? 0 : y;
+    const int right = x + w > window->w ? window->w : x + w;
+    const int bottom = y + h > window->h ? window->h : y + h;
+    if (right > left && bottom > top) {
+        const SDL_Rect rect = {static_cast<Sint16>(left), static_cast<Sint16>(top),
+                               static_cast<Uint16>(right - left),
+                               static_cast<Uint16>(bottom - top)};
+        presentWindowRect(rect);
+    }
 }
 
 int drawTextAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text, int room) {
@@ -1697,5 +1743,6 @@ void resetDrawing() {
     textScreenUses = 0;
     lineColours.count = 0;
     lineColours.format = NULL;
+    colourRows.clear();
     title.set = false;
 }

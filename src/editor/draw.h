@@ -188,6 +188,11 @@ void enlargeScreenNow();
 // next presentScreen show it.
 void fillWindowRect(int x, int y, int w, int h, const UiColour& colour);
 
+// The same for a rectangle of any surface (the window's own rows drawn by
+// their owner, the status bar), clipped to it, without presenting: whole
+// rows of 32-bit pixels copied (SDL's fill stores one pixel at a time).
+void fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h, const UiColour& colour);
+
 // Draws `text` in white, smoothed on black, with its top-left corner at
 // window pixel (x, y), cut to `room` pixels like cutToWidth; the next
 // presentScreen shows it. Returns the width drawn.

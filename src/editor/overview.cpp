@@ -190,6 +190,36 @@ int drawnWords(TTF_Font* font, int x, const char* words) {
     return x + drawWordsAtWindowPixel(font, x, HEADER_Y * g_scale, words);
 }
 
+// The widths of the top line's parts in a font, measured once: a ring
+// move draws only the numbers, and measuring costs more than drawing them.
+struct HeaderMeasures {
+    TTF_Font* font; // fonts are kept for the run
+    int digit, height;
+    int before[2], between[2]; // "Level", "of"; "Moving level", "to"
+};
+
+const HeaderMeasures& headerMeasures(TTF_Font* font) {
+    static HeaderMeasures m = {NULL, 0, 0, {0, 0}, {0, 0}};
+    if (m.font != font) {
+        m.font = font;
+        TTF_SizeText(font, "0", &m.digit, &m.height);
+        int h = 0;
+        TTF_SizeText(font, "Level", &m.before[0], &h);
+        TTF_SizeText(font, "Moving level", &m.before[1], &h);
+        TTF_SizeText(font, "of", &m.between[0], &h);
+        TTF_SizeText(font, "to", &m.between[1], &h);
+    }
+    return m;
+}
+
+int digitsIn(int number) {
+    int count = 1;
+    for (; number >= 10; number /= 10) {
+        ++count;
+    }
+    return count;
+}
+
 // The scaled window's top line: "Level N of M", or "Moving level N to M".
 // `numbersOnly` draws the numbers in their slots again and nothing else.
 void drawWindowHeader(const OverviewFrame& frame, bool numbersOnly) {
@@ -197,30 +227,24 @@ void drawWindowHeader(const OverviewFrame& frame, bool numbersOnly) {
     if (font == NULL) {
         return;
     }
+    const HeaderMeasures& m = headerMeasures(font);
     // The slot is as wide as the largest number of the list.
-    char widest[16];
-    snprintf(widest, sizeof widest, "%d", g_noLevels);
-    int w = 0;
-    int h = 0;
-    TTF_SizeText(font, "0", &w, &h);
-    const int space = w;
-    w *= static_cast<int>(strlen(widest));
+    const int space = m.digit;
+    const int w = m.digit * digitsIn(g_noLevels);
+    int h = m.height;
     const int y = HEADER_Y * g_scale;
     const int left = MARGIN_X * g_scale;
-    const int first = frame.carried != 0 ? frame.carried : frame.chosen;
-    const int second = frame.carried != 0 ? frame.chosen : g_noLevels;
-    const char* before = frame.carried != 0 ? "Moving level" : "Level";
-    const char* between = frame.carried != 0 ? "to" : "of";
-    int wordsWidth = 0;
-    TTF_SizeText(font, before, &wordsWidth, &h);
-    const int firstRight = left + wordsWidth + space / 2 + w;
+    const int carrying = frame.carried != 0 ? 1 : 0;
+    const int first = carrying ? frame.carried : frame.chosen;
+    const int second = carrying ? frame.chosen : g_noLevels;
+    const char* before = carrying ? "Moving level" : "Level";
+    const char* between = carrying ? "to" : "of";
+    const int firstRight = left + m.before[carrying] + space / 2 + w;
     if (numbersOnly) {
         fillWindowRect(firstRight - w, y, w, h, UI_BLACK);
         drawNumberAtWindowPixel(font, firstRight, y, first);
-        if (frame.carried != 0) {
-            int betweenWidth = 0;
-            TTF_SizeText(font, between, &betweenWidth, &h);
-            const int secondRight = firstRight + space + betweenWidth + space / 2 + w;
+        if (carrying) {
+            const int secondRight = firstRight + space + m.between[carrying] + space / 2 + w;
             fillWindowRect(secondRight - w, y, w, h, UI_BLACK);
             drawNumberAtWindowPixel(font, secondRight, y, second);
         }

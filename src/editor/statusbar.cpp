@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw.h"
 #include "edits.h"
 #include "input.h"
 #include "levelcore.h"
 #include "state.h"
+#include "textpieces.h"
 
 namespace {
 
@@ -47,15 +49,19 @@ std::string swatchContent(int swatch) {
     return BLOCK_COLOURS[swatch].code == g_currentColorCode ? "framed" : "plain";
 }
 
-// Decimal digits of a small number (0..999) appended to `text`.
+// Decimal digits of a number (0 or more) appended to `text`: asked every
+// frame, so formatted without the printf family.
 void appendNumber(std::string& text, int n) {
-    if (n >= 100) {
-        text += static_cast<char>('0' + n / 100 % 10);
+    char digits[16];
+    int count = 0;
+    unsigned int rest = n < 0 ? 0u : static_cast<unsigned int>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    while (count > 0) {
+        text += digits[--count];
     }
-    if (n >= 10) {
-        text += static_cast<char>('0' + n / 10 % 10);
-    }
-    text += static_cast<char>('0' + n % 10);
 }
 
 // The cell under the pointer while the pointer is over the grid, else the
@@ -125,9 +131,10 @@ std::string levelContent(int) {
     if (level < 1) {
         return "no level";
     }
-    char number[16];
-    snprintf(number, sizeof number, "%d: ", level);
-    return number + (level <= g_noLevels ? g_levelList[level] : std::string());
+    std::string text;
+    appendNumber(text, level);
+    text += ": ";
+    return text + (level <= g_noLevels ? g_levelList[level] : std::string());
 }
 
 std::string hintContent(int) {
@@ -155,8 +162,8 @@ SDL_Rect barRect(int x, int y, int w, int h) {
 }
 
 void fill(int x, int y, int w, int h, const UiColour& colour) {
-    SDL_Rect rect = barRect(x, y, w, h);
-    SDL_FillRect(window, &rect, SDL_MapRGB(window->format, colour.r, colour.g, colour.b));
+    const SDL_Rect rect = barRect(x, y, w, h);
+    fillWindowPixels(window, rect.x, rect.y, rect.w, rect.h, colour);
 }
 
 void fillBackground(int x, int w) {
@@ -188,8 +195,13 @@ struct Slot {
     int textX, textRight;
     std::string shown; // what the window shows, while onWindow
     bool onWindow;
-    SDL_Surface* text; // the content rendered, kept until it changes
+    SDL_Surface* text; // the content rendered whole, kept until it changes
     std::string textOf;
+    // The pieces of the text the window shows (only their ids and places
+    // are compared: a piece's tile may have been freed since), and the
+    // window column where they end.
+    std::vector<TextPiece> pieces;
+    int piecesEnd;
 };
 
 // Copies `tile` (in the window's pixel format) row by row to window pixel
@@ -289,7 +301,9 @@ void putText(SDL_Surface* text, int x, int right) {
     SDL_BlitSurface(text, &part, window, &at);
 }
 
-void drawSlotText(Slot& slot, const std::string& content, bool) {
+// A slot's text rendered whole, kept until it changes: for a text that
+// cannot be put together from pieces.
+void drawWholeText(Slot& slot, const std::string& content) {
     if (slot.text == NULL || slot.textOf != content) {
         if (slot.text != NULL) {
             SDL_FreeSurface(slot.text);
@@ -301,111 +315,63 @@ void drawSlotText(Slot& slot, const std::string& content, bool) {
     putText(slot.text, slot.textX * g_scale, slot.textRight * g_scale);
 }
 
-// The cursor's cell changes with every step, so its text is put together
-// from glyphs rendered once, each a tile as wide as its advance, placed
-// where a rendering of the whole text puts it; a step redraws only the
-// tiles from the first character that changed. A glyph whose ink leaves
-// its advance (none of these in the editor's font) would overlap its
-// neighbour, so then the whole text is rendered instead. No pair of these
-// characters is kerned in the editor's font.
-const char* const CELL_CHARACTERS = "0123456789,";
-struct Glyph {
-    SDL_Surface* tile; // rendered alone on the bar's grey; NULL until needed
-    int advance;
-    bool fits; // its ink lies within its advance
-};
-Glyph cellGlyphs[11];
-
-void forgetCellGlyphs() {
-    for (int i = 0; i < 11; ++i) {
-        if (cellGlyphs[i].tile != NULL) {
-            SDL_FreeSurface(cellGlyphs[i].tile);
-        }
-        cellGlyphs[i].tile = NULL;
+// The pieces of a slot's text, cut to the slot's room first where it is
+// wider; false when it must be rendered whole.
+bool piecesOf(const Slot& slot, const std::string& content, std::vector<TextPiece>& pieces,
+              int& width) {
+    TTF_Font* font = windowFont();
+    if (!textPieces(font, content, UI_BAR_GREY, window->format, pieces, width)) {
+        return false;
     }
+    const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
+    return width <= room * g_scale ||
+           textPieces(font, fitted(content, room), UI_BAR_GREY, window->format, pieces, width);
 }
 
-// The glyph of c as a tile, or NULL when it cannot be one.
-const Glyph* cellGlyph(char c) {
-    const char* at = strchr(CELL_CHARACTERS, c);
-    if (c == '\0' || at == NULL) {
-        return NULL;
+// The cursor's cell and the level change with every step, so a slot's text
+// is put together from pieces rendered once (textpieces), each copied to
+// where the whole text's rendering has it: a step copies only the pieces
+// not yet in their place, and lays grey over what is left of a longer text.
+// `over`: the window shows the slot's last text, else its columns are grey.
+void drawSlotText(Slot& slot, const std::string& content, bool over) {
+    std::vector<TextPiece> pieces;
+    int width = 0;
+    const bool together = !content.empty() && piecesOf(slot, content, pieces, width);
+    const bool piecesShown = over && slot.text == NULL;
+    if (over && (!together || !piecesShown)) {
+        fillBackground(slot.left, slot.right - slot.left);
     }
-    Glyph& g = cellGlyphs[at - CELL_CHARACTERS];
-    if (g.tile == NULL) {
-        int minx = 0, maxx = 0, miny = 0, maxy = 0;
-        TTF_Font* font = windowFont();
-        if (font == NULL || TTF_GlyphMetrics(font, static_cast<Uint16>(c), &minx, &maxx, &miny,
-                                             &maxy, &g.advance) != 0) {
-            return NULL;
-        }
-        g.tile = renderWindowText(std::string(1, c), UI_BAR_GREY);
-        g.fits = g.tile != NULL && minx >= 0 && maxx <= g.advance && g.tile->w == g.advance;
-    }
-    return g.tile != NULL && g.fits ? &g : NULL;
-}
-
-// The window column where the tile of content[i] starts.
-int cellPen(const Slot& slot, const std::string& content, size_t i) {
-    int pen = slot.textX * g_scale;
-    for (size_t k = 0; k < i; ++k) {
-        pen += cellGlyph(content[k])->advance;
-    }
-    return pen;
-}
-
-bool allTiles(const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (cellGlyph(text[i]) == NULL) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void drawCellText(Slot& slot, const std::string& content, bool over) {
-    const bool tilesShown = over && slot.text == NULL && allTiles(slot.shown);
-    if (!allTiles(content)) {
-        if (over) {
-            fillBackground(slot.left, slot.right - slot.left);
-        }
-        drawSlotText(slot, content, false); // rendered whole after all
+    if (!together) {
+        drawWholeText(slot, content);
+        slot.pieces.clear();
+        slot.piecesEnd = slot.textX * g_scale;
         return;
     }
-    if (slot.text != NULL) { // tiles from now on
+    if (slot.text != NULL) { // pieces from now on
         SDL_FreeSurface(slot.text);
         slot.text = NULL;
         slot.textOf.clear();
     }
-    if (over && !tilesShown) {
-        fillBackground(slot.left, slot.right - slot.left);
-    }
-    // A tile the window already shows in its place stays: digits are all
-    // as wide, so a step mostly changes one tile.
+    const int left = slot.textX * g_scale;
     const int right = slot.textRight * g_scale;
-    int pen = slot.textX * g_scale;
-    int shownPen = pen;
-    for (size_t i = 0; i < content.size(); ++i) {
-        const Glyph& g = *cellGlyph(content[i]);
-        const bool stays =
-            tilesShown && i < slot.shown.size() && slot.shown[i] == content[i] && shownPen == pen;
+    // A piece the window already shows in its place stays: digits are all
+    // as wide, so a step mostly changes one piece.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const bool stays = piecesShown && i < slot.pieces.size() &&
+                           pieces[i].id == slot.pieces[i].id && pieces[i].x == slot.pieces[i].x;
         if (!stays) {
-            copyTile(g.tile, pen, textTop(), right);
-        }
-        pen += g.advance;
-        if (tilesShown && i < slot.shown.size()) {
-            shownPen += cellGlyph(slot.shown[i])->advance;
+            copyTile(pieces[i].tile, left + pieces[i].x, textTop(), right);
         }
     }
-    const int shownEnd = tilesShown ? cellPen(slot, slot.shown, slot.shown.size()) : pen;
-    if (shownEnd > pen) { // what is left of a longer text
+    const int end = left + width;
+    const int shownEnd = piecesShown ? slot.piecesEnd : end;
+    if (shownEnd > end && end < right) { // what is left of a longer text
         TTF_Font* font = windowFont();
-        SDL_Rect rest = {static_cast<Sint16>(pen), static_cast<Sint16>(textTop()),
-                         static_cast<Uint16>((shownEnd < right ? shownEnd : right) - pen),
-                         static_cast<Uint16>(font != NULL ? TTF_FontHeight(font) : 0)};
-        SDL_FillRect(window, &rest,
-                     SDL_MapRGB(window->format, UI_BAR_GREY.r, UI_BAR_GREY.g, UI_BAR_GREY.b));
+        fillWindowPixels(window, end, textTop(), (shownEnd < right ? shownEnd : right) - end,
+                         font != NULL ? TTF_FontHeight(font) : 0, UI_BAR_GREY);
     }
+    slot.pieces.swap(pieces);
+    slot.piecesEnd = end;
 }
 
 // A question's answers, each where statusBarAnswerText places it; shown
@@ -443,6 +409,8 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
     s.onWindow = false;
     s.text = NULL;
     s.textOf.clear();
+    s.pieces.clear();
+    s.piecesEnd = 0;
 }
 
 void layOutSlots() {
@@ -460,15 +428,14 @@ void layOutSlots() {
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
     const int hintX = statusBarHintLeft();
-    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCellText, CELL_TEXT_X,
-            TOOL_TEXT_X - 4);
+    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, NULL, CELL_TEXT_X, TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
     addSlot(LEVEL_TEXT_X - 4, hintX, 0, levelContent, NULL, LEVEL_TEXT_X, hintX - LEVEL_HINT_GAP);
     addSlot(hintX, SCREEN_WIDTH, 0, hintContent, NULL, hintX, SCREEN_WIDTH);
 }
 
 void forgetSlots() {
-    forgetCellGlyphs();
+    forgetTextPieces();
     forgetSwatchTiles();
     for (int i = 0; i < slotCount; ++i) {
         if (slots[i].text != NULL) {
@@ -479,9 +446,9 @@ void forgetSlots() {
 }
 
 void drawSlot(Slot& slot, const std::string& content) {
-    // Only the cursor's cell draws over what it showed, and a swatch covers
-    // its slot: the rest fill first.
-    const bool over = slot.onWindow && slot.draw == drawCellText;
+    // A text draws over what it showed, and a swatch covers its slot: the
+    // rest fill first.
+    const bool over = slot.onWindow && slot.draw == drawSlotText;
     if (!over && slot.draw != drawSwatch) {
         fillBackground(slot.left, slot.right - slot.left);
     }

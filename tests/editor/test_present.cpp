@@ -43,6 +43,14 @@ extern "C" SDL_Surface* __wrap_TTF_RenderUTF8_Shaded(TTF_Font* font, const char*
     ++textRenderings;
     return __real_TTF_RenderUTF8_Shaded(font, text, fg, bg);
 }
+// And the pieces of the status bar's text.
+extern "C" SDL_Surface* __real_TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text,
+                                                        SDL_Color fg, SDL_Color bg);
+extern "C" SDL_Surface* __wrap_TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text,
+                                                        SDL_Color fg, SDL_Color bg) {
+    ++textRenderings;
+    return __real_TTF_RenderUNICODE_Shaded(font, text, fg, bg);
+}
 
 namespace {
 
@@ -515,6 +523,51 @@ void PresentTest::showTextScreensThreeTimes(int depth) {
             ASSERT_EQ(shown.size(), 3u);
             EXPECT_TRUE(shown[1] == shown[0]) << "the second showing differs from the first";
             EXPECT_TRUE(shown[2] == shown[0]) << "the third showing differs from the first";
+        }
+    }
+}
+
+// Fills of the window in more colours than are kept as rows, narrow (a
+// ring's side) and wide, each leave exactly their colour in their rectangle
+// and nothing beside it, whichever colour was filled before.
+TEST_F(PresentTest, WindowFillsOfManyColoursEachLeaveTheirOwn) {
+    const Rgb colours[] = {{0, 0, 0},   {255, 255, 255}, {48, 48, 48},
+                           {255, 0, 0}, {0, 0, 255},     {255, 220, 0}};
+    const int widths[] = {3, 6, 8, 9, 200, 900};
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        SDL_Surface* window = SDL_GetVideoSurface();
+        // What the window's pixels hold (the fills' own target; presenting copies it).
+        auto windowPixelValue = [window](int px, int py) {
+            Uint32 value = 0;
+            const int bytes = window->format->BytesPerPixel;
+            SDL_LockSurface(window);
+            memcpy(&value, static_cast<Uint8*>(window->pixels) + py * window->pitch + px * bytes,
+                   static_cast<size_t>(bytes));
+            SDL_UnlockSurface(window);
+            return value;
+        };
+        for (int round = 0; round < 3; ++round) {
+            for (size_t i = 0; i < sizeof colours / sizeof colours[0]; ++i) {
+                const Rgb& c = colours[(i * 5 + static_cast<size_t>(round)) % 6];
+                const int w = widths[(i + static_cast<size_t>(round)) % 6];
+                const int x = 1 + static_cast<int>(i), y = 10 * static_cast<int>(i) + 5;
+                // A border of another colour around the rectangle.
+                fillWindowRect(x - 1, y - 1, w + 2, 9, UiColour{7, 77, 177});
+                fillWindowRect(x, y, w, 7, UiColour{Uint8(c.r), Uint8(c.g), Uint8(c.b)});
+                const Uint32 inside =
+                    SDL_MapRGB(window->format, Uint8(c.r), Uint8(c.g), Uint8(c.b));
+                const Uint32 border = SDL_MapRGB(window->format, 7, 77, 177);
+                int wrong = 0;
+                for (int py = y - 1; py < y + 8; ++py) {
+                    for (int px = x - 1; px < x + w + 1; ++px) {
+                        const bool in = px >= x && px < x + w && py >= y && py < y + 7;
+                        wrong += windowPixelValue(px, py) != (in ? inside : border);
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "round " << round << ", fill " << i << ", width " << w;
+            }
         }
     }
 }

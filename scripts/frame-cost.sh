@@ -13,9 +13,9 @@
 # build/bench/libtumbrix-key-driver.so preloaded to play the keys, in a
 # working directory of 254 levels of mixed blocks: painting a cell, moving
 # the cursor (at --scale 3 and 6), changing the colour, moving the ring on
-# the overview, showing the help screen again, each the final count of 20
-# presses less that of 10, divided by 10; and the start-up, exec to the help
-# screen shown. Callgrind counts the same on a busy machine as on an idle
+# the overview, turning back to a page of it already seen, showing the keys
+# and the help screen again, each the final count of 20 presses less that of
+# 10, divided by 10; and the start-up, exec to the help screen shown. Callgrind counts the same on a busy machine as on an idle
 # one; it does not count the X server's own work.
 #
 # Usage: bash scripts/frame-cost.sh [BUILD-DIRECTORY] (default: build, made by
@@ -166,6 +166,7 @@ press_row 'move the cursor one cell (right), --scale 3' return '*right' 3
 press_row 'move the cursor one cell (right), --scale 6' return '*right' 6
 press_row 'change the colour (x), --scale 3' return '*x' 3
 press_row 'move the ring on the overview, --scale 3' 'return tab' '*right' 3
+press_row 'turn back to a page seen on the overview, --scale 3' 'return tab' '] *[' 3
 press_row 'show the keys screen again, --scale 3' return '*f1 f1' 3
 press_row 'show the help screen again, --scale 3' return '*return return' 3
 printf '  %-44s %10d\n' 'start-up to the help screen, --scale 3' "$(total "$tmp/press$rows-20.out.1")"

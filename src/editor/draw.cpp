@@ -60,6 +60,8 @@ bool shownOnScreen = false;
 
 // Forgets the lines drawWindowText laid over the picture (further down).
 void forgetWindowLines();
+// Frees the digits and words kept for the window (further down).
+void forgetKeptForWindow();
 
 // True where `screen` is not the window but enlarged into it.
 bool scaledWindow() {
@@ -959,6 +961,7 @@ void closeScreen() {
     forgetStatusBar();
     forgetWindowLines();
     forgetWindowTexts();
+    forgetKeptForWindow();
     // SDL_Quit frees the window's surface but not a surface of our own.
     if (screen != NULL && screen != SDL_GetVideoSurface()) {
         SDL_FreeSurface(screen);
@@ -1381,6 +1384,45 @@ struct KeptDigits {
 };
 std::vector<KeptDigits>& keptDigits = *new std::vector<KeptDigits>;
 
+// Words drawn again and again (a top line's), kept in the window's format.
+struct KeptWords {
+    TTF_Font* font;
+    const SDL_PixelFormat* format;
+    std::string text;
+    SDL_Surface* picture;
+};
+const size_t MOST_KEPT_WORDS = 16;
+std::vector<KeptWords>& keptWords = *new std::vector<KeptWords>;
+
+// Rows of the few colours filled lately (a ring move fills with black, the
+// ring's colour and the bar's grey), each made once: a pixel value is the
+// same colour's in any format of the same depth, so they need no format.
+struct ColourRow {
+    Uint32 pixel;
+    std::vector<Uint32> row;
+};
+const size_t MOST_COLOUR_ROWS = 4;
+std::vector<ColourRow>& colourRows = *new std::vector<ColourRow>;
+
+// The digits, words and grid-line colours kept for a window are keyed by
+// its format's address, which a later video mode's format may take: they go
+// with the mode, and the colour rows with them.
+void forgetKeptForWindow() {
+    for (size_t i = 0; i < keptDigits.size(); ++i) {
+        for (int d = 0; d < 10; ++d) {
+            SDL_FreeSurface(keptDigits[i].digit[d]);
+        }
+    }
+    keptDigits.clear();
+    for (size_t i = 0; i < keptWords.size(); ++i) {
+        SDL_FreeSurface(keptWords[i].picture);
+    }
+    keptWords.clear();
+    colourRows.clear();
+    lineColours.count = 0;
+    lineColours.format = NULL;
+}
+
 const KeptDigits* digitsOf(TTF_Font* font, SDL_Surface* window) {
     for (size_t i = 0; i < keptDigits.size(); ++i) {
         if (keptDigits[i].font == font && keptDigits[i].format == window->format) {
@@ -1471,16 +1513,6 @@ void enlargeScreenNow() {
 }
 
 namespace {
-
-// Rows of the few colours filled lately (a ring move fills with black, the
-// ring's colour and the bar's grey), each made once: a pixel value is the
-// same colour's in any format of the same depth, so they need no format.
-struct ColourRow {
-    Uint32 pixel;
-    std::vector<Uint32> row;
-};
-const size_t MOST_COLOUR_ROWS = 4;
-std::vector<ColourRow>& colourRows = *new std::vector<ColourRow>;
 
 const std::vector<Uint32>& colourRow(Uint32 pixel, size_t width) {
     size_t at = 0;
@@ -1596,16 +1628,6 @@ int drawTextAtWindowPixel(TTF_Font* font, int x, int y, const std::string& text,
 
 namespace {
 
-// Words drawn again and again (a top line's), kept in the window's format.
-struct KeptWords {
-    TTF_Font* font;
-    const SDL_PixelFormat* format;
-    std::string text;
-    SDL_Surface* picture;
-};
-const size_t MOST_KEPT_WORDS = 16;
-std::vector<KeptWords>& keptWords = *new std::vector<KeptWords>;
-
 SDL_Surface* wordsPicture(TTF_Font* font, const std::string& text, SDL_Surface* window) {
     for (size_t i = 0; i < keptWords.size(); ++i) {
         const KeptWords& k = keptWords[i];
@@ -1672,12 +1694,9 @@ bool copyPixels(SDL_Surface* surface, std::string* into, const std::string* from
     if (into != NULL) {
         into->assign(static_cast<const char*>(surface->pixels), bytes);
     } else {
-        // Row by row: copies of a row's size are the C library's cheapest.
-        const size_t pitch = surface->pitch;
-        Uint8* to = static_cast<Uint8*>(surface->pixels);
-        for (size_t done = 0; done < bytes; done += pitch) {
-            memcpy(to + done, from->data() + done, bytes - done < pitch ? bytes - done : pitch);
-        }
+        // The kept rows lie pitch apart as the surface's do: one block.
+        copyPixelRows(surface->pixels, 0, from->data(), 0, bytes, 1,
+                      surface->format->BytesPerPixel);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
@@ -1696,15 +1715,22 @@ void keepPicture(KeptPicture& kept) {
     if (copyPixels(screen, &kept.screenPixels, NULL,
                    static_cast<size_t>(screen->pitch) * screen->h) &&
         copyPixels(window, &kept.windowPixels, NULL, pictureRowsBytes(window))) {
-        kept.format = screen->format;
+        const SDL_PixelFormat* f = screen->format;
+        kept.format = f;
+        kept.bitsPerPixel = f->BitsPerPixel;
+        kept.rmask = f->Rmask;
+        kept.gmask = f->Gmask;
+        kept.bmask = f->Bmask;
         kept.scale = g_scale;
     }
 }
 
 bool showKeptPicture(const KeptPicture& kept) {
     SDL_Surface* window = SDL_GetVideoSurface();
-    if (window == NULL || screen == NULL || window == screen || kept.format != screen->format ||
-        kept.scale != g_scale ||
+    const SDL_PixelFormat* f = screen != NULL ? screen->format : NULL;
+    if (window == NULL || screen == NULL || window == screen || kept.format != f ||
+        kept.bitsPerPixel != f->BitsPerPixel || kept.rmask != f->Rmask || kept.gmask != f->Gmask ||
+        kept.bmask != f->Bmask || kept.scale != g_scale ||
         kept.screenPixels.size() != static_cast<size_t>(screen->pitch) * screen->h ||
         kept.windowPixels.size() != pictureRowsBytes(window)) {
         return false;
@@ -1725,6 +1751,7 @@ void resetDrawing() {
     screen = NULL;
     forgetWindowLines();
     forgetWindowTexts();
+    forgetKeptForWindow();
     windowTextsFont = NULL;
     windowTextsFormat = NULL;
     windowTextUses = 0;
@@ -1741,8 +1768,5 @@ void resetDrawing() {
     lineUses = 0;
     keptTextScreens.clear();
     textScreenUses = 0;
-    lineColours.count = 0;
-    lineColours.format = NULL;
-    colourRows.clear();
     title.set = false;
 }

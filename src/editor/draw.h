@@ -208,8 +208,12 @@ void drawNumberAtWindowPixel(TTF_Font* font, int rightX, int y, int number);
 
 // A picture of the screen and of the window's picture rows (not the status
 // bar), to be shown again without drawing it.
+// Its format's fields are kept beside its address, which a later video
+// mode's format may take.
 struct KeptPicture {
     const SDL_PixelFormat* format;
+    Uint8 bitsPerPixel;
+    Uint32 rmask, gmask, bmask;
     int scale;
     std::string screenPixels, windowPixels;
 };
@@ -217,9 +221,10 @@ struct KeptPicture {
 // Keeps what `screen` and the window show now (after enlargeScreenNow).
 void keepPicture(KeptPicture& kept);
 
-// Shows a kept picture again: the screen and the window as they were kept;
-// the next presentScreen shows the whole window. False, showing nothing,
-// when the video mode changed since.
+// Shows a kept picture again: the screen and the window as they were kept
+// (32-bit pixels copied with the processor's wide vectors where it has
+// them); the next presentScreen shows the whole window. False, showing
+// nothing, when the video mode changed since.
 bool showKeptPicture(const KeptPicture& kept);
 
 #endif

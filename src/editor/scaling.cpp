@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
@@ -135,6 +135,43 @@ bool hasWideVectors() {
 }
 #endif
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TUMBRIX_WIDE_COPY 1
+
+// Copies the leading multiple of 32 bytes with AVX2, sixteen vectors a
+// round where there are as many: a kept window picture is megabytes, and
+// the C library's copy costs several times the instructions. Returns how
+// many bytes it copied.
+__attribute__((target("avx2"))) size_t copyWide(Uint8* to, const Uint8* from, size_t bytes) {
+    const size_t vector = sizeof(__m256i);
+    const size_t round = 16 * vector;
+    const Uint8* in = from;
+    Uint8* out = to;
+    for (const Uint8* end = from + bytes / round * round; in != end; in += round, out += round) {
+        __m256i v[16];
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k) {
+            v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in) + k);
+        }
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out) + k, v[k]);
+        }
+    }
+    for (const Uint8* end = from + bytes / vector * vector; in != end;
+         in += vector, out += vector) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+    }
+    return static_cast<size_t>(in - from);
+}
+
+bool hasWideCopy() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 bool wideVectorsAllowed = true;
 
 // Widens one row of 32-bit pixels straight into all n window rows with wide
@@ -207,6 +244,25 @@ void scaleRect(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect& r, 
 
 void allowWideVectors(bool allowed) {
     wideVectorsAllowed = allowed;
+}
+
+void copyPixelRows(void* to, int toPitch, const void* from, int fromPitch, size_t rowBytes,
+                   int rows, int bytesPerPixel) {
+    Uint8* out = static_cast<Uint8*>(to);
+    const Uint8* in = static_cast<const Uint8*>(from);
+    for (int y = 0; y < rows; ++y, out += toPitch, in += fromPitch) {
+        size_t done = 0;
+#ifdef TUMBRIX_WIDE_COPY
+        if (wideVectorsAllowed && bytesPerPixel == 4 && hasWideCopy()) {
+            done = copyWide(out, in, rowBytes);
+        }
+#else
+        (void)bytesPerPixel;
+#endif
+        if (done < rowBytes) {
+            memcpy(out + done, in + done, rowBytes - done);
+        }
+    }
 }
 
 void scaleRects(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect* rects, int count,

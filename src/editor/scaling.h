@@ -4,6 +4,8 @@
 #ifndef TUMBRIX_SCALING_H
 #define TUMBRIX_SCALING_H
 
+#include <cstddef>
+
 #include <SDL.h>
 
 // Enlarges the rectangles of `from` (in the window's pixel format) into the
@@ -14,9 +16,16 @@ void scaleRects(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect* re
 // Copies all of `from` into the window the same way.
 void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top);
 
-// Whether 32-bit pixels may be enlarged with the processor's wide vectors
-// where it has them (the default); off, they go the portable way, which the
-// tests compare with.
+// Whether 32-bit pixels may be enlarged and copied with the processor's
+// wide vectors where it has them (the default); off, they go the portable
+// way, which the tests compare with.
 void allowWideVectors(bool allowed);
+
+// Copies `rows` rows of `rowBytes` bytes each, the rows `toPitch` and
+// `fromPitch` bytes apart (a picture kept as one block may be copied as one
+// row): 32-bit pixels (`bytesPerPixel` 4) with the processor's wide vectors
+// where it has them, anything else with the C library's copy.
+void copyPixelRows(void* to, int toPitch, const void* from, int fromPitch, size_t rowBytes,
+                   int rows, int bytesPerPixel);
 
 #endif

@@ -4,10 +4,13 @@
 // scale, and a small change presents only its cells.
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "draw.h"
 #include "help.h"
@@ -52,6 +55,17 @@ extern "C" SDL_Surface* __wrap_TTF_RenderUNICODE_Shaded(TTF_Font* font, const Ui
     return __real_TTF_RenderUNICODE_Shaded(font, text, fg, bg);
 }
 
+// Blits the editor asks SDL for (wrapped at link time), counted: a kept
+// picture is copied, the lines of a page drawn anew are blitted.
+int blits = 0;
+extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
+                                    SDL_Rect* dstRect);
+extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
+                                    SDL_Rect* dstRect) {
+    ++blits;
+    return __real_SDL_UpperBlit(src, srcRect, dst, dstRect);
+}
+
 namespace {
 
 class PresentTest : public EditorTest {
@@ -71,6 +85,30 @@ class PresentTest : public EditorTest {
 
   public:
     void showTextScreensThreeTimes(int depth);
+    // One showing of the keys screen: the window as each wait shows it, and
+    // the blits made for it, with the keys given (pressed, not released)
+    // and then Escape.
+    struct KeysShowing {
+        std::vector<std::vector<Uint8>> windows;
+        std::vector<int> blitsBefore;
+    };
+    KeysShowing showKeys(const std::vector<SDLKey>& keys) {
+        KeysShowing seen;
+        for (SDLKey key : keys) {
+            pushKey(key, true);
+        }
+        pushKey(SDLK_ESCAPE, true);
+        int last = blits;
+        setWaitHook([&] {
+            seen.windows.push_back(displayedPixels());
+            seen.blitsBefore.push_back(blits - last);
+            last = blits;
+        });
+        showKeysScreen();
+        setWaitHook(nullptr);
+        discardEvents();
+        return seen;
+    }
     using EditorTest::pushButton;
     using EditorTest::pushKey;
     using EditorTest::tap;
@@ -578,6 +616,232 @@ TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt16Bits) {
 
 TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt32Bits) {
     showTextScreensThreeTimes(32);
+}
+
+// Turning the keys screen's pages draws each one anew the first time and
+// keeps its picture; a page among the last KEPT_KEYS_PAGES shown is shown
+// again from its kept picture, with no line blitted, and every showing,
+// kept or drawn anew, shows exactly the page's fresh drawing.
+TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        resetKeysScreen(); // nothing kept: each page's first showing draws afresh
+        const size_t pages = keysScreenPages().size();
+        ASSERT_GT(pages, size_t(KEPT_KEYS_PAGES) + 1) << "enough pages to drop some";
+        // Forward to the last page, back to the first, then to the second.
+        std::vector<SDLKey> keys(pages - 1, SDLK_RIGHT);
+        keys.insert(keys.end(), pages - 1, SDLK_LEFT);
+        keys.push_back(SDLK_RIGHT);
+        std::vector<size_t> order;
+        for (size_t p = 0; p < pages; ++p) {
+            order.push_back(p);
+        }
+        for (size_t p = pages - 1; p-- > 0;) {
+            order.push_back(p);
+        }
+        order.push_back(1);
+        const KeysShowing seen = showKeys(keys);
+        ASSERT_EQ(seen.windows.size(), order.size());
+        for (size_t p = 0; p + 1 < pages; ++p) {
+            EXPECT_TRUE(seen.windows[p] != seen.windows[p + 1])
+                << "pages " << p + 1 << " and " << p + 2 << " look alike";
+        }
+        // The pages kept, least recently shown first.
+        std::vector<size_t> kept;
+        int copied = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const size_t page = order[i];
+            SCOPED_TRACE("showing " + std::to_string(i + 1) + ", page " + std::to_string(page + 1));
+            const auto at = std::find(kept.begin(), kept.end(), page);
+            if (at != kept.end()) {
+                EXPECT_EQ(seen.blitsBefore[i], 0) << "drawn again instead of copied";
+                kept.erase(at);
+                ++copied;
+            } else {
+                EXPECT_GT(seen.blitsBefore[i], 0) << "not drawn anew";
+                if (kept.size() == size_t(KEPT_KEYS_PAGES)) {
+                    kept.erase(kept.begin());
+                }
+            }
+            kept.push_back(page);
+            EXPECT_TRUE(seen.windows[i] == seen.windows[page])
+                << "differs from the page's fresh drawing";
+        }
+        EXPECT_GE(copied, KEPT_KEYS_PAGES);
+    }
+}
+
+// A kept page is shown again only while everything that made its pixels is
+// the same: after the working directory, the scale or the depth changed,
+// the page shows what a fresh drawing shows, not the kept picture.
+TEST_F(PresentTest, AKeptKeysPageIsNotShownWhenWhatItShowsChanged) {
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"the working directory changed", [] { ASSERT_EQ(chdir("data/levels"), 0); },
+         [] { ASSERT_EQ(chdir("../.."), 0); }},
+        {"the scale changed", [] { ASSERT_EQ(openScreenAtDepth(2, 32), 0); }, [] {}},
+        {"the depth changed", [] { ASSERT_EQ(openScreenAtDepth(3, 16), 0); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(openScreenAtDepth(3, 32), 0);
+        resetKeysScreen();
+        const KeysShowing before = showKeys({});
+        ASSERT_EQ(showKeys({}).blitsBefore, std::vector<int>{0}) << "kept at first";
+        c.change();
+        const KeysShowing after = showKeys({});
+        resetKeysScreen();
+        const KeysShowing fresh = showKeys({});
+        c.undo();
+        ASSERT_EQ(after.windows.size(), 1u);
+        ASSERT_EQ(fresh.windows.size(), 1u);
+        EXPECT_GT(after.blitsBefore[0], 0) << "the kept picture was copied";
+        EXPECT_TRUE(after.windows[0] != before.windows[0]);
+        EXPECT_TRUE(after.windows[0] == fresh.windows[0])
+            << "what was shown differs from a fresh drawing";
+    }
+}
+
+// The wide copy copies every byte of every row and nothing around them,
+// whatever the width, the pitches and where the rows start, the processor's
+// wide vectors allowed or not.
+TEST_F(PresentTest, TheWideCopyCopiesEveryByteAndNothingElse) {
+    const int widths[] = {1, 3, 7, 8, 9, 31, 33, 127, 129, 321, 963};
+    const int pads[] = {0, 1, 3, 30};
+    const int rows = 3;
+    for (bool wide : {true, false}) {
+        allowWideVectors(wide);
+        for (int bytesPerPixel : {2, 4}) {
+            for (int width : widths) {
+                for (int pad : pads) {
+                    SCOPED_TRACE(std::to_string(bytesPerPixel * 8) + " bits, " +
+                                 std::to_string(width) + " wide, padding " + std::to_string(pad) +
+                                 (wide ? ", wide vectors allowed" : ", the portable way"));
+                    const size_t rowBytes = size_t(width) * bytesPerPixel;
+                    const int fromPitch = int(rowBytes) + pad;
+                    const int toPitch = int(rowBytes) + pad + 5;
+                    const int start = 1 + pad % 3; // rows start at odd places too
+                    std::vector<Uint8> from(start + size_t(fromPitch) * rows + 64);
+                    for (size_t i = 0; i < from.size(); ++i) {
+                        from[i] = Uint8(i * 7 + (i >> 8) + 1);
+                    }
+                    std::vector<Uint8> to(start + size_t(toPitch) * rows + 64, 0xA5);
+                    copyPixelRows(&to[start], toPitch, &from[start], fromPitch, rowBytes, rows,
+                                  bytesPerPixel);
+                    int wrong = 0;
+                    for (size_t i = 0; i < to.size(); ++i) {
+                        const long at = long(i) - start;
+                        const long row = at >= 0 ? at / toPitch : -1;
+                        const long column = at >= 0 ? at % toPitch : -1;
+                        const bool copied = row >= 0 && row < rows && column < long(rowBytes);
+                        const Uint8 expected =
+                            copied ? from[start + row * fromPitch + column] : Uint8(0xA5);
+                        wrong += to[i] != expected;
+                    }
+                    EXPECT_EQ(wrong, 0) << "bytes copied wrong or written outside the rows";
+                }
+            }
+        }
+    }
+    allowWideVectors(true);
+}
+
+// A kept picture shown again puts back the screen's and the window
+// picture's bytes exactly, and leaves the status bar's rows alone, at every
+// scale and depth, the wide copy allowed or not.
+TEST_F(PresentTest, AKeptPictureShowsAgainByteForByte) {
+    g_statusBar = 1; // at scale 1 too the screen is not the window
+    for (bool wide : {true, false}) {
+        allowWideVectors(wide);
+        for (int depth : {16, 32}) {
+            for (int scale = 1; scale <= 6; ++scale) {
+                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale) +
+                             (wide ? ", wide vectors allowed" : ", the portable way"));
+                ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
+                SDL_Surface* window = SDL_GetVideoSurface();
+                ASSERT_NE(screen, window);
+                const size_t screenBytes = size_t(screen->pitch) * screen->h;
+                const size_t windowBytes = size_t(window->pitch) * window->h;
+                const size_t pictureBytes = size_t(window->pitch) * 240 * scale;
+                ASSERT_LT(pictureBytes, windowBytes) << "the bar's rows under the picture";
+                auto paint = [&](Uint8 seed) {
+                    Uint8* s = static_cast<Uint8*>(screen->pixels);
+                    for (size_t i = 0; i < screenBytes; ++i) {
+                        s[i] = Uint8(i * 5 + seed + (i >> 9));
+                    }
+                    Uint8* w = static_cast<Uint8*>(window->pixels);
+                    for (size_t i = 0; i < windowBytes; ++i) {
+                        w[i] = Uint8(i * 3 + seed + (i >> 11));
+                    }
+                };
+                paint(1);
+                const std::vector<Uint8> keptScreen(static_cast<Uint8*>(screen->pixels),
+                                                    static_cast<Uint8*>(screen->pixels) +
+                                                        screenBytes);
+                KeptPicture kept;
+                keepPicture(kept);
+                ASSERT_NE(kept.format, nullptr);
+                paint(77);
+                const std::vector<Uint8> painted(static_cast<Uint8*>(window->pixels),
+                                                 static_cast<Uint8*>(window->pixels) + windowBytes);
+                ASSERT_TRUE(showKeptPicture(kept));
+                EXPECT_EQ(memcmp(screen->pixels, keptScreen.data(), screenBytes), 0)
+                    << "the screen's bytes";
+                EXPECT_EQ(memcmp(window->pixels, kept.windowPixels.data(), pictureBytes), 0)
+                    << "the window picture's bytes";
+                EXPECT_EQ(memcmp(static_cast<Uint8*>(window->pixels) + pictureBytes,
+                                 painted.data() + pictureBytes, windowBytes - pictureBytes),
+                          0)
+                    << "the bar's rows were written";
+                // The kept bytes are those of the first painting.
+                int wrong = 0;
+                for (size_t i = 0; i < pictureBytes; ++i) {
+                    wrong += Uint8(kept.windowPixels[i]) != Uint8(i * 3 + 1 + (i >> 11));
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+    }
+    allowWideVectors(true);
+}
+
+// Digits and words kept for one video mode are drawn anew for the next,
+// whose pixel format may come at the freed one's address: after the mode
+// changes they are rendered again and show exactly the font's pixels in
+// the new format.
+TEST_F(PresentTest, DigitsAndWordsKeptForAWindowAreRenderedAgainForTheNextMode) {
+    const std::pair<int, int> depths[] = {{32, 16}, {16, 32}, {32, 24}, {32, 32}};
+    const std::string words = "Page 3 of 9";
+    for (auto [first, next] : depths) {
+        SCOPED_TRACE(std::to_string(first) + " bits, then " + std::to_string(next));
+        for (int depth : {first, next}) {
+            closeScreen();
+            ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+            enlargeScreenNow(); // the picture under, not over, what is drawn
+            const int rendered = textRenderings;
+            drawNumberAtWindowPixel(windowFont(), 600, 90, 1234567890);
+            drawWordsAtWindowPixel(windowFont(), 30, 300, words);
+            presentScreen();
+            EXPECT_EQ(textRenderings - rendered, 11) << "ten digits and the words, rendered";
+            int right = 600;
+            const std::string number = "1234567890";
+            for (size_t i = number.size(); i-- > 0;) { // from the right
+                SDL_Surface* digit = windowRendering(number.substr(i, 1), BLACK);
+                ASSERT_NE(digit, nullptr);
+                right -= digit->w;
+                EXPECT_TRUE(displayShows(right, 90, digit)) << "the digit " << number[i];
+                SDL_FreeSurface(digit);
+            }
+            SDL_Surface* expected = windowRendering(words, BLACK);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_TRUE(displayShows(30, 300, expected)) << "the words";
+            SDL_FreeSurface(expected);
+        }
+    }
 }
 
 // Text drawn for the window's size stays over the picture when the window

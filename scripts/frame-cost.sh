@@ -14,8 +14,9 @@
 # working directory of 254 levels of mixed blocks: painting a cell, moving
 # the cursor (at --scale 3 and 6), changing the colour, moving the ring on
 # the overview, turning back to a page of it already seen, showing the keys
-# and the help screen again, each the final count of 20 presses less that of
-# 10, divided by 10; and the start-up, exec to the help screen shown. Callgrind counts the same on a busy machine as on an idle
+# screen, the help screen and a question again, each the final count of 20
+# presses less that of 10, divided by 10; and the start-up, exec to the help
+# screen shown. Callgrind counts the same on a busy machine as on an idle
 # one; it does not count the X server's own work.
 #
 # Usage: bash scripts/frame-cost.sh [BUILD-DIRECTORY] (default: build, made by
@@ -169,4 +170,5 @@ press_row 'move the ring on the overview, --scale 3' 'return tab' '*right' 3
 press_row 'turn back to a page seen on the overview, --scale 3' 'return tab' '] *[' 3
 press_row 'show the keys screen again, --scale 3' return '*f1 f1' 3
 press_row 'show the help screen again, --scale 3' return '*return return' 3
+press_row 'show a question again (q on the help screen), --scale 3' return 'return *q escape escape' 3
 printf '  %-44s %10d\n' 'start-up to the help screen, --scale 3' "$(total "$tmp/press$rows-20.out.1")"

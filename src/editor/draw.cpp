@@ -737,12 +737,9 @@ void drawTextScreen(const TextLine* lines, int count, bool forWindow) {
     if (kept != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
         shownOnScreen = false;
         updateWholeWindow();
-        // Row by row: copies of this size are the C library's cheapest.
-        const size_t pitch = static_cast<size_t>(screen->pitch);
-        Uint8* to = static_cast<Uint8*>(screen->pixels);
-        for (int y = 0; y < screen->h; ++y) {
-            memcpy(to + y * pitch, &kept->pixels[y * pitch], pitch);
-        }
+        // The kept rows are as far apart as the screen's: one run of bytes.
+        copyPixelRows(screen->pixels, 0, &kept->pixels[0], 0, kept->pixels.size(), 1,
+                      screen->format->BytesPerPixel);
         if (SDL_MUSTLOCK(screen)) {
             SDL_UnlockSurface(screen);
         }

@@ -374,16 +374,49 @@ void drawSlotText(Slot& slot, const std::string& content, bool over) {
     slot.piecesEnd = end;
 }
 
-// A question's answers, each where statusBarAnswerText places it; shown
-// seldom, so rendered each time.
+// The questions' answers as rendered, each kept whole: a question shown
+// again copies them (there are a handful of answers, each one line).
+struct KeptAnswer {
+    std::string text;
+    SDL_Surface* picture; // NULL when it could not be rendered
+};
+const size_t MOST_KEPT_ANSWERS = 8;
+std::vector<KeptAnswer>& keptAnswers = *new std::vector<KeptAnswer>;
+
+void forgetKeptAnswers() {
+    for (size_t i = 0; i < keptAnswers.size(); ++i) {
+        if (keptAnswers[i].picture != NULL) {
+            SDL_FreeSurface(keptAnswers[i].picture);
+        }
+    }
+    keptAnswers.clear();
+}
+
+SDL_Surface* answerPicture(const std::string& text) {
+    for (size_t i = 0; i < keptAnswers.size(); ++i) {
+        if (keptAnswers[i].text == text) {
+            return keptAnswers[i].picture;
+        }
+    }
+    if (keptAnswers.size() == MOST_KEPT_ANSWERS) {
+        if (keptAnswers.front().picture != NULL) {
+            SDL_FreeSurface(keptAnswers.front().picture);
+        }
+        keptAnswers.erase(keptAnswers.begin());
+    }
+    const KeptAnswer kept = {text, renderWindowText(text, UI_BAR_GREY)};
+    keptAnswers.push_back(kept);
+    return kept.picture;
+}
+
+// A question's answers, each where statusBarAnswerText places it.
 void drawAnswers(Slot&, const std::string&, bool) {
     for (int i = 0; i < 2; ++i) {
         int x = 0;
         const std::string answer = statusBarAnswerText(i, x);
-        SDL_Surface* rendered = answer.empty() ? NULL : renderWindowText(answer, UI_BAR_GREY);
-        putText(rendered, x * g_scale, SCREEN_WIDTH * g_scale);
-        if (rendered != NULL) {
-            SDL_FreeSurface(rendered);
+        SDL_Surface* picture = answer.empty() ? NULL : answerPicture(answer);
+        if (picture != NULL) {
+            copyTile(picture, x * g_scale, textTop(), SCREEN_WIDTH * g_scale);
         }
     }
 }
@@ -434,9 +467,9 @@ void layOutSlots() {
     addSlot(hintX, SCREEN_WIDTH, 0, hintContent, NULL, hintX, SCREEN_WIDTH);
 }
 
+// The slots and their own surfaces go; the pieces of text and the
+// swatches' pictures stay for the next layout (they go with the video mode).
 void forgetSlots() {
-    forgetTextPieces();
-    forgetSwatchTiles();
     for (int i = 0; i < slotCount; ++i) {
         if (slots[i].text != NULL) {
             SDL_FreeSurface(slots[i].text);
@@ -445,11 +478,12 @@ void forgetSlots() {
     slotCount = 0;
 }
 
-void drawSlot(Slot& slot, const std::string& content) {
+// `onGrey`: the whole bar was just filled with its grey.
+void drawSlot(Slot& slot, const std::string& content, bool onGrey = false) {
     // A text draws over what it showed, and a swatch covers its slot: the
     // rest fill first.
     const bool over = slot.onWindow && slot.draw == drawSlotText;
-    if (!over && slot.draw != drawSwatch) {
+    if (!over && !onGrey && slot.draw != drawSwatch) {
         fillBackground(slot.left, slot.right - slot.left);
     }
     SDL_Rect columns = barRect(slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT);
@@ -500,7 +534,7 @@ int drawStatusBar(SDL_Surface* into, SDL_Rect* rects) {
         fillBackground(0, SCREEN_WIDTH);
         for (int i = 0; i < slotCount; ++i) {
             slots[i].onWindow = false;
-            drawSlot(slots[i], slots[i].content(slots[i].arg));
+            drawSlot(slots[i], slots[i].content(slots[i].arg), true);
         }
         barOnWindow = true;
         rects[count++] = windowRect(0, SCREEN_WIDTH);
@@ -522,6 +556,9 @@ int drawStatusBar(SDL_Surface* into, SDL_Rect* rects) {
 void forgetStatusBar() {
     barOnWindow = false;
     forgetSlots();
+    forgetTextPieces();
+    forgetSwatchTiles();
+    forgetKeptAnswers();
 }
 
 int statusBarHintLeft() {

@@ -84,7 +84,7 @@ class PresentTest : public EditorTest {
     }
 
   public:
-    void showTextScreensThreeTimes(int depth);
+    void showTextScreensThreeTimes(int depth, bool bar = false);
     // One showing of the keys screen: the window as each wait shows it, and
     // the blits made for it, with the keys given (pressed, not released)
     // and then Escape.
@@ -516,7 +516,8 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
 // shows exactly the pixels of their first showing, which the font rendered
 // afresh.
 // Each depth runs in a process of its own, so that nothing is kept yet.
-void PresentTest::showTextScreensThreeTimes(int depth) {
+void PresentTest::showTextScreensThreeTimes(int depth, bool bar) {
+    g_statusBar = bar ? 1 : 0;
     struct Case {
         const char* name;
         std::function<void()> show;
@@ -616,6 +617,12 @@ TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt16Bits) {
 
 TEST_F(PresentTest, TextScreensShownAgainEqualTheirFirstRenderingAt32Bits) {
     showTextScreensThreeTimes(32);
+}
+
+// With the status bar too: a question's answers in it, and the editor's
+// parts it shows under the other screens, are rendered once.
+TEST_F(PresentTest, TextScreensShownAgainWithTheBarEqualTheirFirstRendering) {
+    showTextScreensThreeTimes(32, true);
 }
 
 // Turning the keys screen's pages draws each one anew the first time and

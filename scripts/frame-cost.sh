@@ -167,8 +167,8 @@ press_row 'move the cursor one cell (right), --scale 3' return '*right' 3
 press_row 'move the cursor one cell (right), --scale 6' return '*right' 6
 press_row 'change the colour (x), --scale 3' return '*x' 3
 press_row 'move the ring on the overview, --scale 3' 'return tab' '*right' 3
-press_row 'turn back to a page seen on the overview, --scale 3' 'return tab' '] *[' 3
+press_row 'turn back to a seen overview page, --scale 3' 'return tab' '] *[' 3
 press_row 'show the keys screen again, --scale 3' return '*f1 f1' 3
 press_row 'show the help screen again, --scale 3' return '*return return' 3
-press_row 'show a question again (q on the help screen), --scale 3' return 'return *q escape escape' 3
+press_row 'show a question again, --scale 3' return 'return *q escape escape' 3
 printf '  %-44s %10d\n' 'start-up to the help screen, --scale 3' "$(total "$tmp/press$rows-20.out.1")"

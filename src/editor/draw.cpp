@@ -647,24 +647,10 @@ const size_t MOST_TEXT_SCREENS = 6;
 std::vector<KeptTextScreen> keptTextScreens;
 unsigned long textScreenUses = 0;
 
-// A number in decimal, appended without the C library's formatting, which
-// would cost more than the rest of showing a kept screen.
-void appendNumber(std::string& to, int number) {
-    char digits[16];
-    int count = 0;
-    unsigned int rest =
-        number < 0 ? 0u - static_cast<unsigned int>(number) : static_cast<unsigned int>(number);
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (number < 0) {
-        to += '-';
-    }
-    while (count > 0) {
-        to += digits[--count];
-    }
-}
+// Text screens drawn for a scaled window, kept as the window's pictures:
+// laying their lines over the enlarged window costs several times copying
+// the picture. A few: four at --scale 3 (about 3 MB each), two at 6.
+KeptPictures& keptWindowScreens = *new KeptPictures(MOST_KEPT_WINDOW_SCREENS, 24u << 20);
 
 std::string linesKey(const TextLine* lines, int count) {
     std::string key;
@@ -716,6 +702,23 @@ void keepTextScreen(const std::string& key) {
 
 } // namespace
 
+void appendNumber(std::string& to, int number) {
+    char digits[16];
+    int count = 0;
+    unsigned int rest =
+        number < 0 ? 0u - static_cast<unsigned int>(number) : static_cast<unsigned int>(number);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0) {
+        to += '-';
+    }
+    while (count > 0) {
+        to += digits[--count];
+    }
+}
+
 void drawText(int x, int y, const char* text) {
     SDL_Surface* rendered = renderedLine(text);
     if (rendered != NULL) {
@@ -724,22 +727,28 @@ void drawText(int x, int y, const char* text) {
 }
 
 void drawTextScreen(const TextLine* lines, int count, bool forWindow) {
+    const std::string key = linesKey(lines, count);
     if (forWindow && scaledWindow()) {
+        // The lines and the scale (which showKeptPicture checks) decide
+        // the pixels: the window's font is the one for its scale.
+        if (keptWindowScreens.show(key)) {
+            return;
+        }
         clearScreen();
         for (int i = 0; i < count; ++i) {
             drawWindowText(lines[i].x, lines[i].y, lines[i].text.c_str());
         }
+        enlargeScreenNow();
+        keptWindowScreens.keep(key);
         return;
     }
     forgetWindowLines();
-    const std::string key = linesKey(lines, count);
     const KeptTextScreen* kept = keptTextScreen(key);
     if (kept != NULL && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
         shownOnScreen = false;
         updateWholeWindow();
         // The kept rows are as far apart as the screen's: one run of bytes.
-        copyPixelRows(screen->pixels, 0, &kept->pixels[0], 0, kept->pixels.size(), 1,
-                      screen->format->BytesPerPixel);
+        copyPixelBytes(screen->pixels, &kept->pixels[0], kept->pixels.size());
         if (SDL_MUSTLOCK(screen)) {
             SDL_UnlockSurface(screen);
         }
@@ -756,6 +765,11 @@ void drawTextScreen(const TextLine* lines, int count, bool forWindow) {
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
+}
+
+void forgetKeptTextScreens() {
+    keptTextScreens.clear();
+    keptWindowScreens.forget();
 }
 
 int textWidth(const char* text) {
@@ -1403,7 +1417,8 @@ std::vector<ColourRow>& colourRows = *new std::vector<ColourRow>;
 
 // The digits, words and grid-line colours kept for a window are keyed by
 // its format's address, which a later video mode's format may take: they go
-// with the mode, and the colour rows with them.
+// with the mode, and the colour rows and the text screens' pictures with
+// them.
 void forgetKeptForWindow() {
     for (size_t i = 0; i < keptDigits.size(); ++i) {
         for (int d = 0; d < 10; ++d) {
@@ -1415,6 +1430,7 @@ void forgetKeptForWindow() {
         SDL_FreeSurface(keptWords[i].picture);
     }
     keptWords.clear();
+    keptWindowScreens.forget();
     colourRows.clear();
     lineColours.count = 0;
     lineColours.format = NULL;
@@ -1564,9 +1580,11 @@ void fillPixels32(SDL_Surface* window, const SDL_Rect& r, Uint32 pixel) {
 
 } // namespace
 
-void fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h, const UiColour& colour) {
+SDL_Rect fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h,
+                          const UiColour& colour) {
+    SDL_Rect rect = {0, 0, 0, 0};
     if (surface == NULL) {
-        return;
+        return rect;
     }
     // Clipped to the surface.
     const int left = x < 0 ? 0 : x;
@@ -1574,10 +1592,12 @@ void fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h, const Ui
     const int right = x + w > surface->w ? surface->w : x + w;
     const int bottom = y + h > surface->h ? surface->h : y + h;
     if (right <= left || bottom <= top) {
-        return;
+        return rect;
     }
-    SDL_Rect rect = {static_cast<Sint16>(left), static_cast<Sint16>(top),
-                     static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+    rect.x = static_cast<Sint16>(left);
+    rect.y = static_cast<Sint16>(top);
+    rect.w = static_cast<Uint16>(right - left);
+    rect.h = static_cast<Uint16>(bottom - top);
     const Uint32 pixel = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
     if (surface->format->BytesPerPixel == 4 &&
         (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
@@ -1588,23 +1608,13 @@ void fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h, const Ui
     } else {
         SDL_FillRect(surface, &rect, pixel);
     }
+    return rect;
 }
 
 void fillWindowRect(int x, int y, int w, int h, const UiColour& colour) {
-    SDL_Surface* window = SDL_GetVideoSurface();
-    if (window == NULL) {
-        return;
-    }
-    fillWindowPixels(window, x, y, w, h, colour);
-    const int left = x < 0 ? 0 : x;
-    const int top = y < 0 ? 0 : y;
-    const int right = x + w > window->w ? window->w : x + w;
-    const int bottom = y + h > window->h ? window->h : y + h;
-    if (right > left && bottom > top) {
-        const SDL_Rect rect = {static_cast<Sint16>(left), static_cast<Sint16>(top),
-                               static_cast<Uint16>(right - left),
-                               static_cast<Uint16>(bottom - top)};
-        presentWindowRect(rect);
+    const SDL_Rect filled = fillWindowPixels(SDL_GetVideoSurface(), x, y, w, h, colour);
+    if (filled.w > 0 && filled.h > 0) {
+        presentWindowRect(filled);
     }
 }
 
@@ -1692,8 +1702,7 @@ bool copyPixels(SDL_Surface* surface, std::string* into, const std::string* from
         into->assign(static_cast<const char*>(surface->pixels), bytes);
     } else {
         // The kept rows lie pitch apart as the surface's do: one block.
-        copyPixelRows(surface->pixels, 0, from->data(), 0, bytes, 1,
-                      surface->format->BytesPerPixel);
+        copyPixelBytes(surface->pixels, from->data(), bytes);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
@@ -1741,6 +1750,43 @@ bool showKeptPicture(const KeptPicture& kept) {
     updateWholeWindow();
     wholeEnlarged = true;
     return true;
+}
+
+bool KeptPictures::show(const std::string& key) {
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+        if (pictures_[i].key != key) {
+            continue;
+        }
+        if (showKeptPicture(pictures_[i].picture)) {
+            pictures_[i].used = ++uses_;
+            return true;
+        }
+        pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(i));
+        return false; // another video mode: drawn anew and kept again
+    }
+    return false;
+}
+
+void KeptPictures::keep(const std::string& key) {
+    Entry entry;
+    entry.key = key;
+    entry.used = ++uses_;
+    keepPicture(entry.picture);
+    if (entry.picture.format == NULL) {
+        return;
+    }
+    const size_t bytes = entry.picture.screenPixels.size() + entry.picture.windowPixels.size();
+    const size_t most = std::max<size_t>(1, std::min(most_, mostBytes_ / bytes));
+    while (pictures_.size() >= most) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < pictures_.size(); ++i) {
+            if (pictures_[i].used < pictures_[oldest].used) {
+                oldest = i;
+            }
+        }
+        pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    }
+    pictures_.push_back(entry);
 }
 
 void resetDrawing() {

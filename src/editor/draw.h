@@ -7,7 +7,9 @@
 #ifndef TUMBRIX_DRAW_H
 #define TUMBRIX_DRAW_H
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -75,8 +77,18 @@ struct TextLine {
 // Fills the screen black and draws the lines on it, as drawText would; a
 // screen of the same lines shown lately is copied from the picture kept of
 // it. With `forWindow` the lines are drawn as drawWindowText draws them (a
-// screen of the desktop's own, not the handheld's). The caller presents it.
+// screen of the desktop's own, not the handheld's); in a scaled window the
+// picture kept is then the window's, of at most MOST_KEPT_WINDOW_SCREENS
+// screens and 24 MB. The caller presents it.
 void drawTextScreen(const TextLine* lines, int count, bool forWindow = false);
+const int MOST_KEPT_WINDOW_SCREENS = 4;
+
+// Forgets every text screen kept, so that the next one is drawn afresh.
+void forgetKeptTextScreens();
+
+// `number` in decimal appended to `to`, without the C library's formatting
+// (which costs more than a step's drawing where a step formats a number).
+void appendNumber(std::string& to, int number);
 
 // The width in pixels of one line of text as drawText renders it (0 when
 // it cannot be measured).
@@ -191,7 +203,8 @@ void fillWindowRect(int x, int y, int w, int h, const UiColour& colour);
 // The same for a rectangle of any surface (the window's own rows drawn by
 // their owner, the status bar), clipped to it, without presenting: whole
 // rows of 32-bit pixels copied (SDL's fill stores one pixel at a time).
-void fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h, const UiColour& colour);
+// Returns the rectangle filled (empty when it lies off the surface).
+SDL_Rect fillWindowPixels(SDL_Surface* surface, int x, int y, int w, int h, const UiColour& colour);
 
 // Draws `text` in white, smoothed on black, with its top-left corner at
 // window pixel (x, y), cut to `room` pixels like cutToWidth; the next
@@ -226,5 +239,32 @@ void keepPicture(KeptPicture& kept);
 // them); the next presentScreen shows the whole window. False, showing
 // nothing, when the video mode changed since.
 bool showKeptPicture(const KeptPicture& kept);
+
+// Pictures kept to show again, each under a key that names all that decides
+// its pixels but the video mode (which showKeptPicture checks); past
+// `most` pictures or `mostBytes` bytes of them, the least recently shown goes.
+class KeptPictures {
+  public:
+    KeptPictures(size_t most, size_t mostBytes) : most_(most), mostBytes_(mostBytes) {}
+    // Shows the picture kept under `key` again; false when none is, or when
+    // it no longer fits the video mode (it is dropped then).
+    bool show(const std::string& key);
+    // Keeps what the screen and the window show now (after
+    // enlargeScreenNow) under `key`.
+    void keep(const std::string& key);
+    void forget() {
+        pictures_.clear();
+    }
+
+  private:
+    struct Entry {
+        std::string key;
+        unsigned long used;
+        KeptPicture picture;
+    };
+    std::vector<Entry> pictures_;
+    size_t most_, mostBytes_;
+    unsigned long uses_ = 0;
+};
 
 #endif

@@ -2,8 +2,6 @@
 // The desktop's keys screen, drawn from the key table.
 #include "keysscreen.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -91,88 +89,6 @@ std::string workingDirectoryLine(int room) {
     return line;
 }
 
-// Pages shown lately in a scaled window, as pictures of the window: laying
-// a page's lines over the enlarged window costs several times copying its
-// picture. Each is kept with everything that decides its pixels: its lines
-// (the working directory's among them), the font and the scale, and the
-// pixel format, which showKeptPicture checks.
-// A few pages: four at --scale 3 (about 3 MB each), two at 6.
-const size_t MOST_PAGES = KEPT_KEYS_PAGES;
-const size_t MOST_BYTES = 24u << 20;
-
-class KeptKeysPages {
-  public:
-    // The page's picture shown again; false when none fits.
-    bool show(const std::string& lines) {
-        for (size_t i = 0; i < pages_.size(); ++i) {
-            Entry& entry = pages_[i];
-            if (entry.lines != lines || entry.font != windowFont() || entry.scale != g_scale) {
-                continue;
-            }
-            if (showKeptPicture(entry.picture)) {
-                entry.used = ++uses_;
-                return true;
-            }
-            pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(i));
-            return false; // another video mode: drawn anew and kept again
-        }
-        return false;
-    }
-    // Keeps the page just drawn, enlarged into the window now; the least
-    // recently shown goes past the bound.
-    void keep(const std::string& lines) {
-        enlargeScreenNow();
-        Entry entry;
-        entry.lines = lines;
-        entry.font = windowFont();
-        entry.scale = g_scale;
-        entry.used = ++uses_;
-        keepPicture(entry.picture);
-        if (entry.picture.format == NULL) {
-            return;
-        }
-        const size_t bytes = entry.picture.screenPixels.size() + entry.picture.windowPixels.size();
-        const size_t most = std::max<size_t>(1, std::min(MOST_PAGES, MOST_BYTES / bytes));
-        while (pages_.size() >= most) {
-            size_t oldest = 0;
-            for (size_t i = 1; i < pages_.size(); ++i) {
-                if (pages_[i].used < pages_[oldest].used) {
-                    oldest = i;
-                }
-            }
-            pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(oldest));
-        }
-        pages_.push_back(entry);
-    }
-    void forget() {
-        pages_.clear();
-    }
-
-  private:
-    struct Entry {
-        std::string lines;
-        const TTF_Font* font;
-        int scale;
-        unsigned long used;
-        KeptPicture picture;
-    };
-    std::vector<Entry> pages_;
-    unsigned long uses_ = 0;
-};
-
-KeptKeysPages& keptPictures = *new KeptKeysPages;
-
-// Every line's place and text, one line each.
-std::string linesKey(const std::vector<TextLine>& lines) {
-    std::string key;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        key += std::to_string(lines[i].x) + ',' + std::to_string(lines[i].y) + ':';
-        key += lines[i].text;
-        key += '\n';
-    }
-    return key;
-}
-
 void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
     char title[64];
     snprintf(title, sizeof title, "Keys and mouse, page %d of %d", page + 1,
@@ -188,16 +104,7 @@ void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
     }
     shown.push_back(TextLine{KEYS_X, 208, workingDirectoryLine(RIGHT_EDGE - KEYS_X)});
     shown.push_back(TextLine{KEYS_X, 225, "Arrows - more keys    F1, Escape or a click - back"});
-    // A scaled window keeps its pages' pictures; the handheld's screen keeps
-    // its text screens itself (drawTextScreen).
-    const bool scaled = SDL_GetVideoSurface() != screen;
-    const std::string key = scaled ? linesKey(shown) : std::string();
-    if (!scaled || !keptPictures.show(key)) {
-        drawTextScreen(&shown[0], static_cast<int>(shown.size()), true);
-        if (scaled) {
-            keptPictures.keep(key);
-        }
-    }
+    drawTextScreen(&shown[0], static_cast<int>(shown.size()), true);
     presentScreen();
 }
 
@@ -258,7 +165,6 @@ void resetKeysScreen() {
     keptPages.clear();
     keptPagesFont = NULL;
     keptPagesScale = 0;
-    keptPictures.forget();
     lastDirectoryLine = DirectoryLine();
 }
 

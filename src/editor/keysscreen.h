@@ -19,10 +19,6 @@ const int LINES_PER_PAGE = 13;
 // screen's width (a wrapped line goes on indented).
 std::vector<std::vector<std::string>> keysScreenPages();
 
-// In a scaled window the pictures of the last pages shown are kept, to be
-// shown again by copying: at most this many, and at most 24 MB of them.
-const int KEPT_KEYS_PAGES = 4;
-
 // Shows the keys screen with the working directory named at its foot, and
 // waits: the joystick's directions (and L, R) turn the pages; F1, Escape or a
 // click of a mouse button goes back to the editor, as does a failed wait;

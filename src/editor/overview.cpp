@@ -3,6 +3,7 @@
 // one, and the open level marked.
 #include "overview.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -366,55 +367,6 @@ void redrawScreenTexts(const OverviewLayout& layout, const OverviewFrame& frame)
     drawScreenTexts(frame);
 }
 
-// The pages shown during one showing of the overview, kept as pictures in a
-// scaled window (at most about 32 MB of them): turning back to one copies it.
-class KeptPages {
-  public:
-    KeptPicture* find(int page) {
-        for (size_t i = 0; i < pages_.size(); ++i) {
-            if (pages_[i].page == page) {
-                pages_[i].used = ++uses_;
-                return &pages_[i].picture;
-            }
-        }
-        return NULL;
-    }
-    void keep(int page) {
-        Entry entry;
-        entry.page = page;
-        entry.used = ++uses_;
-        keepPicture(entry.picture);
-        if (entry.picture.format == NULL) {
-            return;
-        }
-        const size_t bytes = entry.picture.screenPixels.size() + entry.picture.windowPixels.size();
-        const size_t most = MOST_BYTES / bytes > 0 ? MOST_BYTES / bytes : 1;
-        if (pages_.size() >= most) {
-            size_t oldest = 0;
-            for (size_t i = 1; i < pages_.size(); ++i) {
-                if (pages_[i].used < pages_[oldest].used) {
-                    oldest = i;
-                }
-            }
-            pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(oldest));
-        }
-        pages_.push_back(entry);
-    }
-    void forget() {
-        pages_.clear();
-    }
-
-  private:
-    static const size_t MOST_BYTES = 32u << 20;
-    struct Entry {
-        int page;
-        unsigned long used;
-        KeptPicture picture;
-    };
-    std::vector<Entry> pages_;
-    unsigned long uses_ = 0;
-};
-
 // What the screen shows of the overview, to draw only what changed.
 class OverviewView {
   public:
@@ -436,7 +388,10 @@ class OverviewView {
     void drawWholeInWindow(const OverviewLayout& layout, const OverviewFrame& frame);
 
     Thumbnails& thumbnails_;
-    KeptPages pages_;
+    // The pages shown during one showing of the overview, kept as pictures
+    // in a scaled window (at most 32 MB of them): turning back to one copies
+    // it. Each is kept under its page's number.
+    KeptPictures pages_{SIZE_MAX, 32u << 20};
     bool shown_ = false;
     OverviewFrame last_ = {0, 0, 0};
     int levels_ = 0;
@@ -462,8 +417,9 @@ void OverviewView::drawWhole(const OverviewLayout& layout, const OverviewFrame& 
 }
 
 void OverviewView::drawWholeInWindow(const OverviewLayout& layout, const OverviewFrame& frame) {
-    KeptPicture* kept = pages_.find(frame.page);
-    if (kept == NULL || !showKeptPicture(*kept)) {
+    std::string page;
+    appendNumber(page, frame.page);
+    if (!pages_.show(page)) {
         clearScreen();
         const int first = frame.page * layout.perPage + 1;
         const int last =
@@ -484,7 +440,7 @@ void OverviewView::drawWholeInWindow(const OverviewLayout& layout, const Overvie
         for (int number = first; number <= last; ++number) {
             drawWindowLabel(layout, number);
         }
-        pages_.keep(frame.page);
+        pages_.keep(page);
     }
     enlargeScreenNow();
     drawRingChanges(layout, NULL, frame);

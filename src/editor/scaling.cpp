@@ -246,22 +246,17 @@ void allowWideVectors(bool allowed) {
     wideVectorsAllowed = allowed;
 }
 
-void copyPixelRows(void* to, int toPitch, const void* from, int fromPitch, size_t rowBytes,
-                   int rows, int bytesPerPixel) {
+void copyPixelBytes(void* to, const void* from, size_t bytes) {
     Uint8* out = static_cast<Uint8*>(to);
     const Uint8* in = static_cast<const Uint8*>(from);
-    for (int y = 0; y < rows; ++y, out += toPitch, in += fromPitch) {
-        size_t done = 0;
+    size_t done = 0;
 #ifdef TUMBRIX_WIDE_COPY
-        if (wideVectorsAllowed && bytesPerPixel == 4 && hasWideCopy()) {
-            done = copyWide(out, in, rowBytes);
-        }
-#else
-        (void)bytesPerPixel;
+    if (wideVectorsAllowed && hasWideCopy()) {
+        done = copyWide(out, in, bytes);
+    }
 #endif
-        if (done < rowBytes) {
-            memcpy(out + done, in + done, rowBytes - done);
-        }
+    if (done < bytes) {
+        memcpy(out + done, in + done, bytes - done);
     }
 }
 

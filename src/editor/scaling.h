@@ -21,11 +21,10 @@ void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top);
 // way, which the tests compare with.
 void allowWideVectors(bool allowed);
 
-// Copies `rows` rows of `rowBytes` bytes each, the rows `toPitch` and
-// `fromPitch` bytes apart (a picture kept as one block may be copied as one
-// row): 32-bit pixels (`bytesPerPixel` 4) with the processor's wide vectors
-// where it has them, anything else with the C library's copy.
-void copyPixelRows(void* to, int toPitch, const void* from, int fromPitch, size_t rowBytes,
-                   int rows, int bytesPerPixel);
+// Copies `bytes` bytes of pixels kept as one block (a kept picture shown
+// again) with the processor's wide vectors where it has them, else with the
+// C library's copy, which counts several times the instructions for
+// megabytes.
+void copyPixelBytes(void* to, const void* from, size_t bytes);
 
 #endif

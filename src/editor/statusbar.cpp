@@ -49,21 +49,6 @@ std::string swatchContent(int swatch) {
     return BLOCK_COLOURS[swatch].code == g_currentColorCode ? "framed" : "plain";
 }
 
-// Decimal digits of a number (0 or more) appended to `text`: asked every
-// frame, so formatted without the printf family.
-void appendNumber(std::string& text, int n) {
-    char digits[16];
-    int count = 0;
-    unsigned int rest = n < 0 ? 0u : static_cast<unsigned int>(n);
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    while (count > 0) {
-        text += digits[--count];
-    }
-}
-
 // The cell under the pointer while the pointer is over the grid, else the
 // cursor's. Asked every frame, so it formats without the printf family.
 std::string cellContent(int) {

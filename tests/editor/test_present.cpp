@@ -626,16 +626,16 @@ TEST_F(PresentTest, TextScreensShownAgainWithTheBarEqualTheirFirstRendering) {
 }
 
 // Turning the keys screen's pages draws each one anew the first time and
-// keeps its picture; a page among the last KEPT_KEYS_PAGES shown is shown
+// keeps its picture; a page among the last MOST_KEPT_WINDOW_SCREENS shown is shown
 // again from its kept picture, with no line blitted, and every showing,
 // kept or drawn anew, shows exactly the page's fresh drawing.
 TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
     for (int depth : {16, 32}) {
         SCOPED_TRACE(std::to_string(depth) + " bits");
         ASSERT_EQ(openScreenAtDepth(3, depth), 0);
-        resetKeysScreen(); // nothing kept: each page's first showing draws afresh
+        forgetKeptTextScreens(); // nothing kept: each page's first showing draws afresh
         const size_t pages = keysScreenPages().size();
-        ASSERT_GT(pages, size_t(KEPT_KEYS_PAGES) + 1) << "enough pages to drop some";
+        ASSERT_GT(pages, size_t(MOST_KEPT_WINDOW_SCREENS) + 1) << "enough pages to drop some";
         // Forward to the last page, back to the first, then to the second.
         std::vector<SDLKey> keys(pages - 1, SDLK_RIGHT);
         keys.insert(keys.end(), pages - 1, SDLK_LEFT);
@@ -667,7 +667,7 @@ TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
                 ++copied;
             } else {
                 EXPECT_GT(seen.blitsBefore[i], 0) << "not drawn anew";
-                if (kept.size() == size_t(KEPT_KEYS_PAGES)) {
+                if (kept.size() == size_t(MOST_KEPT_WINDOW_SCREENS)) {
                     kept.erase(kept.begin());
                 }
             }
@@ -675,7 +675,7 @@ TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
             EXPECT_TRUE(seen.windows[i] == seen.windows[page])
                 << "differs from the page's fresh drawing";
         }
-        EXPECT_GE(copied, KEPT_KEYS_PAGES);
+        EXPECT_GE(copied, MOST_KEPT_WINDOW_SCREENS);
     }
 }
 
@@ -696,12 +696,12 @@ TEST_F(PresentTest, AKeptKeysPageIsNotShownWhenWhatItShowsChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(openScreenAtDepth(3, 32), 0);
-        resetKeysScreen();
+        forgetKeptTextScreens();
         const KeysShowing before = showKeys({});
         ASSERT_EQ(showKeys({}).blitsBefore, std::vector<int>{0}) << "kept at first";
         c.change();
         const KeysShowing after = showKeys({});
-        resetKeysScreen();
+        forgetKeptTextScreens();
         const KeysShowing fresh = showKeys({});
         c.undo();
         ASSERT_EQ(after.windows.size(), 1u);
@@ -713,13 +713,12 @@ TEST_F(PresentTest, AKeptKeysPageIsNotShownWhenWhatItShowsChanged) {
     }
 }
 
-// The wide copy copies every byte of every row and nothing around them,
-// whatever the width, the pitches and where the rows start, the processor's
-// wide vectors allowed or not.
+// The wide copy copies every byte and nothing around them, whatever the
+// length and where the block starts, the processor's wide vectors allowed or
+// not.
 TEST_F(PresentTest, TheWideCopyCopiesEveryByteAndNothingElse) {
     const int widths[] = {1, 3, 7, 8, 9, 31, 33, 127, 129, 321, 963};
     const int pads[] = {0, 1, 3, 30};
-    const int rows = 3;
     for (bool wide : {true, false}) {
         allowWideVectors(wide);
         for (int bytesPerPixel : {2, 4}) {
@@ -728,28 +727,23 @@ TEST_F(PresentTest, TheWideCopyCopiesEveryByteAndNothingElse) {
                     SCOPED_TRACE(std::to_string(bytesPerPixel * 8) + " bits, " +
                                  std::to_string(width) + " wide, padding " + std::to_string(pad) +
                                  (wide ? ", wide vectors allowed" : ", the portable way"));
-                    const size_t rowBytes = size_t(width) * bytesPerPixel;
-                    const int fromPitch = int(rowBytes) + pad;
-                    const int toPitch = int(rowBytes) + pad + 5;
-                    const int start = 1 + pad % 3; // rows start at odd places too
-                    std::vector<Uint8> from(start + size_t(fromPitch) * rows + 64);
+                    // Three rows of a picture with padded rows, as one block.
+                    const size_t bytes = (size_t(width) * bytesPerPixel + pad) * 3;
+                    const int start = 1 + pad % 3; // blocks start at odd places too
+                    std::vector<Uint8> from(start + bytes + 64);
                     for (size_t i = 0; i < from.size(); ++i) {
                         from[i] = Uint8(i * 7 + (i >> 8) + 1);
                     }
-                    std::vector<Uint8> to(start + size_t(toPitch) * rows + 64, 0xA5);
-                    copyPixelRows(&to[start], toPitch, &from[start], fromPitch, rowBytes, rows,
-                                  bytesPerPixel);
+                    std::vector<Uint8> to(start + bytes + 64 + 5, 0xA5);
+                    copyPixelBytes(&to[start + 5], &from[start], bytes);
                     int wrong = 0;
                     for (size_t i = 0; i < to.size(); ++i) {
-                        const long at = long(i) - start;
-                        const long row = at >= 0 ? at / toPitch : -1;
-                        const long column = at >= 0 ? at % toPitch : -1;
-                        const bool copied = row >= 0 && row < rows && column < long(rowBytes);
-                        const Uint8 expected =
-                            copied ? from[start + row * fromPitch + column] : Uint8(0xA5);
+                        const long at = long(i) - start - 5;
+                        const bool copied = at >= 0 && at < long(bytes);
+                        const Uint8 expected = copied ? from[start + at] : Uint8(0xA5);
                         wrong += to[i] != expected;
                     }
-                    EXPECT_EQ(wrong, 0) << "bytes copied wrong or written outside the rows";
+                    EXPECT_EQ(wrong, 0) << "bytes copied wrong or written outside the block";
                 }
             }
         }

@@ -513,27 +513,39 @@ int runGitSetup(const std::string& workPrefix, const std::string& program,
     if (program.find('/') != std::string::npos && realpath(program.c_str(), resolved) != NULL) {
         command = shellQuoted(resolved);
     }
-    const std::string settings[2][2] = {
-        {"merge.tumbrix-levels.driver", command + " merge %O %A %B %P"},
-        {"diff.tumbrix-levels.command", command + " diff"},
+    // Git takes a removed level and an added one for a rename when their
+    // bytes look alike, which levels of mostly empty blocks always do, and
+    // would merge one level's changes into another: rename detection goes
+    // off in the pack's own repository, and merges there use the strategy
+    // that heeds that (git 2.39's default one detects renames regardless).
+    const std::string local = scope.empty() ? "" : "--local";
+    const std::string settings[4][3] = {
+        {"merge.tumbrix-levels.driver", command + " merge %O %A %B %P", scope},
+        {"diff.tumbrix-levels.command", command + " diff", scope},
+        {"merge.renames", "false", local},
+        {"pull.twohead", "recursive", local},
     };
-    for (int i = 0; i < 2; ++i) {
-        if (!scope.empty() && !checkOnly) {
+    for (int i = 0; i < 4; ++i) {
+        const std::string& where = settings[i][2];
+        if (!where.empty() && !checkOnly) {
             std::string out;
             std::vector<std::string> args;
-            if (scope == "--local") {
+            if (where == "--local") {
                 args.push_back("-C");
                 args.push_back(here);
             }
             args.push_back("config");
-            args.push_back(scope);
+            args.push_back(where);
             args.push_back(settings[i][0]);
             args.push_back(settings[i][1]);
             if (runGit(args, out) != 0) {
-                return failed(settings[i][0], "git config " + scope + " failed");
+                return failed(settings[i][0], "git config " + where + " failed" +
+                                                  (where == "--local" ? " (is " + here +
+                                                                            " in a git repository?)"
+                                                                      : std::string()));
             }
         }
-        printf("git config%s%s %s %s\n", scope.empty() ? "" : " ", scope.c_str(),
+        printf("git config%s%s %s %s\n", where.empty() ? "" : " ", where.c_str(),
                settings[i][0].c_str(), shellQuoted(settings[i][1]).c_str());
     }
     return 0;

@@ -136,9 +136,14 @@ const char* const GIT_SETUP_HELP =
     "Adds to the working directory's .gitattributes (or DIR's) the lines that\n"
     "give a pack's level files the tumbrix-levels merge and diff drivers and\n"
     "its level-list the merge driver, unless they are there, and prints the\n"
-    "two git config lines that define the drivers. With --global or --local\n"
-    "it runs them itself (--local in DIR's repository). --check only checks\n"
-    ".gitattributes: status 1 and a line for each missing line.\n";
+    "git config lines that define the two drivers and turn git's rename\n"
+    "detection off for merges (merge.renames false, and pull.twohead recursive,\n"
+    "the merge strategy that heeds it): git takes a removed level and an added\n"
+    "one for a rename when they look alike, as levels of mostly empty blocks\n"
+    "do, and would merge one level's changes into another. With --global or\n"
+    "--local it runs them itself (the drivers in that configuration, the other\n"
+    "two always in DIR's repository). --check only checks .gitattributes:\n"
+    "status 1 and a line for each missing line.\n";
 
 const char* const COPY_HELP =
     "\n"

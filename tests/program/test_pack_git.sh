@@ -21,7 +21,7 @@ cd "$WORK" || fail "no work directory"
 git init -q -b main . || fail "git init"
 rm -f Vera.ttf
 
-commit() { git add -A data .gitattributes 2>/dev/null; git commit -q -m "$1" || fail "commit $1"; }
+commit() { git add -A data; [ ! -e .gitattributes ] || git add .gitattributes; git commit -q -m "$1" || fail "commit $1"; }
 branch_from() { # NAME BASE
     git checkout -q -b "$1" "$2" || fail "checkout -b $1"
 }
@@ -42,22 +42,26 @@ git merge -q --no-edit right >"$TMP/merge.out" 2>&1 && fail "without the driver,
 grep -q '^<<<<<<<' "$LEVELS/one" || fail "git's own merge should have left markers: $(cat "$TMP/merge.out")"
 git merge --abort || fail "merge --abort"
 
+# Set up on main, where every later branch starts.
+git checkout -q main
 "$LEVELS_BIN" -C "$WORK" git-setup --local >"$TMP/setup.out" 2>"$TMP/setup.err" ||
     fail "git-setup --local: $(cat "$TMP/setup.err")"
 grep -qx '/data/levels/\* merge=tumbrix-levels diff=tumbrix-levels' .gitattributes ||
     fail ".gitattributes: $(cat .gitattributes)"
-[ "$(wc -l <"$TMP/setup.out")" -eq 2 ] || fail "git-setup should print two lines: $(cat "$TMP/setup.out")"
+[ "$(wc -l <"$TMP/setup.out")" -eq 4 ] || fail "git-setup should print four lines: $(cat "$TMP/setup.out")"
+[ "$(git config --local merge.renames)" = false ] || fail "git-setup should turn rename detection off"
 git config --local merge.tumbrix-levels.driver | grep -q ' merge %O %A %B %P$' ||
     fail "the merge driver is not configured: $(git config --list)"
 "$LEVELS_BIN" -C "$WORK" git-setup --check >"$TMP/check.out" || fail "git-setup --check after setup: $(cat "$TMP/check.out")"
 commit "git setup"
-
+git checkout -q left
+git merge -q --no-edit main >"$TMP/merge.out" 2>&1 || fail "merge main: $(cat "$TMP/merge.out")"
 git merge -q --no-edit right >"$TMP/merge.out" 2>&1 || fail "with the driver the merge should be clean: $(cat "$TMP/merge.out")"
 expect_file "$LEVELS/one" "$(level_text "0,5,w" "2,5,d" "30,5,b")"
 
 # git diff through the driver: one line per changed block.
 git diff HEAD~1 HEAD -- data/levels/one >"$TMP/diff.out" 2>&1 || fail "git diff: $(cat "$TMP/diff.out")"
-grep -qx '2,5: empty -> red' "$TMP/diff.out" || fail "git diff should name the block: $(cat "$TMP/diff.out")"
+grep -qx '30,5: empty -> blue' "$TMP/diff.out" || fail "git diff should name the block: $(cat "$TMP/diff.out")"
 
 # ---- levels: one block painted differently
 branch_from red main

@@ -58,7 +58,8 @@ std::string fitBase(const std::string& name) {
 }
 
 // A free name for a level: its own when the destination can take it, else
-// the name made fit with the first suffix -2, -3, ... that is free.
+// the name made fit (each letter a card cannot hold an '_'), else that with
+// the first suffix -2, -3, ... that is free.
 std::string freeNameFor(const std::string& name, const std::vector<std::string>& taken,
                         std::string& why) {
     const char* unfit = whyLevelNameUnfit(name);
@@ -67,6 +68,9 @@ std::string freeNameFor(const std::string& name, const std::vector<std::string>&
     }
     why = unfit != NULL ? unfit : "the destination has that name already (in some spelling)";
     const std::string base = fitBase(name);
+    if (base != name && !takenInSomeSpelling(taken, base) && whyLevelNameUnfit(base) == NULL) {
+        return base;
+    }
     for (int suffix = 2;; ++suffix) {
         std::ostringstream tail;
         tail << "-" << suffix;

@@ -77,13 +77,17 @@ LevelPicture levelDiffPicture(const unsigned char older[LEVEL_CELLS],
     return picture;
 }
 
+// The picture is refused inside the working directory's level directory
+// and inside each of levelDirs that is one (it holds a level list).
 bool pictureRefusedNear(const std::string& workPrefix, const std::vector<std::string>& levelDirs,
                         const std::string& picture) {
     if (pictureRefusedInside(workPrefix + "data/levels/", picture)) {
         return true;
     }
     for (std::size_t i = 0; i < levelDirs.size(); ++i) {
-        if (pictureRefusedInside(levelDirs[i], picture)) {
+        struct stat info;
+        const bool levelDirectory = lstat((levelDirs[i] + LIST_FILE_NAME).c_str(), &info) == 0;
+        if (levelDirectory && pictureRefusedInside(levelDirs[i], picture)) {
             return true;
         }
     }

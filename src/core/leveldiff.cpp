@@ -118,7 +118,8 @@ std::string blockChangeText(const BlockChange& change) {
 int changedBlockCount(const std::vector<BlockChange>& changes) {
     int blocks = 0;
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        blocks += (changes[i].right - changes[i].left + 1) * (changes[i].bottom - changes[i].top + 1);
+        blocks +=
+            (changes[i].right - changes[i].left + 1) * (changes[i].bottom - changes[i].top + 1);
     }
     return blocks;
 }

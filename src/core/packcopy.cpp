@@ -88,7 +88,8 @@ int wantedIndex(const std::vector<std::string>& names, const std::string& word) 
             return static_cast<int>(i);
         }
     }
-    if (!word.empty() && word.size() < 4 && word.find_first_not_of("0123456789") == std::string::npos) {
+    if (!word.empty() && word.size() < 4 &&
+        word.find_first_not_of("0123456789") == std::string::npos) {
         int number = atoi(word.c_str());
         if (number >= 1 && number <= static_cast<int>(names.size())) {
             return number - 1;
@@ -162,8 +163,8 @@ CopyPlan planCopy(const std::string& sourceDirectory, const std::string& destDir
         level.sourceName = sourceNames[chosen[c]];
         const std::string path = sourceDirectory + level.sourceName;
         if (readSmallFile(path, level.bytes, LEVEL_COMPARE_LIMIT) != 0) {
-            return refused(plan, path, errno == EFBIG ? "not a level: far too long"
-                                                      : strerror(errno));
+            return refused(plan, path,
+                           errno == EFBIG ? "not a level: far too long" : strerror(errno));
         }
         unsigned char cells[LEVEL_CELLS];
         std::string why;

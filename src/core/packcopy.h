@@ -14,16 +14,16 @@
 struct CopyLevel {
     std::string sourceName;
     std::string bytes;
-    std::string destName;  // the name it gets in the destination ("" when skipped)
-    std::string sameAs;    // skipped: the destination's level that holds these bytes
+    std::string destName;   // the name it gets in the destination ("" when skipped)
+    std::string sameAs;     // skipped: the destination's level that holds these bytes
     std::string whyRenamed; // why destName is not sourceName, or ""
 };
 
 // What a copy will do, decided before anything is written.
 struct CopyPlan {
     std::vector<CopyLevel> levels;
-    ListFile destList;    // the destination's list as it is
-    int destLevels;       // levels the destination's list shows now
+    ListFile destList;      // the destination's list as it is
+    int destLevels;         // levels the destination's list shows now
     std::string failedPath; // with a refusal: what it is about
     std::string refusal;    // why nothing is copied, or ""
 };

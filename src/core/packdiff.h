@@ -25,14 +25,14 @@ int readPackLevels(const std::string& levelDirectory, PackLevels& pack, std::str
 
 // One level that differs between the packs.
 struct PackLevelDiff {
-    std::string name;     // its name in the new pack (the old pack's when removed)
-    int oldNumber;        // its number in the old list (1-based), 0 when added
-    int newNumber;        // its number in the new list, 0 when removed
+    std::string name;        // its name in the new pack (the old pack's when removed)
+    int oldNumber;           // its number in the old list (1-based), 0 when added
+    int newNumber;           // its number in the new list, 0 when removed
     std::string renamedFrom; // the old name of the same bytes, or ""
-    bool moved;           // it left the order the others kept
-    bool changed;         // its bytes differ
-    bool comparable;      // with changed: both decode as levels (blocks filled)
-    std::string whyNot;   // with changed and not comparable: why
+    bool moved;              // it left the order the others kept
+    bool changed;            // its bytes differ
+    bool comparable;         // with changed: both decode as levels (blocks filled)
+    std::string whyNot;      // with changed and not comparable: why
     std::vector<BlockChange> blocks;
     unsigned char oldCells[LEVEL_CELLS], newCells[LEVEL_CELLS]; // when comparable
 };

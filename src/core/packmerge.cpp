@@ -98,8 +98,7 @@ std::vector<bool> keptInOrder(const std::vector<std::string>& before,
     // Lengths of the longest common subsequences of the tails; lists hold at
     // most a few hundred names.
     const std::size_t n = b.size(), m = a.size();
-    std::vector<std::vector<unsigned short> > length(n + 1,
-                                                      std::vector<unsigned short>(m + 1, 0));
+    std::vector<std::vector<unsigned short>> length(n + 1, std::vector<unsigned short>(m + 1, 0));
     for (std::size_t i = n; i-- > 0;) {
         for (std::size_t j = m; j-- > 0;) {
             length[i][j] = b[i] == a[j] ? length[i + 1][j + 1] + 1
@@ -199,10 +198,11 @@ void mergeLevelLists(const std::vector<std::string>& base, const std::vector<std
                 std::string ourPlace = predecessor(o, k, inBoth);
                 std::string theirPlace = predecessor(t, k, inBoth);
                 if (ourPlace != theirPlace) {
-                    conflictOf[k] = quotedName(k) +
-                                    (inB.count(k) ? ": moved on both sides" : ": added on both sides") +
-                                    ", ours " + placeText(ourPlace) + ", theirs " +
-                                    placeText(theirPlace) + ": ours' place kept";
+                    conflictOf[k] =
+                        quotedName(k) +
+                        (inB.count(k) ? ": moved on both sides" : ": added on both sides") +
+                        ", ours " + placeText(ourPlace) + ", theirs " + placeText(theirPlace) +
+                        ": ours' place kept";
                 }
             }
             continue;

@@ -43,7 +43,7 @@ bool isDirectory(const std::string& path) {
 
 std::string withSlash(const std::string& directory) {
     return directory.empty() || directory[directory.size() - 1] == '/' ? directory
-                                                                         : directory + "/";
+                                                                       : directory + "/";
 }
 
 // The level directory of a pack named on the command line: its data/levels/
@@ -111,7 +111,8 @@ int diffLevels(const std::string& oldPath, const std::string& newPath, const std
         printf("%s\n", changeSummary(changes).c_str());
     }
     fflush(stdout);
-    if (!picture.empty() && writeLevelPicture(picture, levelDiffPicture(older, newer, changes)) != 0) {
+    if (!picture.empty() &&
+        writeLevelPicture(picture, levelDiffPicture(older, newer, changes)) != 0) {
         return 2;
     }
     return changes.empty() ? 0 : 1;
@@ -141,8 +142,8 @@ int packDiffPicture(const std::string& workPrefix, const std::vector<PackLevelDi
         for (int side = 0; side < 2; ++side) {
             int left, top;
             sheetThumbnailPlace(static_cast<int>(2 * i) + side, columns, left, top);
-            drawLevel(side == 0 ? drawn[i]->newCells : drawn[i]->oldCells, CELL_SIZE / 2, left,
-                      top, sheet);
+            drawLevel(side == 0 ? drawn[i]->newCells : drawn[i]->oldCells, CELL_SIZE / 2, left, top,
+                      sheet);
             outlineChanges(drawn[i]->blocks, CELL_SIZE / 2, left, top, sheet);
         }
         std::ostringstream label;
@@ -316,7 +317,7 @@ MergeCommits mergeCommits() {
 std::string blobOf(const std::string& commit, const std::string& path) {
     std::string out;
     return runGit({"rev-parse", "-q", "--verify", commit + ":" + path}, out) == 0 ? firstLine(out)
-                                                                                   : "";
+                                                                                  : "";
 }
 
 // Whether a side changed level `name` of the list at listPath (the path
@@ -396,11 +397,12 @@ int mergeLists(const std::vector<std::string>& words, const std::string& listPat
     }
     const MergeCommits commits = mergeCommits();
     std::vector<std::string> merged, conflicts;
-    mergeLevelLists(names[0], names[1], names[2],
-                    [&](const std::string& name, MergeSide side) {
-                        return levelChangedOn(commits, listPath, name, side);
-                    },
-                    merged, conflicts);
+    mergeLevelLists(
+        names[0], names[1], names[2],
+        [&](const std::string& name, MergeSide side) {
+            return levelChangedOn(commits, listPath, name, side);
+        },
+        merged, conflicts);
     if (writeMerged(words[1], out,
                     formatLevelList(merged.empty() ? NULL : &merged[0],
                                     static_cast<int>(merged.size()))) != 0) {
@@ -422,8 +424,9 @@ int mergeLists(const std::vector<std::string>& words, const std::string& listPat
 // --- git-setup ---
 
 std::string shellQuoted(const std::string& word) {
-    if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                "0123456789-_./%=") == std::string::npos) {
+    if (!word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789-_./%=") == std::string::npos) {
         return word;
     }
     std::string quoted = "'";
@@ -475,8 +478,8 @@ int runMerge(const std::vector<std::string>& words, const std::string& out) {
                                                       : mergeLevels(words, shown, out);
 }
 
-int runGitSetup(const std::string& workPrefix, const std::string& program,
-                const std::string& scope, bool checkOnly) {
+int runGitSetup(const std::string& workPrefix, const std::string& program, const std::string& scope,
+                bool checkOnly) {
     const std::string here = workPrefix.empty() ? "./" : workPrefix;
     const std::string path = here + ".gitattributes";
     std::string bytes;
@@ -543,10 +546,10 @@ int runGitSetup(const std::string& workPrefix, const std::string& program,
             args.push_back(settings[i][0]);
             args.push_back(settings[i][1]);
             if (runGit(args, out) != 0) {
-                return failed(settings[i][0], "git config " + where + " failed" +
-                                                  (where == "--local" ? " (is " + here +
-                                                                            " in a git repository?)"
-                                                                      : std::string()));
+                return failed(settings[i][0],
+                              "git config " + where + " failed" +
+                                  (where == "--local" ? " (is " + here + " in a git repository?)"
+                                                      : std::string()));
             }
         }
         printf("git config%s%s %s %s\n", where.empty() ? "" : " ", where.c_str(),
@@ -592,8 +595,7 @@ int runCopy(const std::string& source, const std::string& dest,
         if (!level.whyRenamed.empty()) {
             reportFailure(printableName(destDir + level.destName).c_str(),
                           ("copied as \"" + printableName(level.destName) + "\", as \"" +
-                           printableName(level.sourceName) + "\" would not do: " +
-                           level.whyRenamed)
+                           printableName(level.sourceName) + "\" would not do: " + level.whyRenamed)
                               .c_str());
         }
     }

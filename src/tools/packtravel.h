@@ -24,8 +24,8 @@ int runMerge(const std::vector<std::string>& words, const std::string& out);
 // Writes or checks the working directory's .gitattributes lines and prints
 // (or with scope "--global"/"--local", runs) the git config lines; program
 // is how this program was started, for the lines git will run.
-int runGitSetup(const std::string& workPrefix, const std::string& program,
-                const std::string& scope, bool checkOnly);
+int runGitSetup(const std::string& workPrefix, const std::string& program, const std::string& scope,
+                bool checkOnly);
 
 // Copies levels (names or list numbers; all when none) from pack source to
 // the end of pack dest's list.

@@ -1374,6 +1374,45 @@ TEST_F(TumbrixLevels, SheetTakesTheWorkingDirectorysFontFirst) {
     EXPECT_TRUE(fs::is_regular_file(root / "x.png"));
 }
 
+// Every command the usage lists has its entry in the man page's COMMANDS
+// and its own --help.
+TEST_F(TumbrixLevels, EveryCommandHasItsHelpAndItsManPageEntry) {
+    const std::string man =
+        readFile(fs::path(TEST_PICTURES) / ".." / ".." / ".." / "docs" / "man" / "tumbrix-levels.1.in");
+    ASSERT_FALSE(man.empty());
+    Outcome usage = run({"--help"});
+    ASSERT_EQ(usage.status, 0);
+    std::vector<std::string> commands;
+    for (const std::string& line : linesOf(usage.out)) {
+        if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ') {
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    for (const char* wanted : {"diff", "merge", "git-setup", "copy"}) {
+        EXPECT_NE(std::find(commands.begin(), commands.end(), wanted), commands.end()) << wanted;
+    }
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        std::string roff = command;
+        for (std::string::size_type dash = roff.find('-'); dash != std::string::npos;
+             dash = roff.find('-', dash + 2)) {
+            roff.replace(dash, 1, "\\-");
+        }
+        bool entry = false;
+        for (const char* macro : {".B ", ".BI "}) {
+            for (const char* after : {" ", "\n"}) {
+                entry = entry || man.find(std::string("\n.TP\n") + macro + roff + after) !=
+                                     std::string::npos;
+            }
+        }
+        EXPECT_TRUE(entry);
+        Outcome help = run({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("usage: tumbrix-levels [-C DIR] " + command, 0), 0u);
+        EXPECT_GT(linesOf(help.out).size(), 4u);
+    }
+}
+
 // --- diff, merge, copy ---
 
 // A level with cells given as "x,y,code" (the rest empty).

@@ -330,9 +330,7 @@ LevelFileChange levelChangedOn(const MergeCommits& commits, const std::string& l
     const std::string levelPath = listPath.substr(0, listPath.find_last_of('/') + 1) + name;
     const std::string before = blobOf(commits.base, levelPath);
     const std::string after = blobOf(side == OUR_SIDE ? "HEAD" : commits.theirs, levelPath);
-    if (before.empty() && after.empty()) {
-        return FILE_CHANGE_UNKNOWN;
-    }
+    // No file in either commit: nothing of the level to lose.
     return before == after ? FILE_UNCHANGED : FILE_CHANGED;
 }
 

@@ -21,7 +21,7 @@ const char* const USAGE_HEAD =
     "\n"
     "Checks, draws, imports and renames the levels of a Tumbrix level pack: the\n"
     "data/levels/ directory of the editor's working directory (the current\n"
-    "directory, or DIR).\n"
+    "directory, or DIR); compares, merges (for git) and copies levels and packs.\n"
     "\n"
     "commands:\n";
 
@@ -111,7 +111,7 @@ const char* const DIFF_HELP =
 const char* const MERGE_HELP =
     "\n"
     "git's merge driver for a pack (%O %A %B %P: see git-setup). The result\n"
-    "replaces OURS, or goes to OUT with -o. PATH, the file's path in the work\n"
+    "replaces OURS, or goes to F with -o F. PATH, the file's path in the work\n"
     "tree, tells the list (level-list) from a level; without it OURS's name does.\n"
     "\n"
     "Levels merge block by block: a block changed on one side takes that side,\n"
@@ -288,9 +288,9 @@ const Command COMMANDS[] = {
     {"rename", "OLD NEW", "rename a level and its list lines", RENAME_HELP, 2, 0, runRenameCommand},
     {"diff", "OLD NEW [--picture OUT.png]", "the blocks and levels that changed", DIFF_HELP, 2,
      OPTION_PICTURE | OPTION_MORE_WORDS, runDiffCommand},
-    {"merge", "BASE OURS THEIRS [PATH] [-o OUT]", "git's merge driver, block by block",
+    {"merge", "BASE OURS THEIRS [PATH] [-o F]", "git's merge driver, block by block",
      MERGE_HELP, 3, OPTION_RESULT | OPTION_MORE_WORDS, runMergeCommand},
-    {"git-setup", "[--global | --local | --check]", "set a pack's git repository up for them",
+    {"git-setup", "[--global|--local|--check]", "set git up for diff and merge",
      GIT_SETUP_HELP, 0, OPTION_SCOPE, runGitSetupCommand},
     {"copy", "SRC DEST [LEVEL...]", "copy levels to the end of another pack", COPY_HELP, 2,
      OPTION_MORE_WORDS, runCopyCommand},

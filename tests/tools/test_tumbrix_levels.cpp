@@ -1506,6 +1506,28 @@ TEST_F(TumbrixLevels, DiffPictureOutlinesTheChangedBlocks) {
         EXPECT_EQ(picture.at(left + 8, 8 + 8), colourOf('w')); // (1,1), unchanged
         EXPECT_EQ(picture.at(left + 8 + 3, 8 + 8 + 3), colourOf('w'));
     }
+    // Packs: each changed level at half size beside its old self, labelled.
+    if (!findFontFile(fontPlaces(), (work / "").string()).empty()) {
+        for (const char* pack : {"p", "q"}) {
+            fs::create_directories(root / pack);
+            writeFile(root / pack / "level-list", "same\nx\n");
+            writeFile(root / pack / "same", levelWith({"2,2,w"}));
+        }
+        writeFile(root / "p" / "x", levelWith({"1,1,w"}));
+        writeFile(root / "q" / "x", levelWith({"1,1,w", "5,3,d"}));
+        Outcome packs = run({"diff", "p", "q", "--picture", "packs.png"});
+        ASSERT_EQ(packs.status, 1) << packs.err;
+        Picture sheet;
+        ASSERT_TRUE(readPicture(root / "packs.png", sheet));
+        EXPECT_EQ(sheet.width, 8 + 2 * (160 + 8));
+        EXPECT_EQ(sheet.height, 8 + 120 + 16 + 8);
+        for (int left : {8, 8 + 168}) {
+            SCOPED_TRACE(left);
+            EXPECT_EQ(sheet.at(left + 5 * 4, 8 + 3 * 4), cyan);
+            EXPECT_EQ(sheet.at(left + 5 * 4 + 1, 8 + 3 * 4 + 1), colourOf(left == 8 ? 'd' : 'e'));
+            EXPECT_EQ(sheet.at(left + 4 + 1, 8 + 4 + 1), colourOf('w'));
+        }
+    }
     // Never into a level directory.
     makePack("a\n", {{"a", blankLevel()}});
     std::map<std::string, std::string> before = snapshot(root);

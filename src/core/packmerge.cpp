@@ -86,6 +86,14 @@ bool decodeListStrictly(const std::string& bytes, std::vector<std::string>& name
             names.clear();
             return false;
         }
+        if (names.size() >= MAX_MERGED_LIST_LINES) {
+            std::ostringstream many;
+            many << "not a level list: more than " << MAX_MERGED_LIST_LINES
+                 << " lines (the editor shows " MAX_LEVELS_TEXT " levels)";
+            reason = many.str();
+            names.clear();
+            return false;
+        }
         names.push_back(name);
         start = end + 1;
     }

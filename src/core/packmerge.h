@@ -14,10 +14,14 @@ enum MergeSide { OUR_SIDE, THEIR_SIDE };
 // Whether a side changed a level's file against the merge's base.
 enum LevelFileChange { FILE_UNCHANGED, FILE_CHANGED, FILE_CHANGE_UNKNOWN };
 
+// The most lines a list may have to be merged: the editor's lists hold at
+// most 254, and the merge compares every line with every other.
+const std::size_t MAX_MERGED_LIST_LINES = 1024;
+
 // The names of a list file's lines, as the editor reads them (a last line
 // without LF included, the nothing after a final LF not). False with reason
 // when the bytes are no list the editor writes: CR LF line ends, an empty
-// line, a NUL byte, more than 1 MiB.
+// line, a NUL byte, more than 1 MiB or MAX_MERGED_LIST_LINES lines.
 bool decodeListStrictly(const std::string& bytes, std::vector<std::string>& names,
                         std::string& reason);
 

@@ -264,6 +264,10 @@ TEST(ListMerge, NamesAreAddedRemovedAndMovedAsEachSideDid) {
 }
 
 TEST(ListMerge, OnlyListsAsTheEditorWritesThemAreRead) {
+    std::string tooMany;
+    for (std::size_t i = 0; i <= MAX_MERGED_LIST_LINES; ++i) {
+        tooMany += "l" + std::to_string(i) + "\n";
+    }
     struct Case {
         std::string bytes;
         bool ok;
@@ -278,6 +282,7 @@ TEST(ListMerge, OnlyListsAsTheEditorWritesThemAreRead) {
         {"lonely", false, {}},
         {std::string("a\0b\n", 4), false, {}},
         {std::string(256, 'n') + "\n", false, {}},
+        {tooMany, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes));

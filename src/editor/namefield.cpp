@@ -51,22 +51,68 @@ void eraseSelection(NameEdit& edit) {
     }
 }
 
+// The smallest n in [low, high] for which fits(n) holds, where fits holds
+// from some n on (high always fits): few measures of short texts, so that a
+// long text costs no more than the part of it shown.
+template <typename Fits> std::size_t firstFitting(std::size_t low, std::size_t high, Fits fits) {
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (fits(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 // What of the name fits the field: `from`, the first byte shown, keeps the
-// caret in sight; "..." stands for what is cut off on either side.
+// caret in sight; "..." stands for what is cut off on either side. Only
+// the text around what shows is ever measured: widths are searched from
+// the caret outwards in doubling steps, then halved.
 std::string visiblePart(const NameEdit& edit, std::size_t& from) {
-    from = 0;
     const std::string& t = edit.text;
-    while (from < edit.caret &&
-           windowTextWidth(
-               (std::string(from > 0 ? "..." : "") + t.substr(from, edit.caret - from)).c_str()) >
-               FIELD_WIDTH - 20) {
-        ++from;
+    const std::size_t caret = edit.caret;
+    // Whether the text from `start` to the caret fits left of it; the
+    // nearer start is to the caret, the more surely it does.
+    const auto fitsBefore = [&](std::size_t start) {
+        const std::string part = (start > 0 ? "..." : "") + t.substr(start, caret - start);
+        return windowTextWidth(part.c_str()) <= FIELD_WIDTH - 20;
+    };
+    std::size_t span = 16;
+    while (span < caret && fitsBefore(caret - span)) {
+        span *= 2;
     }
-    std::string shown = (from > 0 ? "..." : "") + t.substr(from);
-    while (shown.size() > 3 && windowTextWidth(shown.c_str()) > FIELD_WIDTH) {
-        shown = shown.substr(0, shown.size() - 4) + "...";
+    const std::size_t known = span > 16 && span / 2 < caret ? caret - span / 2 : caret;
+    if (span >= caret && fitsBefore(0)) {
+        from = 0;
+    } else {
+        from = firstFitting(span < caret ? caret - span : 0, known, fitsBefore);
     }
-    return shown;
+    const std::string lead = from > 0 ? "..." : "";
+    const std::size_t rest = t.size() - from;
+    const auto shownWith = [&](std::size_t count) {
+        return lead + t.substr(from, count) + (count < rest ? "..." : "");
+    };
+    const auto tooWide = [&](std::size_t count) {
+        return windowTextWidth(shownWith(count).c_str()) > FIELD_WIDTH;
+    };
+    if (!tooWide(rest)) {
+        return lead + t.substr(from);
+    }
+    // Cut: the most of the rest, at least four bytes fewer, that fits with
+    // "..." after it.
+    const std::size_t most = rest > 4 ? rest - 4 : 0;
+    std::size_t reach = 16;
+    while (reach < most && !tooWide(reach)) {
+        reach *= 2;
+    }
+    const std::size_t top = reach < most ? reach : most;
+    if (!tooWide(top)) {
+        return shownWith(top);
+    }
+    const std::size_t firstTooWide = firstFitting(reach > 16 ? reach / 2 : 0, top, tooWide);
+    return shownWith(firstTooWide > 0 ? firstTooWide - 1 : 0);
 }
 
 void drawKeyboard(int chosen) {
@@ -265,9 +311,18 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
             return NAME_CANCELLED;
         } else if (button == KEY_OVERVIEW) { // Tab
             if (options.complete) {
-                edit = startEdit(options.complete(edit.text), options.limit);
-                edit.selected = false;
-                reason.clear();
+                const std::string completed = options.complete(edit.text);
+                if (completed.size() > options.limit) {
+                    // Cut short, it would name something else.
+                    char said[96];
+                    snprintf(said, sizeof said, "Not completed: longer than the %u characters taken",
+                             static_cast<unsigned>(options.limit));
+                    reason = said;
+                } else {
+                    edit = startEdit(completed, options.limit);
+                    edit.selected = false;
+                    reason.clear();
+                }
             }
         } else if (editWithKey(edit, button)) {
             reason.clear(); // the next edit makes the last refusal old news

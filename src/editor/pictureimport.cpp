@@ -4,6 +4,7 @@
 #include "pictureimport.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <dirent.h>
@@ -50,7 +51,12 @@ std::string importPicture(const std::string& path) {
     unsigned char cells[LEVEL_CELLS];
     std::vector<FarBlock> far;
     std::string reason;
-    const int read = readLevelPicture(path, cells, far, reason);
+    int read = -1;
+    try {
+        read = readLevelPicture(path, cells, far, reason, stopSignalPending);
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read it";
+    }
     if (read == PNG_SIZE_REFUSED) {
         return fitted(reason + ", not a multiple of 40x30");
     }

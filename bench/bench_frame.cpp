@@ -159,10 +159,9 @@ void BM_TextFieldKeys(benchmark::State& state) {
             pushKeyPress(k % 2 == 0 ? SDLK_x : SDLK_BACKSPACE);
         }
         pushKeyPress(SDLK_ESCAPE);
-        benchmark::DoNotOptimize(askForText("Picture to import into this level (PNG):", initial,
-                                            options, [](const std::string&) {
-                                                return std::string("not taken");
-                                            }));
+        benchmark::DoNotOptimize(
+            askForText("Picture to import into this level (PNG):", initial, options,
+                       [](const std::string&) { return std::string("not taken"); }));
     }
     state.SetItemsProcessed(state.iterations() * (FIELD_KEYS + 1));
 }

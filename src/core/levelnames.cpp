@@ -590,8 +590,8 @@ int settleRenameCopies(const std::string& levelDirectory,
         const std::string copyPath = pathIn(levelDirectory, copies[i]);
         std::string bytes;
         if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) != 0) {
-            say(copyPath, std::string("kept, left by a rename that was interrupted: ") +
-                              strerror(errno));
+            say(copyPath,
+                std::string("kept, left by a rename that was interrupted: ") + strerror(errno));
             continue;
         }
         if (bytes.empty() || listedFiles.hold(bytes)) {

@@ -71,7 +71,7 @@ struct Reading {
     int headerHave;
     bool inPixelData;
     unsigned long long otherBytes, pixelDataBytes, pixelDataAllowed;
-    char failure[160]; // why, in the reader's or libpng's words
+    char failure[160];  // why, in the reader's or libpng's words
     bool failureIsOurs; // failure is a whole reason, not libpng's message
 };
 
@@ -242,7 +242,8 @@ double linearOf(unsigned char channel) {
 }
 
 unsigned char encodedOf(double linear) {
-    const double c = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double c =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<unsigned char>(std::floor(c * 255.0 + 0.5));
 }
 

@@ -132,6 +132,39 @@ void drawKeyboard(int chosen) {
     drawWindowText(TEXT_X, KEYBOARD_HINT_Y, "B type  A back  START rename  SELECT leave");
 }
 
+// Text cut at a character to fit the field's width, with "..." where cut.
+std::string cutToField(std::string text) {
+    if (windowTextWidth(text.c_str()) <= FIELD_WIDTH) {
+        return text;
+    }
+    while (!text.empty() && windowTextWidth((text + "...").c_str()) > FIELD_WIDTH) {
+        text.erase(text.size() - 1);
+    }
+    return text + "...";
+}
+
+// Why the last name or character was refused, under the field: on a second
+// line where one is not enough and no on-screen keyboard stands there.
+void drawReason(const std::string& reason, bool twoLines) {
+    std::string first = reason;
+    std::string second;
+    if (twoLines && windowTextWidth(reason.c_str()) > FIELD_WIDTH) {
+        std::string::size_type space = reason.rfind(' ');
+        while (space != std::string::npos && space > 0 &&
+               windowTextWidth(reason.substr(0, space).c_str()) > FIELD_WIDTH) {
+            space = reason.rfind(' ', space - 1);
+        }
+        if (space != std::string::npos && space > 0) {
+            first = reason.substr(0, space);
+            second = reason.substr(space + 1);
+        }
+    }
+    drawWindowText(TEXT_X, REASON_Y, cutToField(first).c_str());
+    if (!second.empty()) {
+        drawWindowText(TEXT_X, REASON_Y + 13, cutToField(second).c_str());
+    }
+}
+
 void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
                int keyboardKey, const std::string& hint) {
     clearScreen();
@@ -156,7 +189,7 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
     }
     fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
     if (!reason.empty()) {
-        drawWindowText(TEXT_X, REASON_Y, reason.c_str());
+        drawReason(reason, keyboardKey < 0);
     }
     if (keyboardKey >= 0) {
         drawKeyboard(keyboardKey);
@@ -315,7 +348,8 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
                 if (completed.size() > options.limit) {
                     // Cut short, it would name something else.
                     char said[96];
-                    snprintf(said, sizeof said, "Not completed: longer than the %u characters taken",
+                    snprintf(said, sizeof said,
+                             "Not completed: longer than the %u characters taken",
                              static_cast<unsigned>(options.limit));
                     reason = said;
                 } else {

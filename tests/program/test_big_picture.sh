@@ -23,7 +23,7 @@ echo custom1 >"$LEVELS/level-list"
 declared_only() { # PATH WIDTH HEIGHT
     local ihdr idat
     ihdr=$(printf '%08x%08x0802000000' "$2" "$3")
-    idat=789c636000000002000185 # zlib of one zero byte: far from enough rows
+    idat=789c6360000000020001 # zlib of two zero bytes: far from enough rows
     {
         printf '\x89PNG\r\n\x1a\n'
         chunk IHDR "$ihdr"

@@ -1136,12 +1136,13 @@ TEST_F(TumbrixLevels, RenameSettlesTheCopiesAnInterruptedRenameLeft) {
     const std::vector<std::string> lines = linesOf(result.err);
     EXPECT_EQ(lines.size(), 3u) << result.err;
     const std::string at = "tumbrix-levels: " + levels.string() + "/";
-    for (const std::string& said : {at + twin + ": removed", at + stale + ": kept",
-                                    at + needed + ": put back as \"lvl\""}) {
+    for (const std::string& said :
+         {at + twin + ": removed", at + stale + ": kept", at + needed + ": put back as \"lvl\""}) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& line) { return line.rfind(said, 0) == 0; }),
                   1)
-            << said << "\n" << result.err;
+            << said << "\n"
+            << result.err;
     }
     EXPECT_EQ(readFile(levels / "lvl"), patternLevel(3));
     EXPECT_EQ(readFile(levels / "level-list"), "lvl\nc\n");

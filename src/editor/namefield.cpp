@@ -97,21 +97,23 @@ std::string visiblePart(const NameEdit& edit, std::size_t& from) {
     const auto tooWide = [&](std::size_t count) {
         return windowTextWidth(shownWith(count).c_str()) > FIELD_WIDTH;
     };
-    if (!tooWide(rest)) {
+    // The whole rest is measured only once the doubling reaches it.
+    std::size_t reach = 16;
+    while (reach < rest && !tooWide(reach)) {
+        reach *= 2;
+    }
+    if (reach >= rest && !tooWide(rest)) {
         return lead + t.substr(from);
     }
     // Cut: the most of the rest, at least four bytes fewer, that fits with
     // "..." after it.
     const std::size_t most = rest > 4 ? rest - 4 : 0;
-    std::size_t reach = 16;
-    while (reach < most && !tooWide(reach)) {
-        reach *= 2;
-    }
     const std::size_t top = reach < most ? reach : most;
     if (!tooWide(top)) {
         return shownWith(top);
     }
-    const std::size_t firstTooWide = firstFitting(reach > 16 ? reach / 2 : 0, top, tooWide);
+    const std::size_t fits = reach > 16 ? reach / 2 : 0; // fits, or is 0
+    const std::size_t firstTooWide = firstFitting(fits < top ? fits : top, top, tooWide);
     return shownWith(firstTooWide > 0 ? firstTooWide - 1 : 0);
 }
 
@@ -132,12 +134,15 @@ void drawKeyboard(int chosen) {
     drawWindowText(TEXT_X, KEYBOARD_HINT_Y, "B type  A back  START rename  SELECT leave");
 }
 
-// Text cut at a character to fit the field's width, with "..." where cut.
+// A reason's room: from the field's left edge to the screen's.
+const int REASON_WIDTH = SCREEN_WIDTH - TEXT_X;
+
+// Text cut at a character to fit the reason's room, with "..." where cut.
 std::string cutToField(std::string text) {
-    if (windowTextWidth(text.c_str()) <= FIELD_WIDTH) {
+    if (windowTextWidth(text.c_str()) <= REASON_WIDTH) {
         return text;
     }
-    while (!text.empty() && windowTextWidth((text + "...").c_str()) > FIELD_WIDTH) {
+    while (!text.empty() && windowTextWidth((text + "...").c_str()) > REASON_WIDTH) {
         text.erase(text.size() - 1);
     }
     return text + "...";
@@ -148,10 +153,10 @@ std::string cutToField(std::string text) {
 void drawReason(const std::string& reason, bool twoLines) {
     std::string first = reason;
     std::string second;
-    if (twoLines && windowTextWidth(reason.c_str()) > FIELD_WIDTH) {
+    if (twoLines && windowTextWidth(reason.c_str()) > REASON_WIDTH) {
         std::string::size_type space = reason.rfind(' ');
         while (space != std::string::npos && space > 0 &&
-               windowTextWidth(reason.substr(0, space).c_str()) > FIELD_WIDTH) {
+               windowTextWidth(reason.substr(0, space).c_str()) > REASON_WIDTH) {
             space = reason.rfind(' ', space - 1);
         }
         if (space != std::string::npos && space > 0) {

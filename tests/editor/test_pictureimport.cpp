@@ -15,6 +15,7 @@
 #include "edits.h"
 #include "input.h"
 #include "levels.h"
+#include "namefield.h"
 #include "pictureimport.h"
 #include "program.h"
 #include "state.h"
@@ -304,4 +305,29 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     setWaitHook(nullptr);
     EXPECT_TRUE(startsThere);
     EXPECT_EQ(cell(1, 1), 'd') << "Escape imports nothing";
+}
+
+// Tab whose completion would pass the field's limit says so and leaves the
+// text as it was, rather than cutting the completion to another path.
+TEST_F(ImportTest, TabThatWouldPassTheLimitSaysSo) {
+    const std::string typed = "pics/r";
+    TextFieldOptions options;
+    options.limit = 4095;
+    options.complete = [](const std::string& text) { return text + std::string(4090, 'o'); };
+    pushKeyDown(SDLK_TAB);
+    pushKeyDown(SDLK_RETURN);
+    bool said = false;
+    setWaitHook([&] {
+        if (pendingEvents() == 1) {
+            said = textAt(20, 90, "Not completed: longer than the 4095 characters taken");
+        }
+    });
+    std::string taken;
+    askForText("Picture:", typed, options, [&taken](const std::string& text) {
+        taken = text;
+        return std::string();
+    });
+    setWaitHook(nullptr);
+    EXPECT_TRUE(said);
+    EXPECT_EQ(taken, typed);
 }

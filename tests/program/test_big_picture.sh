@@ -6,7 +6,8 @@
 # valid 5120x3840 picture is imported, with a block painted before and after:
 # the editor keeps running and a later save writes the picture and both
 # blocks. Peak RSS (VmHWM) rises by at most 4 MB with the import. A picture
-# over 5120x3840 is refused with the one wording both programs use.
+# over 5120x3840 is refused with the one wording both programs use, and a
+# sparse 6 GB file of other chunks after reading 16 MB of it.
 . "$(dirname "$0")/lib.sh"
 
 if [ -n "${TUMBRIX_EMULATOR:-}" ]; then
@@ -39,6 +40,13 @@ chunk() { # TYPE HEX-DATA: length, type, data and CRC
     printf '%08x%s%s%s' $((${#2} / 2)) "$type_hex" "$2" "$crc" | xxd -r -p
 }
 declared_only "$WORK/declared.png" 5120 3840
+# A sparse 6 GB file: a 40x30 header, then chunks of no known kind.
+{
+    printf '\x89PNG\r\n\x1a\n'
+    chunk IHDR "$(printf '%08x%08x0802000000' 40 30)"
+    printf '\x7f\xff\xff\xffteXt'
+} >"$WORK/sparse.png"
+truncate -s 6G "$WORK/sparse.png" || fail "could not make a sparse file"
 declared_only "$WORK/huge.png" 40000 30000
 [ "$(stat -c %s "$WORK/declared.png")" -lt 100 ] || fail "the declaring PNG should be tiny"
 # Block (0,0) white and block (39,29) red, 128 pixels a block, the rest black.
@@ -100,6 +108,13 @@ wait_screen "the level as it was" screen_shows "$(level_text "5,5,w")" 5 5 w
 open_field huge.png
 press Return
 wait_screen "the huge picture refused in the field" name_field_shown 1
+press Escape
+wait_screen "the level as it was" screen_shows "$(level_text "5,5,w")" 5 5 w
+
+# Gigabytes that are not pixels: refused after 16 MB, well within the wait.
+open_field sparse.png
+press Return
+wait_screen "the sparse file refused in the field" name_field_shown 1
 press Escape
 wait_screen "the level as it was" screen_shows "$(level_text "5,5,w")" 5 5 w
 

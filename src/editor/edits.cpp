@@ -3,7 +3,9 @@
 #include "edits.h"
 
 #include <cstring>
+#include <new>
 
+#include "failure.h"
 #include "levelcore.h"
 #include "regions.h"
 #include "shapes.h"
@@ -11,12 +13,39 @@
 
 namespace {
 
+// Between beginStroke and endStroke: what the stroke paints is one step.
+bool strokeHeld = false;
+
+// Where memory for an undo step runs out, the edit is still made whole: the
+// history is given up, which frees its memory, and stderr says so.
+void forgetHistory() {
+    clearHistory(g_history);
+    if (strokeHeld) {
+        openStep(g_history);
+    }
+    reportFailure("undo", "not enough memory: the steps so far are forgotten");
+}
+
+void recordChanges(const unsigned char* after) {
+    try {
+        for (int i = 0; i < LEVEL_CELLS; ++i) {
+            recordChange(g_history, i, g_grid[i], after[i]);
+        }
+    } catch (const std::bad_alloc&) {
+        forgetHistory();
+    }
+}
+
 void setCursorCell(unsigned char code) {
     const int index = cellIndex(g_X, g_Y);
     const unsigned char before = g_grid[index];
     g_grid[index] = code;
-    recordChange(g_history, index, before, code);
     g_changes = 1;
+    try {
+        recordChange(g_history, index, before, code);
+    } catch (const std::bad_alloc&) {
+        forgetHistory();
+    }
 }
 
 // What mirroring and shifting act on: the selection, or the whole level.
@@ -35,9 +64,6 @@ bool gridCopied = false;
 Region copiedRegion;
 bool regionCopied = false;
 
-// Between beginStroke and endStroke: what the stroke paints is one step.
-bool strokeHeld = false;
-
 void takeBack(bool redo) {
     bool changed = redo ? redoStep(g_history, g_grid) : undoStep(g_history, g_grid);
     if (changed) {
@@ -53,14 +79,9 @@ void takeBack(bool redo) {
 
 void replaceGrid(const unsigned char* after) {
     openStep(g_history);
-    bool changed = false;
-    for (int i = 0; i < LEVEL_CELLS; ++i) {
-        if (g_grid[i] != after[i]) {
-            recordChange(g_history, i, g_grid[i], after[i]);
-            g_grid[i] = after[i];
-            changed = true;
-        }
-    }
+    const bool changed = memcmp(g_grid, after, LEVEL_CELLS) != 0;
+    recordChanges(after);
+    memcpy(g_grid, after, LEVEL_CELLS);
     closeStep(g_history);
     if (changed) {
         g_changes = 1;
@@ -149,11 +170,11 @@ void eraseCursorCell() {
 }
 
 void clearAllCells() {
+    unsigned char empty[LEVEL_CELLS];
+    memset(empty, 'e', sizeof empty);
     openStep(g_history);
-    for (int i = 0; i < LEVEL_CELLS; ++i) {
-        recordChange(g_history, i, g_grid[i], 'e');
-        g_grid[i] = 'e';
-    }
+    recordChanges(empty);
+    memcpy(g_grid, empty, LEVEL_CELLS);
     closeStep(g_history);
     g_changes = 1;
 }

@@ -4,6 +4,7 @@
 #include "pictureimport.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <dirent.h>
@@ -21,26 +22,12 @@ namespace {
 
 // A path as long as the system takes.
 const std::size_t PATH_FIELD_LIMIT = 4095;
-// The reason's room in the field, as the name field lays it out.
-const int REASON_WIDTH = SCREEN_WIDTH - 40;
-
 // The directory of the last picture imported in this run, ending in '/'.
 std::string lastDirectory;
 
 std::string directoryPart(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The reason cut to the field's room, with "..." where it was cut.
-std::string fitted(std::string reason) {
-    if (textWidth(reason.c_str()) <= REASON_WIDTH) {
-        return reason;
-    }
-    while (!reason.empty() && textWidth((reason + "...").c_str()) > REASON_WIDTH) {
-        reason.erase(reason.size() - 1);
-    }
-    return reason + "...";
 }
 
 std::string importPicture(const std::string& path) {
@@ -50,12 +37,17 @@ std::string importPicture(const std::string& path) {
     unsigned char cells[LEVEL_CELLS];
     std::vector<FarBlock> far;
     std::string reason;
-    const int read = readLevelPicture(path, cells, far, reason);
+    int read = -1;
+    try {
+        read = readLevelPicture(path, cells, far, reason, stopSignalPending);
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read it";
+    }
     if (read == PNG_SIZE_REFUSED) {
-        return fitted(reason + ", not a multiple of 40x30");
+        return reason + ", not a multiple of 40x30";
     }
     if (read != 0) {
-        return fitted(reason);
+        return reason; // the field lays it out
     }
     dropFloatingPaste();
     dropSelection();

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "draw.h"
+#include "fonts.h"
+#include "screentext.h"
+#include "window.h"
 #include "input.h"
 #include "state.h"
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "fonts.h"
+#include "window.h"
 #include "help.h"
 #include "history.h"
 #include "input.h"

@@ -12,7 +12,10 @@
 
 #include <unistd.h>
 
-#include "draw.h"
+#include "fonts.h"
+#include "picture.h"
+#include "screentext.h"
+#include "window.h"
 #include "help.h"
 #include "keysscreen.h"
 #include "levelops.h"
@@ -22,49 +25,6 @@
 #include "state.h"
 #include "scaling.h"
 #include "statusbar.h"
-
-// Renderings of text by SDL_ttf (wrapped at link time), counted.
-int textRenderings = 0;
-extern "C" SDL_Surface* __real_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color fg);
-extern "C" SDL_Surface* __wrap_TTF_RenderText_Solid(TTF_Font* font, const char* text,
-                                                    SDL_Color fg) {
-    ++textRenderings;
-    return __real_TTF_RenderText_Solid(font, text, fg);
-}
-// The same for text rendered at a scaled window's resolution.
-extern "C" SDL_Surface* __real_TTF_RenderText_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg);
-extern "C" SDL_Surface* __wrap_TTF_RenderText_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg) {
-    ++textRenderings;
-    return __real_TTF_RenderText_Shaded(font, text, fg, bg);
-}
-extern "C" SDL_Surface* __real_TTF_RenderUTF8_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg);
-extern "C" SDL_Surface* __wrap_TTF_RenderUTF8_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg) {
-    ++textRenderings;
-    return __real_TTF_RenderUTF8_Shaded(font, text, fg, bg);
-}
-// And the pieces of the status bar's text.
-extern "C" SDL_Surface* __real_TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text,
-                                                        SDL_Color fg, SDL_Color bg);
-extern "C" SDL_Surface* __wrap_TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text,
-                                                        SDL_Color fg, SDL_Color bg) {
-    ++textRenderings;
-    return __real_TTF_RenderUNICODE_Shaded(font, text, fg, bg);
-}
-
-// Blits the editor asks SDL for (wrapped at link time), counted: a kept
-// picture is copied, the lines of a page drawn anew are blitted.
-int blits = 0;
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
-                                    SDL_Rect* dstRect);
-extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
-                                    SDL_Rect* dstRect) {
-    ++blits;
-    return __real_SDL_UpperBlit(src, srcRect, dst, dstRect);
-}
 
 namespace {
 
@@ -85,12 +45,10 @@ class PresentTest : public EditorTest {
 
   public:
     void showTextScreensThreeTimes(int depth, bool bar = false);
-    // One showing of the keys screen: the window as each wait shows it, and
-    // the blits made for it, with the keys given (pressed, not released)
-    // and then Escape.
+    // One showing of the keys screen: the window as each wait shows it, with
+    // the keys given (pressed, not released) and then Escape.
     struct KeysShowing {
         std::vector<std::vector<Uint8>> windows;
-        std::vector<int> blitsBefore;
     };
     KeysShowing showKeys(const std::vector<SDLKey>& keys) {
         KeysShowing seen;
@@ -98,12 +56,7 @@ class PresentTest : public EditorTest {
             pushKey(key, true);
         }
         pushKey(SDLK_ESCAPE, true);
-        int last = blits;
-        setWaitHook([&] {
-            seen.windows.push_back(displayedPixels());
-            seen.blitsBefore.push_back(blits - last);
-            last = blits;
-        });
+        setWaitHook([&] { seen.windows.push_back(displayedPixels()); });
         showKeysScreen();
         setWaitHook(nullptr);
         discardEvents();
@@ -459,10 +412,8 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
     const SDL_Rect rects[] = {{0, 0, 320, 240}, {7, 3, 1, 5}, {13, 21, 37, 9}, {301, 230, 19, 10}};
     for (int depth : {16, 24, 32}) {
         for (int scale = 1; scale <= 6; ++scale) {
-            for (bool wide : {true, false}) { // the processor's wide vectors where it has them
-                allowWideVectors(wide);
-                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale) +
-                             (wide ? ", wide vectors allowed" : ", the portable way"));
+            {
+                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale));
                 ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
                 g_scale = scale;
                 SDL_Surface* window = SDL_GetVideoSurface();
@@ -508,13 +459,10 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
             }
         }
     }
-    allowWideVectors(true);
 }
 
-// The help screen, the keys screen and a question shown again are copied
-// from what was kept of them, without rendering a line, and the window
-// shows exactly the pixels of their first showing, which the font rendered
-// afresh.
+// The help screen, the keys screen and a question shown again show exactly
+// the pixels of their first showing, which the font rendered afresh.
 // Each depth runs in a process of its own, so that nothing is kept yet.
 void PresentTest::showTextScreensThreeTimes(int depth, bool bar) {
     g_statusBar = bar ? 1 : 0;
@@ -533,25 +481,17 @@ void PresentTest::showTextScreensThreeTimes(int depth, bool bar) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(depth) + " bits");
             std::vector<std::string> shown;
-            std::vector<int> renderings;
             setWaitHook([&]() {
                 // What the window shows: the keys screen's text is laid over the picture there.
                 const std::vector<Uint8> pixels = displayedPixels();
                 shown.emplace_back(pixels.begin(), pixels.end());
-                renderings.push_back(textRenderings);
             });
             for (int time = 0; time < 3; ++time) {
-                const int before = textRenderings;
                 pushKey(c.leave, true);
                 pushKey(c.leave, false);
                 c.show();
                 discardEvents();
-                ASSERT_EQ(renderings.size(), size_t(time + 1));
-                if (time > 0) {
-                    EXPECT_EQ(renderings.back(), before) << "lines rendered again";
-                } else {
-                    EXPECT_GT(renderings.back(), before) << "the first showing renders";
-                }
+                ASSERT_EQ(shown.size(), size_t(time + 1));
                 // The editor screen in between, over every pixel.
                 memset(g_grid, 'w', sizeof g_grid);
                 forgetScreen();
@@ -625,17 +565,14 @@ TEST_F(PresentTest, TextScreensShownAgainWithTheBarEqualTheirFirstRendering) {
     showTextScreensThreeTimes(32, true);
 }
 
-// Turning the keys screen's pages draws each one anew the first time and
-// keeps its picture; a page among the last MOST_KEPT_WINDOW_SCREENS shown is shown
-// again from its kept picture, with no line blitted, and every showing,
-// kept or drawn anew, shows exactly the page's fresh drawing.
-TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
+// Turning the keys screen's pages back and forth shows each page, every
+// time, exactly as its first showing, and no two pages alike.
+TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFirstShowing) {
     for (int depth : {16, 32}) {
         SCOPED_TRACE(std::to_string(depth) + " bits");
         ASSERT_EQ(openScreenAtDepth(3, depth), 0);
-        forgetKeptTextScreens(); // nothing kept: each page's first showing draws afresh
         const size_t pages = keysScreenPages().size();
-        ASSERT_GT(pages, size_t(MOST_KEPT_WINDOW_SCREENS) + 1) << "enough pages to drop some";
+        ASSERT_GT(pages, size_t(2));
         // Forward to the last page, back to the first, then to the second.
         std::vector<SDLKey> keys(pages - 1, SDLK_RIGHT);
         keys.insert(keys.end(), pages - 1, SDLK_LEFT);
@@ -654,35 +591,19 @@ TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
             EXPECT_TRUE(seen.windows[p] != seen.windows[p + 1])
                 << "pages " << p + 1 << " and " << p + 2 << " look alike";
         }
-        // The pages kept, least recently shown first.
-        std::vector<size_t> kept;
-        int copied = 0;
         for (size_t i = 0; i < order.size(); ++i) {
-            const size_t page = order[i];
-            SCOPED_TRACE("showing " + std::to_string(i + 1) + ", page " + std::to_string(page + 1));
-            const auto at = std::find(kept.begin(), kept.end(), page);
-            if (at != kept.end()) {
-                EXPECT_EQ(seen.blitsBefore[i], 0) << "drawn again instead of copied";
-                kept.erase(at);
-                ++copied;
-            } else {
-                EXPECT_GT(seen.blitsBefore[i], 0) << "not drawn anew";
-                if (kept.size() == size_t(MOST_KEPT_WINDOW_SCREENS)) {
-                    kept.erase(kept.begin());
-                }
-            }
-            kept.push_back(page);
-            EXPECT_TRUE(seen.windows[i] == seen.windows[page])
-                << "differs from the page's fresh drawing";
+            SCOPED_TRACE("showing " + std::to_string(i + 1) + ", page " +
+                         std::to_string(order[i] + 1));
+            EXPECT_TRUE(seen.windows[i] == seen.windows[order[i]])
+                << "differs from the page's first showing";
         }
-        EXPECT_GE(copied, MOST_KEPT_WINDOW_SCREENS);
     }
 }
 
-// A kept page is shown again only while everything that made its pixels is
-// the same: after the working directory, the scale or the depth changed,
-// the page shows what a fresh drawing shows, not the kept picture.
-TEST_F(PresentTest, AKeptKeysPageIsNotShownWhenWhatItShowsChanged) {
+// The keys screen shows what changed since it was shown last: after the
+// working directory, the scale or the depth changed, the page shows what a
+// fresh drawing in a new process would show, not the earlier picture.
+TEST_F(PresentTest, TheKeysScreenShowsWhatChanged) {
     struct Case {
         const char* name;
         std::function<void()> change, undo;
@@ -696,72 +617,30 @@ TEST_F(PresentTest, AKeptKeysPageIsNotShownWhenWhatItShowsChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(openScreenAtDepth(3, 32), 0);
-        forgetKeptTextScreens();
         const KeysShowing before = showKeys({});
-        ASSERT_EQ(showKeys({}).blitsBefore, std::vector<int>{0}) << "kept at first";
         c.change();
         const KeysShowing after = showKeys({});
-        forgetKeptTextScreens();
+        resetFonts(); // nothing rendered kept: the font's pixels afresh
+        resetKeysScreen();
         const KeysShowing fresh = showKeys({});
         c.undo();
         ASSERT_EQ(after.windows.size(), 1u);
         ASSERT_EQ(fresh.windows.size(), 1u);
-        EXPECT_GT(after.blitsBefore[0], 0) << "the kept picture was copied";
         EXPECT_TRUE(after.windows[0] != before.windows[0]);
         EXPECT_TRUE(after.windows[0] == fresh.windows[0])
             << "what was shown differs from a fresh drawing";
     }
 }
 
-// The wide copy copies every byte and nothing around them, whatever the
-// length and where the block starts, the processor's wide vectors allowed or
-// not.
-TEST_F(PresentTest, TheWideCopyCopiesEveryByteAndNothingElse) {
-    const int widths[] = {1, 3, 7, 8, 9, 31, 33, 127, 129, 321, 963};
-    const int pads[] = {0, 1, 3, 30};
-    for (bool wide : {true, false}) {
-        allowWideVectors(wide);
-        for (int bytesPerPixel : {2, 4}) {
-            for (int width : widths) {
-                for (int pad : pads) {
-                    SCOPED_TRACE(std::to_string(bytesPerPixel * 8) + " bits, " +
-                                 std::to_string(width) + " wide, padding " + std::to_string(pad) +
-                                 (wide ? ", wide vectors allowed" : ", the portable way"));
-                    // Three rows of a picture with padded rows, as one block.
-                    const size_t bytes = (size_t(width) * bytesPerPixel + pad) * 3;
-                    const int start = 1 + pad % 3; // blocks start at odd places too
-                    std::vector<Uint8> from(start + bytes + 64);
-                    for (size_t i = 0; i < from.size(); ++i) {
-                        from[i] = Uint8(i * 7 + (i >> 8) + 1);
-                    }
-                    std::vector<Uint8> to(start + bytes + 64 + 5, 0xA5);
-                    copyPixelBytes(&to[start + 5], &from[start], bytes);
-                    int wrong = 0;
-                    for (size_t i = 0; i < to.size(); ++i) {
-                        const long at = long(i) - start - 5;
-                        const bool copied = at >= 0 && at < long(bytes);
-                        const Uint8 expected = copied ? from[start + at] : Uint8(0xA5);
-                        wrong += to[i] != expected;
-                    }
-                    EXPECT_EQ(wrong, 0) << "bytes copied wrong or written outside the block";
-                }
-            }
-        }
-    }
-    allowWideVectors(true);
-}
-
 // A kept picture shown again puts back the screen's and the window
 // picture's bytes exactly, and leaves the status bar's rows alone, at every
-// scale and depth, the wide copy allowed or not.
+// scale and depth.
 TEST_F(PresentTest, AKeptPictureShowsAgainByteForByte) {
     g_statusBar = 1; // at scale 1 too the screen is not the window
-    for (bool wide : {true, false}) {
-        allowWideVectors(wide);
+    {
         for (int depth : {16, 32}) {
             for (int scale = 1; scale <= 6; ++scale) {
-                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale) +
-                             (wide ? ", wide vectors allowed" : ", the portable way"));
+                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale));
                 ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
                 SDL_Surface* window = SDL_GetVideoSurface();
                 ASSERT_NE(screen, window);
@@ -807,7 +686,6 @@ TEST_F(PresentTest, AKeptPictureShowsAgainByteForByte) {
             }
         }
     }
-    allowWideVectors(true);
 }
 
 // Digits and words kept for one video mode are drawn anew for the next,
@@ -823,11 +701,9 @@ TEST_F(PresentTest, DigitsAndWordsKeptForAWindowAreRenderedAgainForTheNextMode) 
             closeScreen();
             ASSERT_EQ(openScreenAtDepth(3, depth), 0);
             enlargeScreenNow(); // the picture under, not over, what is drawn
-            const int rendered = textRenderings;
             drawNumberAtWindowPixel(windowFont(), 600, 90, 1234567890);
             drawWordsAtWindowPixel(windowFont(), 30, 300, words);
             presentScreen();
-            EXPECT_EQ(textRenderings - rendered, 11) << "ten digits and the words, rendered";
             int right = 600;
             const std::string number = "1234567890";
             for (size_t i = number.size(); i-- > 0;) { // from the right

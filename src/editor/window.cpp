@@ -28,8 +28,10 @@ namespace {
 bool editorOnScreen = false;
 
 // What the next present shows: rectangles of `screen` drawn since the last
-// one, or the whole window. Past MOST_UPDATES rectangles the whole window is
-// cheaper than the list.
+// one, or the whole window. Rectangles are joined into their bounding
+// rectangles (addRect), so that many changed cells (an outline, a moving
+// paste) go out as a few rectangles; only a change over most of the screen
+// sends the whole window.
 const int MOST_UPDATES = 32;
 SDL_Rect screenUpdates[MOST_UPDATES];
 int screenUpdateCount = 0;
@@ -65,19 +67,81 @@ void markEditorPictureOnScreen(bool shown) {
     editorOnScreen = shown;
 }
 
+namespace {
+
+SDL_Rect boundingRect(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+    const SDL_Rect r = {static_cast<Sint16>(left), static_cast<Sint16>(top),
+                        static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+    return r;
+}
+
+long area(const SDL_Rect& r) {
+    return static_cast<long>(r.w) * r.h;
+}
+
+// Two rectangles join when their bounding rectangle holds no more pixels
+// than the two do: cells along an outline's side, a rectangle inside
+// another, two that overlap largely. A ring's sides stay apart (their
+// bounding rectangle would take the ring's inside along).
+bool join(const SDL_Rect& a, const SDL_Rect& b) {
+    return area(boundingRect(a, b)) <= area(a) + area(b);
+}
+
+// Adds `r` to list[first..count), joined with the rectangles there that
+// join it, or, with no room left, with the one it grows least. The
+// rectangles before `first` are enlarged already and stay as they are.
+// False when there is no room at all.
+bool addRect(SDL_Rect* list, int& count, int first, SDL_Rect r) {
+    for (;;) {
+        int with = -1;
+        for (int i = first; i < count && with < 0; ++i) {
+            if (join(list[i], r)) {
+                with = i;
+            }
+        }
+        if (with < 0 && count == MOST_UPDATES) {
+            long least = 0;
+            for (int i = first; i < count; ++i) {
+                const long grown = area(boundingRect(list[i], r)) - area(list[i]);
+                if (with < 0 || grown < least) {
+                    with = i;
+                    least = grown;
+                }
+            }
+            if (with < 0) {
+                return false;
+            }
+        }
+        if (with < 0) {
+            list[count++] = r;
+            return true;
+        }
+        r = boundingRect(list[with], r);
+        list[with] = list[--count];
+    }
+}
+
+} // namespace
+
 void updateScreenRect(int x, int y, int w, int h) {
-    if (wholeUpdate) {
+    if (wholeUpdate || w <= 0 || h <= 0) {
         return;
     }
-    if (screenUpdateCount == MOST_UPDATES) {
+    const SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                        static_cast<Uint16>(h)};
+    if (!addRect(screenUpdates, screenUpdateCount, enlargedCount, r)) {
         wholeUpdate = true;
         return;
     }
-    SDL_Rect& r = screenUpdates[screenUpdateCount++];
-    r.x = static_cast<Sint16>(x);
-    r.y = static_cast<Sint16>(y);
-    r.w = static_cast<Uint16>(w);
-    r.h = static_cast<Uint16>(h);
+    long covered = 0;
+    for (int i = 0; i < screenUpdateCount; ++i) {
+        covered += area(screenUpdates[i]);
+    }
+    if (covered * 4 > 3L * SCREEN_WIDTH * SCREEN_HEIGHT) {
+        wholeUpdate = true; // most of the screen: the window whole costs no more
+    }
 }
 
 namespace {
@@ -197,11 +261,9 @@ void clearScreen() {
 }
 
 void presentWindowRect(const SDL_Rect& rect) {
-    if (windowUpdateCount == MOST_UPDATES) {
+    if (rect.w > 0 && rect.h > 0 && !addRect(windowUpdates, windowUpdateCount, 0, rect)) {
         wholeUpdate = true;
-        return;
     }
-    windowUpdates[windowUpdateCount++] = rect;
 }
 
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination) {

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "edits.h"
 #include "fonts.h"
 #include "picture.h"
 #include "screentext.h"
@@ -81,18 +82,24 @@ SDL_Rect cellRect(int x, int y) {
                     Uint16(CELL_SIZE * n)};
 }
 
-bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].w != b[i].w || a[i].h != b[i].h) {
-            return false;
+// The window pixels a list of rectangles covers, each once.
+std::vector<bool> coverage(const std::vector<SDL_Rect>& rects, int width, int height) {
+    std::vector<bool> covered(size_t(width) * height, false);
+    for (const SDL_Rect& r : rects) {
+        for (int y = r.y; y < r.y + r.h && y < height; ++y) {
+            for (int x = r.x; x < r.x + r.w && x < width; ++x) {
+                covered[size_t(y) * width + x] = true;
+            }
         }
     }
-    return true;
+    return covered;
 }
 
+// Whether two lists of rectangles cover the same pixels of the window.
+bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    return coverage(a, window->w, window->h) == coverage(b, window->w, window->h);
+}
 // What the display shows after presenting everything anew.
 std::vector<Uint8> fullRedraw() {
     forgetScreen();
@@ -286,6 +293,73 @@ TEST_F(PresentTest, SmallChangesPresentOnlyTheirCells) {
                 presentScreen();
             }
             EXPECT_EQ(bytesAFullRedrawChanges(), 0u);
+        }
+    }
+}
+
+// Many changed cells (an outline, a selection or paste moving, blocks all
+// over) go out as a few rectangles that cover every changed cell, never as
+// the whole window; the frame still equals a full redraw.
+TEST_F(PresentTest, ManyChangedCellsNeverSendTheWholeWindow) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a 10x8 selection's outline grows",
+         [] {
+             startSelection(3, 3, 0);
+             moveSelectionEnd(12, 10);
+         }},
+        {"its outline grows a step", [] { moveSelectionEnd(13, 10); }},
+        {"the selection moved a step",
+         [] {
+             finishSelection();
+             startMovingSelection(4, 4, 0);
+             dragSelectionTo(5, 4);
+         }},
+        {"a 10x8 paste floats",
+         [] {
+             copyGrid();
+             pasteCopy(20, 12, false);
+         }},
+        {"the paste moved a step", [] { moveFloatingPaste(21, 13); }},
+        {"forty blocks all over",
+         [] {
+             dropFloatingPaste();
+             for (int i = 0; i < 40; ++i) {
+                 g_grid[cellIndex((i * 7) % 40, (i * 11) % 30)] = 'd';
+             }
+         }},
+    };
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        openLevel(1);
+        dropSelection();
+        g_X = g_Y = 5;
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        setTestClock(1000);
+        ASSERT_EQ(drawEditorScreen(), 1);
+        presentScreen();
+        SDL_Surface* window = SDL_GetVideoSurface();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<std::vector<Uint8>> before = {displayedPixels()};
+            c.change();
+            ASSERT_EQ(drawEditorScreen(), 1);
+            presentScreen();
+            const std::vector<SDL_Rect> presented = lastPresentedRects();
+            const std::vector<bool> covered = coverage(presented, window->w, window->h);
+            size_t coveredPixels = 0;
+            for (bool b : covered) {
+                coveredPixels += b;
+            }
+            EXPECT_LT(coveredPixels * 2, covered.size()) << "presented " << describe(presented);
+            // Every pixel that changed was presented.
+            const std::vector<Uint8> shown = displayedPixels();
+            const std::vector<Uint8> redrawn = fullRedraw();
+            ASSERT_EQ(shown.size(), redrawn.size());
+            EXPECT_TRUE(shown == redrawn) << "the frame differs from a full redraw";
         }
     }
 }

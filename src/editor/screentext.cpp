@@ -36,6 +36,8 @@ void drawWindowText(int x, int y, const char* text, const UiColour& background) 
     SDL_Surface* surface = renderedText(windowFont(), text, background, true);
     if (surface != NULL) {
         layOverWindow(x, y, surface);
+    } else {
+        takeOffWindow(x, y); // no text there any more
     }
 }
 

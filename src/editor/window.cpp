@@ -211,14 +211,18 @@ void forgetWindowLines() {
     windowLines.clear();
 }
 
-void layOverWindow(int x, int y, SDL_Surface* surface) {
+void takeOffWindow(int x, int y) {
     for (size_t i = 0; i < windowLines.size(); ++i) {
         if (windowLines[i].x == x && windowLines[i].y == y) {
             SDL_FreeSurface(windowLines[i].surface);
             windowLines.erase(windowLines.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
+            return;
         }
     }
+}
+
+void layOverWindow(int x, int y, SDL_Surface* surface) {
+    takeOffWindow(x, y);
     if (windowLines.size() == MOST_WINDOW_LINES) {
         SDL_FreeSurface(windowLines.front().surface);
         windowLines.erase(windowLines.begin());

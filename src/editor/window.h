@@ -85,6 +85,10 @@ void presentWindowRect(const SDL_Rect& rect);
 // same (x, y). Takes a reference to the surface.
 void layOverWindow(int x, int y, SDL_Surface* surface);
 
+// Takes the surface laid at (x, y) off the window, if any; what is under it
+// shows again where that part of the screen is drawn next.
+void takeOffWindow(int x, int y);
+
 // Forgets the surfaces laid over the window.
 void forgetWindowLines();
 

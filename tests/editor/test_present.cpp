@@ -22,6 +22,7 @@
 #include "levelops.h"
 #include "input.h"
 #include "levels.h"
+#include "namefield.h"
 #include "program.h"
 #include "state.h"
 #include "scaling.h"
@@ -830,5 +831,69 @@ TEST_F(PresentTest, WindowTextStaysOverThePictureUntilReplacedOrCleared) {
         clearScreen();
         presentScreen();
         EXPECT_EQ(inkRows(0, 0, 960, 720), 0) << "cleared with the screen";
+    }
+}
+
+// A key in the name field, typed or a step of the on-screen keyboard,
+// presents only the parts it changed, and the field then looks exactly as
+// one drawn afresh in that state.
+TEST_F(PresentTest, AKeyInTheNameFieldPresentsItsPartsAndShowsAFreshDrawing) {
+    struct Case {
+        const char* name;
+        int scale;
+        bool keyboard;
+        std::vector<SDLKey> keys;
+        std::string text; // the field's text after the keys
+    };
+    const Case cases[] = {
+        {"typing, --scale 3", 3, false, {SDLK_a, SDLK_b}, "ab"},
+        {"typing, no --scale", 1, false, {SDLK_a, SDLK_b}, "ab"},
+        // There and back again: the last frame is the first, drawn whole.
+        {"the on-screen keyboard, no --scale", 1, true, {SDLK_RIGHT, SDLK_LEFT}, ""},
+        {"the on-screen keyboard, --scale 2", 2, true, {SDLK_DOWN, SDLK_UP}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(openScreenAtDepth(c.scale, 32), 0);
+        TextFieldOptions options;
+        options.hint = "Return - take, Escape - cancel";
+        options.onScreenKeyboard = c.keyboard;
+        std::vector<std::vector<Uint8>> shown;
+        std::vector<std::vector<SDL_Rect>> presented;
+        setWaitHook([&] {
+            shown.push_back(displayedPixels());
+            presented.push_back(lastPresentedRects());
+        });
+        for (SDLKey key : c.keys) {
+            pushKey(key, true);
+        }
+        pushKey(SDLK_ESCAPE, true);
+        askForText("Name:", "", options, [](const std::string&) { return std::string(); });
+        discardEvents();
+        SDL_Surface* window = SDL_GetVideoSurface();
+        ASSERT_EQ(shown.size(), c.keys.size() + 1);
+        for (size_t i = 1; i < presented.size(); ++i) {
+            const std::vector<bool> covered = coverage(presented[i], window->w, window->h);
+            size_t pixels = 0;
+            for (bool b : covered) {
+                pixels += b;
+            }
+            EXPECT_LT(pixels * 8, covered.size()) << "key " << i << ": " << describe(presented[i]);
+        }
+        if (c.keyboard) {
+            EXPECT_TRUE(shown[c.keys.size()] == shown[0])
+                << "the keyboard back at its first key differs from its first drawing";
+            continue;
+        }
+        // The text typed, drawn afresh.
+        std::vector<std::vector<Uint8>> fresh;
+        setWaitHook([&] { fresh.push_back(displayedPixels()); });
+        pushKey(SDLK_ESCAPE, true);
+        forgetScreen();
+        askForText("Name:", c.text, options, [](const std::string&) { return std::string(); });
+        setWaitHook(nullptr);
+        discardEvents();
+        ASSERT_EQ(fresh.size(), 1u);
+        EXPECT_TRUE(shown[c.keys.size()] == fresh[0]) << "the field differs from one drawn afresh";
     }
 }

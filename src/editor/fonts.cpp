@@ -54,8 +54,9 @@ Uint32 packed(const UiColour& c) {
     return static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
 }
 
-// `text` rendered in `style`, converted to the window's format where there
-// is a window (the colour key, where the rendering has one, goes with it).
+// `text` rendered in `style`; one with see-through parts converted to the
+// window's format where there is a window, its colour key run-length
+// encoded, so that laying it over a picture copies only its letters.
 SDL_Surface* renderText(TTF_Font* font, const std::string& text, int style,
                         const UiColour& background) {
     const SDL_Color white = {UI_WHITE.r, UI_WHITE.g, UI_WHITE.b, 0};
@@ -65,8 +66,8 @@ SDL_Surface* renderText(TTF_Font* font, const std::string& text, int style,
                             : utf8     ? TTF_RenderUTF8_Shaded(font, text.c_str(), white, under)
                                        : TTF_RenderText_Shaded(font, text.c_str(), white, under);
     SDL_Surface* window = SDL_GetVideoSurface();
-    if (rendered == NULL || window == NULL) {
-        return rendered;
+    if (rendered == NULL || window == NULL || style == 1) {
+        return rendered; // opaque: blitting converts it as cheaply as converting would
     }
     if (style != 1) { // index 0 is the background, of a solid rendering too
         SDL_SetColorKey(rendered, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);

@@ -27,7 +27,7 @@ SDL_Surface* handheldLine(const char* text);
 
 // `text` in `font`, white and smoothed on `background`, as UTF-8 where it is
 // well-formed UTF-8 (else one character a byte); with `seeThrough` the
-// background shows what lies under it. In the window's pixel format.
+// background shows what lies under it (in the window's pixel format then).
 // NULL on failure.
 // Both are kept on one shelf of renderings, freed with the video mode
 // (closeScreen): valid until the next rendering or the next video mode, so

@@ -50,6 +50,9 @@ EditorPicture shown;
 // The cells drawn again by the frame being drawn, as screen rectangles; past
 // room for them the whole picture is drawn.
 const int MOST_CHANGED_CELLS = 2 * LEVEL_CELLS;
+// Up to this many changed cells are presented each (joined where they lie
+// side by side); more go out as their bounding rectangle.
+const int FEW_CHANGED_CELLS = 48;
 SDL_Rect changedCells[MOST_CHANGED_CELLS];
 int changedCount = 0;
 bool tooManyChanged = false;
@@ -480,11 +483,21 @@ int drawEditorScreen() {
     if (whole) {
         updateWholeWindow();
         forgetWindowLines(); // the picture covers the whole screen
-    } else {
+    } else if (changedCount <= FEW_CHANGED_CELLS) {
         for (int i = 0; i < changedCount; ++i) {
             const SDL_Rect& r = changedCells[i];
             updateScreenRect(r.x, r.y, r.w, r.h);
         }
+    } else { // many cells: their bounding rectangle, enlarged once
+        int left = SCREEN_WIDTH, top = SCREEN_HEIGHT, right = 0, bottom = 0;
+        for (int i = 0; i < changedCount; ++i) {
+            const SDL_Rect& r = changedCells[i];
+            left = r.x < left ? r.x : left;
+            top = r.y < top ? r.y : top;
+            right = r.x + r.w > right ? r.x + r.w : right;
+            bottom = r.y + r.h > bottom ? r.y + r.h : bottom;
+        }
+        updateScreenRect(left, top, right - left, bottom - top);
     }
     if (!drawPictureParts(now, c, changedCells, changedCount, whole)) {
         return 0; // nothing drawn; the next frame tries again

@@ -195,8 +195,9 @@ struct LineColours {
     Uint32 from[16], to[16];
     int count;
     const SDL_PixelFormat* format;
+    int last; // the one found last
 };
-LineColours lineColours = {{0}, {0}, 0, NULL};
+LineColours lineColours = {{0}, {0}, 0, NULL, 0};
 } // namespace
 
 void forgetScreenContent() {
@@ -358,8 +359,13 @@ Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
         lineColours.count = 0;
         lineColours.format = format;
     }
+    // Neighbouring pixels mostly share their colour: the last one found first.
+    if (lineColours.last < lineColours.count && lineColours.from[lineColours.last] == pixel) {
+        return lineColours.to[lineColours.last];
+    }
     for (int i = 0; i < lineColours.count; ++i) {
         if (lineColours.from[i] == pixel) {
+            lineColours.last = i;
             return lineColours.to[i];
         }
     }

@@ -325,9 +325,9 @@ TEST_F(PresentTest, ManyChangedCellsNeverSendTheWholeWindow) {
              pasteCopy(20, 12, false);
          }},
         {"the paste moved a step", [] { moveFloatingPaste(21, 13); }},
+        {"the paste dropped", [] { dropFloatingPaste(); }},
         {"forty blocks all over",
          [] {
-             dropFloatingPaste();
              for (int i = 0; i < 40; ++i) {
                  g_grid[cellIndex((i * 7) % 40, (i * 11) % 30)] = 'd';
              }

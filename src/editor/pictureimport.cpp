@@ -10,7 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "draw.h"
+#include "fonts.h"
 #include "edits.h"
 #include "input.h"
 #include "namefield.h"

@@ -68,6 +68,10 @@ void resetStatusBar();
 // shows another level than the open one, 0 to follow the open level again.
 void showLevelInStatusBar(int number);
 
+// The cell under the mouse pointer, which the frame loop hands on: while
+// the pointer is over the grid the bar names that cell, else the cursor's.
+void showPointerCellInStatusBar(bool overGrid, int x, int y);
+
 // Shows `text` where the bar names the open level, until it is called with
 // "" (input does so at the next key or click on the editor screen).
 void showStatusNotice(const std::string& text);

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "draw.h"
+#include "fonts.h"
+#include "picture.h"
+#include "window.h"
 #include "input.h"
 #include "keysscreen.h"
 #include "levelops.h"

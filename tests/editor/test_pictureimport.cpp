@@ -11,7 +11,8 @@
 #include <png.h>
 #include <sys/stat.h>
 
-#include "draw.h"
+#include "picture.h"
+#include "window.h"
 #include "edits.h"
 #include "input.h"
 #include "levels.h"

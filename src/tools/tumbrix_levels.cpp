@@ -10,6 +10,7 @@
 #include "buildconfig.h"
 #include "failure.h"
 #include "levelcore.h"
+#include "keptcommands.h"
 #include "packcommands.h"
 
 namespace {
@@ -81,6 +82,20 @@ const char* const RENAME_HELP =
     "hold, one that names an existing file or list line in any spelling of\n"
     "upper and lower case (changing only the case of OLD itself is allowed),\n"
     "and a level directory that an editor or tool has open.\n";
+
+const char* const DELETED_HELP =
+    "\n"
+    "Lists the deleted levels the editor keeps in data/levels/.deleted/, the\n"
+    "most recently deleted first: when it was deleted, the place it had in the\n"
+    "list, and its name. The folder keeps the last 64.\n";
+
+const char* const RESTORE_HELP =
+    "\n"
+    "Puts the most recently deleted level NAME back into the list, at the place\n"
+    "it had (at the end when the list is shorter now), with the bytes it had.\n"
+    "Where NAME is taken meanwhile, it comes back as NAME-2 (or the next free\n"
+    "number). Refused, with nothing changed: no kept level of that name, a full\n"
+    "list, and a level directory that an editor or tool has open.\n";
 
 // The import help's table of the seven colours, from the core's table.
 void printPalette() {
@@ -171,6 +186,14 @@ int runRenameCommand(const std::string& prefix, const Arguments& args) {
     return runRename(prefix, args.words[0], args.words[1]);
 }
 
+int runDeletedCommand(const std::string& prefix, const Arguments&) {
+    return runDeleted(prefix);
+}
+
+int runRestoreCommand(const std::string& prefix, const Arguments& args) {
+    return runRestore(prefix, args.words[0]);
+}
+
 const Command COMMANDS[] = {
     {"check", "", "list what the editor drops or misreads", CHECK_HELP, 0, 0, runCheckCommand},
     {"render", "LEVEL -o OUT.png [--scale N]", "draw one level as the editor shows it", RENDER_HELP,
@@ -180,6 +203,9 @@ const Command COMMANDS[] = {
     {"import", "IMAGE.png NAME [--replace]", "make level NAME from a picture", IMPORT_HELP, 2,
      OPTION_REPLACE, runImportCommand},
     {"rename", "OLD NEW", "rename a level and its list lines", RENAME_HELP, 2, 0, runRenameCommand},
+    {"deleted", "", "list the deleted levels kept", DELETED_HELP, 0, 0, runDeletedCommand},
+    {"restore", "NAME", "put a deleted level back in its place", RESTORE_HELP, 1, 0,
+     runRestoreCommand},
 };
 const int COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 

@@ -14,6 +14,7 @@
 #include "levelcore.h"
 #include "levelops.h"
 #include "levels.h"
+#include "packsteps.h"
 #include "rename.h"
 #include "state.h"
 #include "statusbar.h"
@@ -579,6 +580,23 @@ struct Carry {
 // A drag starts once the pointer has moved this many screen pixels.
 const int DRAG_START = 3;
 
+// A change to the pack made on the overview, told in the bar: taking back
+// (Ctrl+Z, or A on the handheld), doing again (Ctrl+Y, X), a copy (Ctrl+D)
+// or a blank level (Ctrl+N) after the chosen one. Returns the level to choose.
+int changePack(int button, int chosen) {
+    std::string said;
+    int made = 0;
+    if (button == KEY_UNDO || button == BUTTON_A) {
+        undoPackStep(said);
+    } else if (button == KEY_REDO || button == BUTTON_X) {
+        redoPackStep(said);
+    } else {
+        made = addLevelAfter(chosen, button == KEY_DUPLICATE, said);
+    }
+    showStatusNotice(said);
+    return made != 0 ? made : chosen;
+}
+
 // The overview's loop; showOverview puts the status bar back to the open level.
 int runOverview() {
     Thumbnails thumbnails;
@@ -591,6 +609,7 @@ int runOverview() {
     auto putDown = [&](int place) {
         if (carry.carried && place != 0 && place != carry.level) {
             moveListEntry(carry.level, place);
+            recordMovedLevel(carry.level, place);
             thumbnails.move(carry.level, place);
             view.forget(true);
             chosen = place;
@@ -711,6 +730,18 @@ int runOverview() {
             chosen = moved;
             break;
         }
+        case KEY_UNDO:
+        case KEY_REDO:
+        case KEY_DUPLICATE:
+        case KEY_INSERT:
+        case BUTTON_A:
+        case BUTTON_X:
+            if (carry.level == 0) {
+                chosen = changePack(button, chosen);
+                thumbnails = Thumbnails();
+                view.forget(true);
+            }
+            break;
         case KEY_RENAME:
         case BUTTON_Y: {
             if (carry.level != 0) {

@@ -28,6 +28,7 @@
 #include "levelops.h"
 #include "levels.h"
 #include "overview.h"
+#include "packsteps.h"
 #include "pictureimport.h"
 #include "rename.h"
 #include "state.h"
@@ -320,6 +321,20 @@ void importPicture() {
     }
 }
 
+// Ctrl+D and Ctrl+N on the editor screen: the new level comes right after
+// the open one, which stays open; the bar says what was made.
+void duplicateOpenLevel() {
+    std::string said;
+    addLevelAfter(g_currentLevel, true, said);
+    showStatusNotice(said);
+}
+
+void insertBlankLevel() {
+    std::string said;
+    addLevelAfter(g_currentLevel, false, said);
+    showStatusNotice(said);
+}
+
 // What each command of the key table does; the keys themselves are only in
 // the table.
 struct CommandRun {
@@ -333,7 +348,9 @@ const CommandRun COMMAND_RUNS[] = {
     {COMMAND_MOVE_FORWARDS, moveForwards},   {COMMAND_MOVE_BACKWARDS, moveBackwards},
     {COMMAND_OVERVIEW, openOverview},        {COMMAND_RENAME, renameOpenLevel},
     {COMMAND_KEYS_SCREEN, showKeysScreen},   {COMMAND_SAVE_AND_QUIT, saveAndQuit},
-    {COMMAND_IMPORT_PICTURE, importPicture},
+    {COMMAND_IMPORT_PICTURE, importPicture}, {COMMAND_DUPLICATE, duplicateOpenLevel},
+    {COMMAND_INSERT, insertBlankLevel},      {COMMAND_REVERT, askToRevertLevel},
+    {COMMAND_LEAVE_UNSAVED, leaveWithoutSaving},
 };
 
 } // namespace
@@ -390,6 +407,7 @@ void resetEditorState() {
     resetInput();
     resetPictureImport();
     resetKeysScreen();
+    resetPackSteps();
 }
 
 void exitHandOff() {

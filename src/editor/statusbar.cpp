@@ -27,6 +27,8 @@ bool barOnWindow = false;
 
 // The answers of the question waiting, with their keys; empty when none waits.
 std::string answerTexts[2];
+// What the question is about, in the bar before its answers; "" for none.
+std::string questionWords;
 const int ANSWERS_X = 4;
 const int ANSWER_GAP = 18;
 
@@ -127,7 +129,7 @@ std::string hintContent(int) {
 }
 
 std::string answersContent(int) {
-    return answerTexts[0] + "\n" + answerTexts[1];
+    return questionWords + "\n" + answerTexts[0] + "\n" + answerTexts[1];
 }
 
 // --- Drawing into the window's rows of the bar ---
@@ -396,6 +398,10 @@ SDL_Surface* answerPicture(const std::string& text) {
 
 // A question's answers, each where statusBarAnswerText places it.
 void drawAnswers(Slot&, const std::string&, bool) {
+    SDL_Surface* question = questionWords.empty() ? NULL : answerPicture(questionWords);
+    if (question != NULL) {
+        copyTile(question, ANSWERS_X * g_scale, textTop(), SCREEN_WIDTH * g_scale);
+    }
     for (int i = 0; i < 2; ++i) {
         int x = 0;
         const std::string answer = statusBarAnswerText(i, x);
@@ -561,10 +567,20 @@ void showLevelInStatusBar(int number) {
 void showAnswersInStatusBar(const char* yWords, const char* selectWords) {
     answerTexts[0] = yWords != NULL ? keyNameOf(BUTTON_Y) + ": " + yWords : "";
     answerTexts[1] = selectWords != NULL ? keyNameOf(BUTTON_SELECT) + ": " + selectWords : "";
+    if (yWords == NULL && selectWords == NULL) {
+        questionWords.clear();
+    }
+}
+
+void showQuestionInStatusBar(const std::string& words) {
+    questionWords = words;
 }
 
 std::string statusBarAnswerText(int which, int& x) {
     x = ANSWERS_X;
+    if (!questionWords.empty()) {
+        x += windowTextWidth(questionWords.c_str()) + ANSWER_GAP;
+    }
     if (which == 1 && !answerTexts[0].empty()) {
         x += windowTextWidth(answerTexts[0].c_str()) + ANSWER_GAP;
     }
@@ -612,4 +628,5 @@ void resetStatusBar() {
     notice.clear();
     answerTexts[0].clear();
     answerTexts[1].clear();
+    questionWords.clear();
 }

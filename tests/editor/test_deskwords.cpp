@@ -51,6 +51,7 @@ struct QuestionCase {
     std::function<void(DeskTest&)> ask; // queues what brings the question up
     const char* yAnswer;
     const char* selectAnswer;
+    const char* about; // the bar's words before the answers
 };
 
 } // namespace
@@ -64,25 +65,34 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
              g_changes = 1;
              t.tap(SDLK_RIGHTBRACKET);
          },
-         "e: Save", "q: Discard changes"},
+         "e: Save", "q: Discard changes", "Save level 1 (a)?"},
         {"create",
          [](DeskTest& t) {
              openLevel(2);
              t.tap(SDLK_RIGHTBRACKET);
          },
-         "e: OK", "q: Cancel"},
+         "e: OK", "q: Cancel", "Create level 3?"},
         {"delete",
          [](DeskTest& t) {
              t.tap(SDLK_RETURN);
              t.tap(SDLK_s);
          },
-         "e: Cancel", "q: Delete"},
+         "e: Cancel", "q: Delete", "Delete level 1 (a)?"},
         {"clear",
          [](DeskTest& t) {
              t.tap(SDLK_RETURN);
              t.tap(SDLK_q);
          },
-         "e: Clear Level", "q: Cancel"},
+         "e: Clear Level", "q: Cancel", "Clear level 1 (a)?"},
+        {"revert",
+         [](DeskTest& t) { t.tap(SDLK_r, KMOD_LCTRL); },
+         "e: Cancel", "q: Revert", "Revert level 1 (a)?"},
+        {"quit without saving",
+         [](DeskTest& t) {
+             g_changes = 1;
+             t.tap(SDLK_q, KMOD_LCTRL);
+         },
+         "e: Cancel", "q: Quit without saving", "Quit without saving level 1 (a)?"},
     };
     for (const QuestionCase& c : cases) {
         for (int which = 0; which < 2; ++which) {
@@ -108,6 +118,7 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
                     }
                     shown[0] = statusBarAnswerText(0, x);
                     shown[1] = statusBarAnswerText(1, x);
+                    EXPECT_TRUE(barShowsText(4, c.about)) << "the bar names the level";
                     answered = true;
                     if (byClick) {
                         // A click in the picture answers nothing; one on the answer does.
@@ -128,7 +139,9 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
                     std::to_string(g_noLevels) + " levels, on " + std::to_string(g_currentLevel) +
                     ", cell " + std::string(1, static_cast<char>(cell(2, 2))) + ", file a " +
                     (exists("data/levels/a") ? readFile("data/levels/a").substr(2 * 41 + 2, 1)
-                                             : "gone");
+                                             : "gone") +
+                    ", quit " + std::to_string(g_quit);
+                g_quit = 0;
                 discardEvents();
             }
             EXPECT_EQ(keyed[1], keyed[0]) << "the click did what the key does";

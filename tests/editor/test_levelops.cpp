@@ -572,7 +572,9 @@ TEST_F(LevelOpsTest, APulledCardEndsCreateAndDeleteWithAReason) {
         {"a file in place: create", true, true, "a",
          "tumbrix-editor: ./data/levels/custom2" + noDir},
         {"a file in place: delete", true, false, "a",
-         "tumbrix-editor: ./data/levels/custom1" + noDir},
+         "tumbrix-editor: ./data/levels/a: Not a directory\n"
+         "tumbrix-editor: ./data/levels/custom1" +
+             noDir},
         {"renamed away: create", false, true, "a,custom2", ""},
         {"renamed away: delete", false, false, "custom1", ""},
     };

@@ -12,6 +12,7 @@
 
 #include <SDL_syswm.h>
 #include <SDL_thread.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -206,9 +207,27 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
     parsed.problem.clear();
     parsed.help = false;
     parsed.version = false;
+    parsed.directory.clear();
+    bool directoryGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (strcmp(arg, "--help") == 0) {
+        const bool longForm = strncmp(arg, "--directory=", 12) == 0;
+        if (strcmp(arg, "-C") == 0 || strcmp(arg, "--directory") == 0 || longForm) {
+            if (directoryGiven) {
+                parsed.problem = "the directory given twice";
+                return -1;
+            }
+            if (!longForm && i + 1 >= argc) {
+                parsed.problem = std::string(arg) + " needs a directory";
+                return -1;
+            }
+            parsed.directory = longForm ? arg + 12 : argv[++i];
+            if (parsed.directory.empty()) {
+                parsed.problem = "the directory is empty";
+                return -1;
+            }
+            directoryGiven = true;
+        } else if (strcmp(arg, "--help") == 0) {
             parsed.help = true;
         } else if (strcmp(arg, "--version") == 0) {
             parsed.version = true;
@@ -234,6 +253,29 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
             parsed.problem = std::string("unknown argument \"") + arg + "\"";
             return -1;
         }
+    }
+    return 0;
+}
+
+int enterDirectory(const std::string& directory) {
+    // Opened first: a directory that cannot be read fails here, before
+    // anything starts or is created in it.
+    DIR* opened = opendir(directory.c_str());
+    if (opened == NULL) {
+        reportFailure(directory.c_str(), strerror(errno));
+        return -1;
+    }
+    errno = 0;
+    const bool readable = readdir(opened) != NULL; // "." at least, where it can be read
+    const int readError = errno;
+    closedir(opened);
+    if (!readable) {
+        reportFailure(directory.c_str(), readError != 0 ? strerror(readError) : "cannot be read");
+        return -1;
+    }
+    if (chdir(directory.c_str()) != 0) {
+        reportFailure(directory.c_str(), strerror(errno));
+        return -1;
     }
     return 0;
 }

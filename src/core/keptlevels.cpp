@@ -37,7 +37,7 @@ long keptNumber(const std::string& file) {
 
 // The names of the kept files, oldest (lowest number) first.
 std::vector<std::string> keptFiles(const std::string& folder) {
-    std::vector<std::pair<long, std::string> > found;
+    std::vector<std::pair<long, std::string>> found;
     DIR* dir = opendir(folder.c_str());
     if (dir != NULL) {
         while (struct dirent* entry = readdir(dir)) {
@@ -236,7 +236,8 @@ std::string freeSuffixedName(const std::string& levelDirectory,
         if (stem.size() + suffix.str().size() > MAX_NAME_BYTES) {
             stem.erase(MAX_NAME_BYTES - suffix.str().size());
             // Not in the middle of a UTF-8 character.
-            while (!stem.empty() && (static_cast<unsigned char>(stem[stem.size() - 1]) & 0xC0) == 0x80) {
+            while (!stem.empty() &&
+                   (static_cast<unsigned char>(stem[stem.size() - 1]) & 0xC0) == 0x80) {
                 stem.erase(stem.size() - 1);
             }
             if (!stem.empty() && static_cast<unsigned char>(stem[stem.size() - 1]) >= 0xC0) {

@@ -625,6 +625,9 @@ int runOverview() {
                                      carry.carried ? carry.level : 0};
         view.show(frame);
         const ScreenEvent got = waitForScreenEvent();
+        if (got.kind == SCREEN_PRESS) {
+            showStatusNotice(""); // what was taken back is said until the next press
+        }
         if (got.kind == SCREEN_CLOSED) {
             return WINDOW_CLOSED;
         }
@@ -772,6 +775,7 @@ int runOverview() {
 
 int showOverview() {
     const int result = runOverview();
+    showStatusNotice("");
     showLevelInStatusBar(0);
     return result;
 }

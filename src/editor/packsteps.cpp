@@ -274,7 +274,6 @@ bool redoStep(PackStep& step, std::string& said) {
     return false;
 }
 
-
 } // namespace
 
 int deleteListedLevel(int number) {

@@ -385,13 +385,20 @@ struct CommandRun {
 };
 
 const CommandRun COMMAND_RUNS[] = {
-    {COMMAND_HELP_SCREEN, showHelpScreen},   {COMMAND_PREVIOUS_LEVEL, previousLevel},
-    {COMMAND_NEXT_LEVEL, nextLevel},         {COMMAND_SAVE, saveOpenLevel},
-    {COMMAND_MOVE_FORWARDS, moveForwards},   {COMMAND_MOVE_BACKWARDS, moveBackwards},
-    {COMMAND_OVERVIEW, openOverview},        {COMMAND_RENAME, renameOpenLevel},
-    {COMMAND_KEYS_SCREEN, showKeysScreen},   {COMMAND_SAVE_AND_QUIT, saveAndQuit},
-    {COMMAND_IMPORT_PICTURE, importPicture}, {COMMAND_DUPLICATE, duplicateOpenLevel},
-    {COMMAND_INSERT, insertBlankLevel},      {COMMAND_REVERT, askToRevertLevel},
+    {COMMAND_HELP_SCREEN, showHelpScreen},
+    {COMMAND_PREVIOUS_LEVEL, previousLevel},
+    {COMMAND_NEXT_LEVEL, nextLevel},
+    {COMMAND_SAVE, saveOpenLevel},
+    {COMMAND_MOVE_FORWARDS, moveForwards},
+    {COMMAND_MOVE_BACKWARDS, moveBackwards},
+    {COMMAND_OVERVIEW, openOverview},
+    {COMMAND_RENAME, renameOpenLevel},
+    {COMMAND_KEYS_SCREEN, showKeysScreen},
+    {COMMAND_SAVE_AND_QUIT, saveAndQuit},
+    {COMMAND_IMPORT_PICTURE, importPicture},
+    {COMMAND_DUPLICATE, duplicateOpenLevel},
+    {COMMAND_INSERT, insertBlankLevel},
+    {COMMAND_REVERT, askToRevertLevel},
     {COMMAND_LEAVE_UNSAVED, leaveWithoutSaving},
 };
 

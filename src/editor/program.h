@@ -7,17 +7,18 @@
 
 // What the command line asks for.
 struct Arguments {
-    int scale;           // window pixels per screen pixel, 1 to 6
-    bool scaleGiven;     // --scale was on the line: a desktop window, with the status bar
-    std::string problem; // what was wrong when parsing refused the line
-    bool help;           // --help: print the usage and options, then end
-    bool version;        // --version: print the version, then end
+    int scale;             // window pixels per screen pixel, 1 to 6
+    bool scaleGiven;       // --scale was on the line: a desktop window, with the status bar
+    std::string problem;   // what was wrong when parsing refused the line
+    bool help;             // --help: print the usage and options, then end
+    bool version;          // --version: print the version, then end
     std::string directory; // -C DIR, --directory=DIR: where to work; "" for here
 };
 
 // Reads `tumbrix-editor [-C DIR] [--scale N] [--help] [--version]` (N from 1
-// to 6, at most one --scale and one directory, also as --directory=DIR). Returns 0, or -1 for anything else on the line, with
-// `problem` saying what was wrong in a few words. Touches nothing but `parsed`.
+// to 6; at most one --scale, and one directory, also as --directory=DIR).
+// Returns 0, or -1 for anything else on the line, with `problem` saying what
+// was wrong in a few words. Touches nothing but `parsed`.
 int parseArguments(int argc, const char* const* argv, Arguments& parsed);
 
 // Makes DIR the working directory, as if the editor had been started there:

@@ -437,11 +437,25 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
     s.piecesEnd = 0;
 }
 
+// The overview's notice (what was taken back) has the bar's whole width, as
+// a question's answers have: the level's slot is too narrow for it.
+std::string noticeContent(int) {
+    return notice;
+}
+
+bool barIsOneLine() {
+    return answersWaiting() || (!notice.empty() && !editorShown());
+}
+
 void layOutSlots() {
     slotCount = 0;
-    slotsForAnswers = answersWaiting();
-    if (slotsForAnswers) { // in place of everything else, for as long as the question waits
+    slotsForAnswers = barIsOneLine();
+    if (answersWaiting()) { // in place of everything else, for as long as the question waits
         addSlot(0, SCREEN_WIDTH, 0, answersContent, drawAnswers, 0, 0);
+        return;
+    }
+    if (slotsForAnswers) {
+        addSlot(0, SCREEN_WIDTH, 0, noticeContent, NULL, ANSWERS_X, SCREEN_WIDTH - ANSWERS_X);
         return;
     }
     // A swatch's slot holds its frame and the gap to the next one.
@@ -499,7 +513,7 @@ bool statusBarOutdated() {
     if (!g_statusBar) {
         return false;
     }
-    if (!barOnWindow || answersWaiting() != slotsForAnswers) {
+    if (!barOnWindow || barIsOneLine() != slotsForAnswers) {
         return true;
     }
     for (int i = 0; i < slotCount; ++i) {
@@ -515,7 +529,7 @@ int drawStatusBar(SDL_Surface* into, SDL_Rect* rects) {
         return 0;
     }
     window = into;
-    if (slotCount == 0 || answersWaiting() != slotsForAnswers) {
+    if (slotCount == 0 || barIsOneLine() != slotsForAnswers) {
         forgetSlots();
         layOutSlots();
         barOnWindow = false;

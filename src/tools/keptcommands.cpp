@@ -26,7 +26,8 @@ std::string localTime(long long seconds) {
     time_t t = static_cast<time_t>(seconds);
     struct tm parts;
     char text[32];
-    if (localtime_r(&t, &parts) == NULL || strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts) == 0) {
+    if (localtime_r(&t, &parts) == NULL ||
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts) == 0) {
         return "?";
     }
     return text;

@@ -15,6 +15,7 @@
 #include "overview.h"
 #include "levels.h"
 #include "program.h"
+#include "packsteps.h"
 #include "state.h"
 #include "statusbar.h"
 
@@ -84,9 +85,8 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
              t.tap(SDLK_q);
          },
          "e: Clear Level", "q: Cancel", "Clear level 1 (a)?"},
-        {"revert",
-         [](DeskTest& t) { t.tap(SDLK_r, KMOD_LCTRL); },
-         "e: Cancel", "q: Revert", "Revert level 1 (a)?"},
+        {"revert", [](DeskTest& t) { t.tap(SDLK_r, KMOD_LCTRL); }, "e: Cancel", "q: Revert",
+         "Revert level 1 (a)?"},
         {"quit without saving",
          [](DeskTest& t) {
              g_changes = 1;
@@ -606,4 +606,42 @@ TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
         EXPECT_GT(LEVEL_TEXT_X * scale + longer, (statusBarHintLeft() - 6) * scale)
             << "one more letter would not fit";
     }
+}
+
+// In a window with the status bar, the overview says across the bar what
+// Ctrl+Z took back, until the next press; then the bar names the chosen
+// level again.
+TEST_F(DeskTest, TheOverviewsBarSaysWhatWasTakenBackUntilTheNextPress) {
+    g_windowSystem = 1;
+    useBar(2);
+    makeLevels({"a", "b", "c", "d"});
+    openLevel(1);
+    ASSERT_EQ(saveLevelList(), 0);
+    ASSERT_EQ(deleteListedLevel(3), 0);
+    pushKey(SDLK_z, true, KMOD_LCTRL);
+    int waits = 0;
+    bool said = false;
+    bool named = false;
+    setWaitHook([&] {
+        if (pendingEvents() > 0) {
+            return;
+        }
+        ++waits;
+        if (waits == 1) {
+            said = barShowsText(4, "Restored level 3 (c)");
+            pushPress(BUTTON_RIGHT);
+        } else if (waits == 2) {
+            named = barShowsText(LEVEL_TEXT_X, "2: b");
+            pushPress(BUTTON_SELECT);
+        }
+    });
+    {
+        StderrCapture quiet;
+        EXPECT_EQ(showOverview(), 0);
+    }
+    setWaitHook(nullptr);
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(g_levelList[3], "c");
+    EXPECT_EQ(g_noLevels, 4);
 }

@@ -1584,9 +1584,7 @@ TEST_F(OverviewTest, EachPackOperationIsTakenBackAndDoneAgainWithOneListWrite) {
              addLevel();
          },
          "l1,l2,l3,l4,l5,l6,l7,l8,custom9"},
-        {"move with a volume button", onOverview([this]() {
-             pushPress(BUTTON_VOLUME_UP);
-         }),
+        {"move with a volume button", onOverview([this]() { pushPress(BUTTON_VOLUME_UP); }),
          "l1,l3,l2,l4,l5,l6,l7,l8"},
         {"carry with B", onOverview([this]() {
              pushButton(BUTTON_B, true);
@@ -1602,13 +1600,9 @@ TEST_F(OverviewTest, EachPackOperationIsTakenBackAndDoneAgainWithOneListWrite) {
              pushKeyDown(SDLK_RETURN);
          }),
          "l1,castle,l3,l4,l5,l6,l7,l8"},
-        {"duplicate with Ctrl+D", onOverview([this]() {
-             pushKey(SDLK_d, true, KMOD_LCTRL);
-         }),
+        {"duplicate with Ctrl+D", onOverview([this]() { pushKey(SDLK_d, true, KMOD_LCTRL); }),
          "l1,l2,l2-2,l3,l4,l5,l6,l7,l8"},
-        {"insert with Ctrl+N", onOverview([this]() {
-             pushKey(SDLK_n, true, KMOD_LCTRL);
-         }),
+        {"insert with Ctrl+N", onOverview([this]() { pushKey(SDLK_n, true, KMOD_LCTRL); }),
          "l1,l2,custom9,l3,l4,l5,l6,l7,l8"},
     };
     for (const Case& c : cases) {

@@ -1376,8 +1376,8 @@ namespace {
 
 // What the editor's delete does to a pack: the level kept with its place,
 // the list saved without it, then its file removed.
-void deleteAsTheEditorDoes(const fs::path& levels, const std::vector<std::string>& list,
-                           int place, long long when) {
+void deleteAsTheEditorDoes(const fs::path& levels, const std::vector<std::string>& list, int place,
+                           long long when) {
     std::string file;
     ASSERT_EQ(keepLevelFile(levels.string() + "/", list[place - 1], place, when, file), 0);
     std::string bytes;
@@ -1393,9 +1393,10 @@ void deleteAsTheEditorDoes(const fs::path& levels, const std::vector<std::string
 } // namespace
 
 TEST_F(TumbrixLevels, RestorePutsADeletedLevelBackWithItsBytesNameAndPlace) {
-    makePack("a\nb\nc\nd\n",
-             {{"a", patternLevel(1)}, {"b", patternLevel(2)}, {"c", patternLevel(3)},
-              {"d", patternLevel(4)}});
+    makePack("a\nb\nc\nd\n", {{"a", patternLevel(1)},
+                              {"b", patternLevel(2)},
+                              {"c", patternLevel(3)},
+                              {"d", patternLevel(4)}});
     deleteAsTheEditorDoes(levels, {"a", "b", "c", "d"}, 2, 1800000000LL);
     deleteAsTheEditorDoes(levels, {"a", "c", "d"}, 3, 1800000060LL);
 

@@ -148,8 +148,8 @@ int takeOut(int number, std::string& keptFile, std::string& replacement, PackSte
 // lists the name again), under a free name when its own is taken; the kept
 // copy goes once the list names it. `said` gets why not on failure.
 bool putBack(const std::string& keptFile, std::string& name, int place, std::string& said,
-             PackStep& aside) {
-    if (g_noLevels >= MAX_LEVELS_IN_LIST) {
+             PackStep& aside, bool inPlaceOfOnly = false) {
+    if (g_noLevels >= MAX_LEVELS_IN_LIST && !inPlaceOfOnly) {
         said = std::string("Could not take back: ") + LIST_FULL_REASON;
         return false;
     }
@@ -167,7 +167,12 @@ bool putBack(const std::string& keptFile, std::string& name, int place, std::str
             return false;
         }
     }
-    insertListEntry(place < 1 ? 1 : place > g_noLevels + 1 ? g_noLevels + 1 : place, placed);
+    if (inPlaceOfOnly) {
+        g_levelList[1] = placed;
+        listChanged();
+    } else {
+        insertListEntry(place < 1 ? 1 : place > g_noLevels + 1 ? g_noLevels + 1 : place, placed);
+    }
     if (!keptFile.empty() && saveLevelList() == 0) {
         forgetKeptLevel(LEVEL_DIRECTORY, keptFile);
     }
@@ -182,20 +187,41 @@ bool putBack(const std::string& keptFile, std::string& name, int place, std::str
 bool undoStep(PackStep& step, std::string& said) {
     switch (step.kind) {
     case PackStep::REMOVED: {
-        if (!putBack(step.keptFile, step.name, step.place, said, step)) {
+        // The only level gave way to a blank one, still alone and holding
+        // nothing unsaved: it goes back in the blank one's place, one list
+        // write, the blank one kept like any level taken out.
+        const bool inPlace = !step.replacement.empty() && g_noLevels == 1 &&
+                             g_levelList[1] == step.replacement && g_changes == 0;
+        std::string blankKept;
+        if (inPlace &&
+            keepLevelFile(LEVEL_DIRECTORY, step.replacement, 1, time(NULL), blankKept) != 0) {
+            blankKept.clear(); // its file then stays where it is
+        }
+        if (!putBack(step.keptFile, step.name, step.place, said, step, inPlace)) {
+            if (!blankKept.empty()) {
+                forgetKeptLevel(LEVEL_DIRECTORY, blankKept);
+            }
             return false;
         }
         step.keptFile.clear();
-        const int at = entryOf(step.name, step.place);
-        const int replaced = step.replacement.empty() ? 0 : entryOf(step.replacement, 1);
-        if (replaced != 0) {
-            PackStep blank = newStep(PackStep::REMOVED, step.replacement, replaced);
-            takeOut(replaced, step.replacementKept, step.replacement, blank);
+        if (inPlace) {
+            step.replacementKept = blankKept;
+            if (!blankKept.empty() && saveLevelList() == 0) {
+                removeLevelFile(levelPath(step.replacement));
+            }
+            openLevel(1);
+            forgetHistoryOf(step.replacement);
+        } else {
+            const int replaced = step.replacement.empty() ? 0 : entryOf(step.replacement, 1);
+            if (replaced != 0) {
+                PackStep blank = newStep(PackStep::REMOVED, step.replacement, replaced);
+                takeOut(replaced, step.replacementKept, step.replacement, blank);
+            }
+            if (step.wasOpen && g_changes == 0) {
+                openLevel(entryOf(step.name, step.place));
+            }
         }
-        if (step.wasOpen && g_changes == 0) {
-            openLevel(entryOf(step.name, step.place));
-        }
-        said = numbered("Restored level %d", at, step.name);
+        said = numbered("Restored level %d", entryOf(step.name, step.place), step.name);
         return true;
     }
     case PackStep::ADDED: {

@@ -1719,3 +1719,36 @@ TEST_F(OverviewTest, DuplicateAndInsertNamesAndTheFullList) {
     }
     EXPECT_EQ(packState(), full);
 }
+
+// The only level deleted gave way to a blank one: taking the delete back
+// puts it back in the blank one's place with one write of the list, the
+// blank one kept; doing it again makes a new blank one.
+TEST_F(OverviewTest, TakingBackTheDeleteOfTheOnlyLevelWritesTheListOnce) {
+    makePack(1, 1);
+    ASSERT_EQ(saveLevelList(), 0);
+    pushPress(BUTTON_SELECT);
+    {
+        StderrCapture quiet;
+        deleteLevel();
+    }
+    ASSERT_EQ(g_noLevels, 1);
+    const std::string blank = g_levelList[1];
+    ASSERT_NE(blank, "l1");
+    std::string said;
+    {
+        ListWrites writes;
+        EXPECT_TRUE(undoPackStep(said));
+        EXPECT_EQ(writes.count(), 1);
+    }
+    EXPECT_EQ(said, "Restored level 1 (l1)");
+    EXPECT_EQ(listNames(), "l1");
+    EXPECT_EQ(readFile("data/levels/level-list"), "l1\n");
+    EXPECT_EQ(readFile("data/levels/l1"), levelOf(1));
+    EXPECT_TRUE(openIs(1));
+    EXPECT_FALSE(exists("data/levels/" + blank));
+    EXPECT_EQ(keptFileCount(), 1) << "the blank one is kept";
+    EXPECT_TRUE(redoPackStep(said));
+    EXPECT_EQ(g_noLevels, 1);
+    EXPECT_NE(g_levelList[1], "l1");
+    EXPECT_FALSE(exists("data/levels/l1"));
+}

@@ -225,7 +225,9 @@ std::string freeSuffixedName(const std::string& levelDirectory,
         entries.push_back(entry->d_name);
     }
     closedir(dir);
-    if (tryBase && whyLevelNameUnfit(base) == NULL &&
+    // A level put back under its own name had it listed before: the list's
+    // rules are enough (a card that holds no such name never had the file).
+    if (tryBase && judgeNameRules(base) == NAME_KEPT &&
         !nameTaken(levelDirectory, entries, listNames, base)) {
         return base;
     }

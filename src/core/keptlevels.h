@@ -53,10 +53,11 @@ void trimKeptLevels(const std::string& levelDirectory, int cap);
 int forgetKeptLevel(const std::string& levelDirectory, const std::string& file);
 
 // A name for a level copied or put back beside the others: `base` itself
-// when tryBase is set and it is free, else base-2, base-3 and so on; free
-// means no file of the level directory and no name of listNames is it in
-// any spelling of case, and the name is fit for a level and a FAT card (a
-// base too long for its suffix is cut). "" when none is found.
+// when tryBase is set, it is free and the list's rules keep it (it was
+// listed before), else base-2, base-3 and so on, fit for a level and a FAT
+// card (a base too long for its suffix is cut); free means no file of the
+// level directory and no name of listNames is it in any spelling of case.
+// "" when none is found.
 std::string freeSuffixedName(const std::string& levelDirectory,
                              const std::vector<std::string>& listNames, const std::string& base,
                              bool tryBase);

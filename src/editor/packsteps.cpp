@@ -161,7 +161,11 @@ bool putBack(const std::string& keptFile, std::string& name, int place, std::str
             return false;
         }
         placed = freeSuffixedName(LEVEL_DIRECTORY, listNames(), name, true);
-        if (placed.empty() || placeKeptLevel(LEVEL_DIRECTORY, kept, placed) != 0) {
+        if (placed.empty()) {
+            said = "Could not take back: no free name for " + name;
+            return false;
+        }
+        if (placeKeptLevel(LEVEL_DIRECTORY, kept, placed) != 0) {
             said = std::string("Could not take back: ") + strerror(errno);
             reportFailure(levelPath(name).c_str(), strerror(errno));
             return false;

@@ -130,6 +130,8 @@ TEST_F(KeptLevels, AFreeNameForACopyFollowsTheCardsRules) {
         {"a list name in another case takes it", "gate", true, {"GATE-2", "Gate"}, "gate-3"},
         {"cut to fit 255 bytes", long254, false, {}, std::string(253, 'a') + "-2"},
         {"a base no card holds gets no name", "a:b", false, {}, ""},
+        {"a name the list kept comes back as it was", "a:b", true, {}, "a:b"},
+        {"but never one the list drops", "level-list", true, {}, "level-list-2"},
         {"a trailing dot is no longer trailing", "dots.", false, {}, "dots.-2"},
     };
     for (const Case& c : cases) {

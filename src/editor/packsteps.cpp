@@ -41,12 +41,34 @@ std::vector<PackStep> done;
 std::vector<PackStep> undone;
 const std::size_t MOST_STEPS = 100;
 
+// The histories set aside with levels taken out hold at most as many cell
+// changes as the shelf of levels left does: past that, the oldest steps'
+// go (their levels come back without undo).
+void boundSetAsideHistories() {
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < undone.size(); ++i) {
+        held += undone[i].hasHistory ? keptChanges(undone[i].history.history) : 0;
+    }
+    for (std::size_t i = done.size(); i-- > 0;) {
+        PackStep& step = done[i];
+        if (!step.hasHistory) {
+            continue;
+        }
+        held += keptChanges(step.history.history);
+        if (held > KEPT_HISTORY_CHANGES) {
+            step.hasHistory = false;
+            step.history = KeptHistory();
+        }
+    }
+}
+
 void record(const PackStep& step) {
     undone.clear();
     done.push_back(step);
     if (done.size() > MOST_STEPS) {
         done.erase(done.begin());
     }
+    boundSetAsideHistories();
 }
 
 PackStep newStep(PackStep::Kind kind, const std::string& name, int place) {

@@ -437,14 +437,18 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
     s.piecesEnd = 0;
 }
 
-// The overview's notice (what was taken back) has the bar's whole width, as
-// a question's answers have: the level's slot is too narrow for it.
+// The overview's notice (what was taken back), and one too wide for the
+// level's slot (a level added, the full list), has the bar's whole width
+// until the next key, as a question's answers have.
 std::string noticeContent(int) {
     return notice;
 }
 
+// Whether the notice is wider than the level's slot, measured once per notice.
+bool noticeWide = false;
+
 bool barIsOneLine() {
-    return answersWaiting() || (!notice.empty() && !editorShown());
+    return answersWaiting() || (!notice.empty() && (!editorShown() || noticeWide));
 }
 
 void layOutSlots() {
@@ -572,6 +576,9 @@ int statusBarHintLeft() {
 
 void showStatusNotice(const std::string& text) {
     notice = text;
+    noticeWide =
+        !text.empty() && g_statusBar &&
+        windowTextWidth(text.c_str()) > statusBarHintLeft() - LEVEL_HINT_GAP - LEVEL_TEXT_X;
 }
 
 void showLevelInStatusBar(int number) {
@@ -640,6 +647,7 @@ void resetStatusBar() {
     slotsForAnswers = false;
     levelShown = 0;
     notice.clear();
+    noticeWide = false;
     answerTexts[0].clear();
     answerTexts[1].clear();
     questionWords.clear();

@@ -4,12 +4,14 @@
 #include "test_support.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "draw.h"
 #include "input.h"
 #include "keysscreen.h"
+#include "levelcore.h"
 #include "levelops.h"
 #include "namefield.h"
 #include "overview.h"
@@ -644,4 +646,55 @@ TEST_F(DeskTest, TheOverviewsBarSaysWhatWasTakenBackUntilTheNextPress) {
     EXPECT_TRUE(named);
     EXPECT_EQ(g_levelList[3], "c");
     EXPECT_EQ(g_noLevels, 4);
+}
+
+// Ctrl+N and Ctrl+D on the editor screen say in the bar, across its width
+// (the level's slot is too narrow), what they made, or that the list is
+// full; the next key gives the bar back to the editor's parts.
+TEST_F(DeskTest, TheBarSaysWhatCtrlNAndCtrlDMadeOrThatTheListIsFull) {
+    struct Case {
+        const char* name;
+        int levels;
+        SDLKey key;
+        const char* said;
+        const char* names; // the first three after
+    };
+    const Case cases[] = {
+        {"Ctrl+N", 2, SDLK_n, "Added level 2 (custom3)", "l1,custom3,l2"},
+        {"Ctrl+D", 2, SDLK_d, "Added level 2 (l1-2)", "l1,l1-2,l2"},
+        {"Ctrl+N on a full list", MAX_LEVELS_IN_LIST, SDLK_n, "The list is full (254 levels)",
+         "l1,l2,l3"},
+        {"Ctrl+D on a full list", MAX_LEVELS_IN_LIST, SDLK_d, "The list is full (254 levels)",
+         "l1,l2,l3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        for (int k = 1; k <= c.levels; ++k) {
+            names.push_back("l" + std::to_string(k));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator("data/levels")) {
+            std::filesystem::remove_all(entry.path());
+        }
+        makeLevels(names);
+        openLevel(1);
+        useBar(2);
+        tap(c.key, KMOD_LCTRL);
+        {
+            StderrCapture quiet;
+            runQueuedFrames(20);
+            drawEditorScreen();
+            presentScreen();
+        }
+        EXPECT_TRUE(barShowsText(4, c.said));
+        EXPECT_EQ(g_levelList[1] + "," + g_levelList[2] + "," + g_levelList[3], c.names);
+        EXPECT_EQ(g_noLevels, c.levels == 2 ? 3 : MAX_LEVELS_IN_LIST);
+        EXPECT_EQ(g_currentLevel, 1) << "the open level stays open";
+        tap(SDLK_RIGHT);
+        runQueuedFrames(20);
+        drawEditorScreen();
+        presentScreen();
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: l1")) << "the editor's parts again";
+        discardEvents();
+    }
 }

@@ -5,6 +5,22 @@
 # (git ignores it), in a window three times the handheld's screen. Arguments go to the editor and
 # replace that: bash scripts/run.sh --scale 2
 set -eu
+# A directory given with -C DIR or --directory=DIR is taken from where this
+# was started, as the editor itself would take it.
+caller=$PWD
+for arg; do
+    shift
+    case $arg in
+    --directory=/*) ;;
+    --directory=*) arg="--directory=$caller/${arg#--directory=}" ;;
+    esac
+    if [ "${takes_dir:-}" = 1 ]; then
+        case $arg in /*) ;; *) arg="$caller/$arg" ;; esac
+    fi
+    takes_dir=0
+    case $arg in -C | --directory) takes_dir=1 ;; esac
+    set -- "$@" "$arg"
+done
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 log=build/run-build.log

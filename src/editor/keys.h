@@ -64,6 +64,11 @@ enum Button {
     KEY_TEXT_END,        // End: the caret to the end
     KEY_TEXT_BACKSPACE,  // Backspace: the character before it
     KEY_TEXT_SELECT_ALL, // Ctrl+A
+    // The pack's keys.
+    KEY_DUPLICATE,     // Ctrl+D: a copy of the level right after it
+    KEY_INSERT,        // Ctrl+N: a blank level right after it
+    KEY_REVERT,        // Ctrl+R: the open level as its file holds it
+    KEY_LEAVE_UNSAVED, // Ctrl+Q: quit without saving
 };
 
 // What a press on the editor screen asks of the frame loop: work of the
@@ -81,7 +86,11 @@ enum EditorCommand {
     COMMAND_RENAME,
     COMMAND_KEYS_SCREEN,
     COMMAND_IMPORT_PICTURE,
-    COMMAND_SAVE_AND_QUIT // closing the window: what L on the help screen does
+    COMMAND_SAVE_AND_QUIT, // closing the window: what L on the help screen does
+    COMMAND_DUPLICATE,
+    COMMAND_INSERT,
+    COMMAND_REVERT,
+    COMMAND_LEAVE_UNSAVED
 };
 
 // --- The key table: the one place the keys are written ---

@@ -66,6 +66,16 @@ void saveAndQuit() {
     }
 }
 
+void leaveWithoutSaving() {
+    // Only the open level can hold unsaved edits: a level left was saved or
+    // its edits thrown away at the save question, and the list is saved at
+    // every change.
+    const int unsaved = g_changes != 0 ? 1 : 0;
+    if (unsaved == 0 || askToLeaveWithoutSaving(unsaved)) {
+        g_quit = 1;
+    }
+}
+
 void saveAndStartGame() {
     if (!saveBeforeLeaving()) {
         return;

@@ -13,6 +13,11 @@
 // changed. Marks a pending stop signal as taken.
 void saveAndQuit();
 
+// Ctrl+Q: sets g_quit without saving anything, after a question that says
+// how many levels have unsaved edits; with none, at once. The files stay
+// as they are.
+void leaveWithoutSaving();
+
 // The help screen's R: saves the level and the list as saveAndQuit does, then
 // replaces the editor with the game. When the game cannot be started, SDL is
 // already released: g_quit is set and the editor leaves through the exit

@@ -17,6 +17,7 @@
 #include "levelcore.h"
 #include "levelnames.h"
 #include "levels.h"
+#include "packsteps.h"
 #include "failure.h"
 #include "state.h"
 #include "statusbar.h"
@@ -45,15 +46,30 @@ struct Question {
     const char* line2;
     const char* yWords;
     const char* selectWords;
+    std::string barWords; // the bar's words before the answers: which level ("": none)
 };
 
 void drawQuestion(const Question& q) {
+    showQuestionInStatusBar(q.barWords);
     showAnswersInStatusBar(q.yWords, q.selectWords);
     const TextLine lines[] = {
         {q.x, QUESTION_TOP, q.line1},
         {q.x, QUESTION_TOP + QUESTION_LINE_GAP, q.line2 != NULL ? q.line2 : ""}};
     drawTextScreen(lines, q.line2 != NULL ? 2 : 1);
     presentScreen();
+}
+
+// What the bar says a question is about: "Delete level 7 (castle-01)?",
+// a long name cut so that the answers still fit.
+std::string aboutLevel(const char* verb, int number) {
+    std::string words = std::string(verb) + " level ";
+    appendNumber(words, number);
+    if (number >= 1 && number <= g_noLevels) {
+        const std::string& name = g_levelList[number];
+        const std::size_t most = 24;
+        words += " (" + (name.size() > most ? name.substr(0, most - 3) + "..." : name) + ")";
+    }
+    return words + "?";
 }
 
 // Waits for a press of Y, or of SELECT where it answers too, or a click on
@@ -142,27 +158,13 @@ bool refusedAsFull() {
     return true;
 }
 
-// Whether another entry of the list reads the file of entry `entry`, by
-// the core's one rule: the same name, the name in other case reaching the
-// same file (a FAT card), or the same file under another name.
-bool anotherEntryReads(int entry) {
-    std::vector<std::string> names(&g_levelList[1], &g_levelList[1] + g_noLevels);
-    std::vector<EntryReading> reads = howEntriesRead(LEVEL_DIRECTORY, names, g_levelList[entry]);
-    for (int k = 1; k <= g_noLevels; ++k) {
-        if (k != entry && reads[k - 1] != READS_OTHER_FILE) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The save question when the open level has unsaved edits. Returns false when
 // the user asked for the save and it failed (said on the screen): moving on
 // would throw the edits away.
 bool settleUnsavedEdits() {
     if (g_changes == 1) {
         Answer answer = ask({SAVE_QUESTION_X, "Save changes? (Y) Save or [SELECT] Discard changes",
-                             NULL, "Save", "Discard changes"},
+                             NULL, "Save", "Discard changes", aboutLevel("Save", g_currentLevel)},
                             ANSWER_Y);
         if (answer == ANSWER_Y && saveLevel() != 0) {
             tellSaveFailed(errno);
@@ -208,6 +210,7 @@ int moveLevel(int number, int direction) {
         return number;
     }
     swapListEntries(number, other);
+    recordMovedLevel(number, other);
     return other;
 }
 
@@ -216,11 +219,14 @@ void addLevel() {
         return;
     }
     if (ask({CREATE_QUESTION_X, "Create new level? (Y) - OK or [SELECT] - CANCEL", NULL, "OK",
-             "Cancel"},
+             "Cancel", aboutLevel("Create", g_noLevels + 1)},
             ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
+    const std::string openBefore =
+        g_currentLevel >= 1 && g_currentLevel <= g_noLevels ? g_levelList[g_currentLevel] : "";
     if (appendNewLevel() == 0) {
+        recordAddedLevel(g_noLevels, openBefore);
         openLevel(g_noLevels); // the new level is the last
     }
 }
@@ -230,40 +236,50 @@ void deleteLevel() {
         return;
     }
     if (ask({DELETE_QUESTION_X, "Are you sure you want to delete this level?",
-             "(Y) - Cancel or [SELECT] - Delete", "Cancel", "Delete"},
+             "(Y) - Cancel or [SELECT] - Delete", "Cancel", "Delete",
+             aboutLevel("Delete", g_currentLevel)},
             ANSWER_Y) != ANSWER_SELECT) {
         return;
     }
-    std::string name = g_levelList[g_currentLevel];
-    // Whether the file is still read by another entry is judged while both
-    // are in the list and the file is still there.
-    bool stillRead = anotherEntryReads(g_currentLevel);
-    if (g_noLevels == 1) {
-        // The only level gives way to a new blank one; the old file still
-        // exists, so the new one gets another name. Without a new name (the
-        // level directory fails) nothing is deleted.
-        if (replaceWithNewLevel(1) != 0) {
-            return;
-        }
-    } else {
-        removeFromList(g_currentLevel);
-    }
-    forgetOpenLevelHistory();
-    openLevel(g_currentLevel);
+    // Kept in the folder of deleted levels, to be put back (Ctrl+Z on the
+    // overview, tumbrix-levels restore).
+    deleteListedLevel(g_currentLevel);
+}
 
-    // The list no longer names the file before it goes: a crash in between
-    // leaves an unlisted file, never a listed level without one.
-    std::string path = levelPath(name);
-    if (stillRead) {
-        reportFailure(path.c_str(), "kept, another entry of the level list still names it");
-    } else if (removeLevelFile(path) != 0) {
-        reportFailure(path.c_str(), strerror(errno));
+void askToRevertLevel() {
+    if (g_currentLevel < 1 || g_currentLevel > g_noLevels) {
+        return;
     }
+    LevelReading reading;
+    readLevelFile(levelPath(g_levelList[g_currentLevel]), reading);
+    if (memcmp(reading.cells, g_grid, sizeof g_grid) == 0) {
+        return; // nothing to revert
+    }
+    if (ask({DELETE_QUESTION_X, "Revert this level to its saved file?",
+             "(Y) - Cancel or [SELECT] - Revert", "Cancel", "Revert",
+             aboutLevel("Revert", g_currentLevel)},
+            ANSWER_Y) != ANSWER_SELECT) {
+        return;
+    }
+    replaceGrid(reading.cells);
+    // The grid is the file's again: nothing unsaved until Ctrl+Z.
+    g_changes = 0;
+    g_savedPosition = historyPosition(g_history);
+}
+
+bool askToLeaveWithoutSaving(int unsavedLevels) {
+    char line[96];
+    snprintf(line, sizeof line, "Quit without saving? %d level%s unsaved edits.", unsavedLevels,
+             unsavedLevels == 1 ? " has" : "s have");
+    return ask({SAVE_QUESTION_X, line, "(Y) - Cancel or [SELECT] - Quit without saving", "Cancel",
+                "Quit without saving", aboutLevel("Quit without saving", g_currentLevel)},
+               ANSWER_Y) == ANSWER_SELECT;
 }
 
 void clearGrid() {
     if (ask({CLEAR_QUESTION_X, "Are you sure you want to clear this level?",
-             "(Y) Clear Level or [SELECT] Cancel", "Clear Level", "Cancel"},
+             "(Y) Clear Level or [SELECT] Cancel", "Clear Level", "Cancel",
+             aboutLevel("Clear", g_currentLevel)},
             ANSWER_SELECT) != ANSWER_Y) {
         return;
     }
@@ -290,14 +306,14 @@ std::string couldNotSaveLine(int error) {
 
 void tellSaveFailed(int error) {
     const std::string reason = couldNotSaveLine(error);
-    drawQuestion({SAVE_QUESTION_X, reason.c_str(), "(Y) OK", "OK", NULL});
+    drawQuestion({SAVE_QUESTION_X, reason.c_str(), "(Y) OK", "OK", NULL, std::string()});
     waitForAnswer(false);
 }
 
 FailedSaveChoice askAfterFailedSave(int error) {
     const std::string reason = couldNotSaveLine(error);
     drawQuestion({SAVE_QUESTION_X, reason.c_str(), "(Y) Try again or [SELECT] Leave without saving",
-                  "Try again", "Leave without saving"});
+                  "Try again", "Leave without saving", aboutLevel("Save", g_currentLevel)});
     switch (waitForAnswer(true)) {
     case BUTTON_Y:
         return SAVE_AGAIN;

@@ -35,14 +35,20 @@ int moveLevel(int number, int direction);
 // With a full list it asks nothing and reports the refusal on standard error.
 void addLevel();
 
-// Asks to delete the current level (SELECT deletes, Y cancels), opens the
-// level that takes its place, saves the list and then removes the file,
-// unless another entry still reads it (the same name, the same file, or the
-// name in other case where both spellings reach a file): then one stderr line
-// says it is kept. The only level gives way to a new blank one; when none can
-// be made (the level directory fails), nothing is deleted. Does nothing while
-// the list is empty.
+// Asks to delete the current level (SELECT deletes, Y cancels), then deletes
+// it as deleteListedLevel does: kept in the folder of deleted levels, the
+// level that takes its place opened. Does nothing while the list is empty.
 void deleteLevel();
+
+// Ctrl+R: asks whether to revert the open level to its file (SELECT
+// reverts, Y cancels) and makes the grid what the file holds as one undo
+// step, so that Ctrl+Z brings the edits back; the level counts as saved.
+// Asks nothing when the grid already is what the file holds.
+void askToRevertLevel();
+
+// Ctrl+Q: asks whether to leave without saving the unsaved edits of
+// `unsavedLevels` levels (SELECT leaves, Y cancels). True to leave.
+bool askToLeaveWithoutSaving(int unsavedLevels);
 
 // Asks to clear the grid to 'e'; nothing is written until the level is saved.
 void clearGrid();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -195,6 +196,8 @@ static int makeBlankLevel(int number, std::string& name) {
         reportFailure(levelPath(name).c_str(), reason.c_str());
         return -1;
     }
+    // The name may be one a deleted level had: its undo is not this level's.
+    dropHistory(shelf, name);
     // A failure is reported by the writer; the level is listed anyway and
     // gets its file at its first save.
     writeFileAtomically(LEVEL_DIR, levelPath(name), blankLevel());
@@ -238,6 +241,38 @@ void removeFromList(int number) {
         g_currentLevel = g_noLevels;
     }
     listChanged();
+}
+
+void insertListEntry(int number, const std::string& name) {
+    for (int i = g_noLevels; i >= number; --i) {
+        g_levelList[i + 1] = g_levelList[i];
+    }
+    g_levelList[number] = name;
+    ++g_noLevels;
+    if (g_currentLevel >= number) {
+        ++g_currentLevel;
+    }
+    listChanged();
+}
+
+void forgetHistoryOf(const std::string& name) {
+    dropHistory(shelf, name);
+}
+
+bool setHistoryAside(const std::string& name, KeptHistory& aside) {
+    for (std::list<KeptHistory>::iterator it = shelf.levels.begin(); it != shelf.levels.end();
+         ++it) {
+        if (it->name == name) {
+            aside = *it;
+            dropHistory(shelf, name);
+            return true;
+        }
+    }
+    return false;
+}
+
+void putHistoryBack(KeptHistory& aside, const std::string& name) {
+    keepHistory(shelf, name, aside.history, aside.grid, aside.savedPosition);
 }
 
 void swapListEntries(int a, int b) {

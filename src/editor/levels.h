@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "history.h"
+
 // The level directory, relative to the working directory.
 const char* const LEVEL_DIRECTORY = "./data/levels/";
 
@@ -62,6 +64,22 @@ int replaceWithNewLevel(int number);
 // level, or the one that takes the place of a removed open level (the new
 // last one when the last was removed).
 void removeFromList(int number);
+
+// Puts `name` into the list at place `number` (1..g_noLevels + 1), the
+// entries from there on moving one place down, and saves the list;
+// g_currentLevel follows the open level. The list must not be full.
+void insertListEntry(int number, const std::string& name);
+
+// A new level takes a name a deleted one had: the history kept for that
+// name goes, so that its undo cannot bring the old level back into it.
+void forgetHistoryOf(const std::string& name);
+
+// A level taken out of the list takes its undo history off the shelf with
+// it (false when the shelf holds none), so that another level given its
+// name later starts without it; putting the level back, under `name`, puts
+// the history back.
+bool setHistoryAside(const std::string& name, KeptHistory& aside);
+void putHistoryBack(KeptHistory& aside, const std::string& name);
 
 // Swaps entries a and b (both 1..g_noLevels) and saves the list;
 // g_currentLevel follows the open level.

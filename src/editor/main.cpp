@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const USAGE = "usage: tumbrix-editor [--scale N] [--help] [--version]";
+const char* const USAGE = "usage: tumbrix-editor [-C DIR] [--scale N] [--help] [--version]";
 const char* const VERSION = "tumbrix-editor " TUMBRIX_VERSION;
 
 } // namespace
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
         printf("%s\n\n"
                "Edits the levels of Tumbrix in ./data/levels/, with the font Vera.ttf of\n"
                "the working directory, or else the installed one.\n\n"
+               "  -C DIR, --directory=DIR\n"
+               "              work in DIR as if started there (levels, font, game)\n"
                "  --scale N   show the 320x240 screen in a window N times as large (1 to 6),\n"
                "              with a status bar under it; F1 there lists the desktop keys\n"
                "  --help      show this help and end\n"
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
     if (arguments.version) {
         printf("%s\n", VERSION);
         return 0;
+    }
+    if (!arguments.directory.empty() && enterDirectory(arguments.directory) != 0) {
+        return 2; // a usage error: nothing started, nothing created
     }
     g_scale = arguments.scale;
     g_statusBar = arguments.scaleGiven;

@@ -17,6 +17,7 @@
 #include "levelcore.h"
 #include "levelops.h"
 #include "levels.h"
+#include "packsteps.h"
 #include "rename.h"
 #include "state.h"
 #include "statusbar.h"
@@ -590,6 +591,23 @@ enum Outcome { STAY, LEAVE, CLOSING };
 // event handled by itself) or the button to act on.
 const int NO_BUTTON_ACTION = -100;
 
+// A change to the pack made on the overview, told in the bar: taking back
+// (Ctrl+Z, or A on the handheld), doing again (Ctrl+Y, X), a copy (Ctrl+D)
+// or a blank level (Ctrl+N) after the chosen one. Returns the level to choose.
+int changePack(int button, int chosen) {
+    std::string said;
+    int made = 0;
+    if (button == KEY_UNDO || button == BUTTON_A) {
+        undoPackStep(said);
+    } else if (button == KEY_REDO || button == BUTTON_X) {
+        redoPackStep(said);
+    } else {
+        made = addLevelAfter(chosen, button == KEY_DUPLICATE, said);
+    }
+    showStatusNotice(said);
+    return made != 0 ? made : chosen;
+}
+
 // One showing of the overview: the level chosen, the one carried, and the
 // pictures drawn of the levels.
 class OverviewRun {
@@ -612,6 +630,9 @@ class OverviewRun {
                                          carry_.carried ? carry_.level : 0};
             view_.show(frame);
             const ScreenEvent got = waitForScreenEvent();
+            if (got.kind == SCREEN_PRESS) {
+                showStatusNotice(""); // what was taken back is said until the next press
+            }
             if (got.kind == SCREEN_CLOSED) {
                 return WINDOW_CLOSED;
             }
@@ -634,6 +655,7 @@ class OverviewRun {
     void putDown(int place) {
         if (carry_.carried && place != 0 && place != carry_.level) {
             moveListEntry(carry_.level, place);
+            recordMovedLevel(carry_.level, place);
             thumbnails_.move(carry_.level, place);
             view_.forget(true);
             chosen_ = place;
@@ -764,6 +786,18 @@ class OverviewRun {
         case BUTTON_VOLUME_DOWN:
             moveChosen(button);
             return STAY;
+        case KEY_UNDO:
+        case KEY_REDO:
+        case KEY_DUPLICATE:
+        case KEY_INSERT:
+        case BUTTON_A:
+        case BUTTON_X:
+            if (carry_.level == 0) {
+                chosen_ = changePack(button, chosen_);
+                thumbnails_ = Thumbnails();
+                view_.forget(true);
+            }
+            return STAY;
         case KEY_RENAME:
         case BUTTON_Y:
             return renameChosen(button);
@@ -790,6 +824,7 @@ class OverviewRun {
 int showOverview() {
     // The status bar names the open level again afterwards.
     const int result = OverviewRun().run();
+    showStatusNotice("");
     showLevelInStatusBar(0);
     return result;
 }

@@ -13,6 +13,7 @@
 
 #include <SDL_syswm.h>
 #include <SDL_thread.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "levelops.h"
 #include "levels.h"
 #include "overview.h"
+#include "packsteps.h"
 #include "pictureimport.h"
 #include "rename.h"
 #include "state.h"
@@ -207,9 +209,27 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
     parsed.problem.clear();
     parsed.help = false;
     parsed.version = false;
+    parsed.directory.clear();
+    bool directoryGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (strcmp(arg, "--help") == 0) {
+        const bool longForm = strncmp(arg, "--directory=", 12) == 0;
+        if (strcmp(arg, "-C") == 0 || strcmp(arg, "--directory") == 0 || longForm) {
+            if (directoryGiven) {
+                parsed.problem = "the directory given twice";
+                return -1;
+            }
+            if (!longForm && i + 1 >= argc) {
+                parsed.problem = std::string(arg) + " needs a directory";
+                return -1;
+            }
+            parsed.directory = longForm ? arg + 12 : argv[++i];
+            if (parsed.directory.empty()) {
+                parsed.problem = "the directory is empty";
+                return -1;
+            }
+            directoryGiven = true;
+        } else if (strcmp(arg, "--help") == 0) {
             parsed.help = true;
         } else if (strcmp(arg, "--version") == 0) {
             parsed.version = true;
@@ -235,6 +255,29 @@ int parseArguments(int argc, const char* const* argv, Arguments& parsed) {
             parsed.problem = std::string("unknown argument \"") + arg + "\"";
             return -1;
         }
+    }
+    return 0;
+}
+
+int enterDirectory(const std::string& directory) {
+    // Opened first: a directory that cannot be read fails here, before
+    // anything starts or is created in it.
+    DIR* opened = opendir(directory.c_str());
+    if (opened == NULL) {
+        reportFailure(directory.c_str(), strerror(errno));
+        return -1;
+    }
+    errno = 0;
+    const bool readable = readdir(opened) != NULL; // "." at least, where it can be read
+    const int readError = errno;
+    closedir(opened);
+    if (!readable) {
+        reportFailure(directory.c_str(), readError != 0 ? strerror(readError) : "cannot be read");
+        return -1;
+    }
+    if (chdir(directory.c_str()) != 0) {
+        reportFailure(directory.c_str(), strerror(errno));
+        return -1;
     }
     return 0;
 }
@@ -322,6 +365,20 @@ void importPicture() {
     }
 }
 
+// Ctrl+D and Ctrl+N on the editor screen: the new level comes right after
+// the open one, which stays open; the bar says what was made.
+void duplicateOpenLevel() {
+    std::string said;
+    addLevelAfter(g_currentLevel, true, said);
+    showStatusNotice(said);
+}
+
+void insertBlankLevel() {
+    std::string said;
+    addLevelAfter(g_currentLevel, false, said);
+    showStatusNotice(said);
+}
+
 // What each command of the key table does; the keys themselves are only in
 // the table.
 struct CommandRun {
@@ -330,12 +387,21 @@ struct CommandRun {
 };
 
 const CommandRun COMMAND_RUNS[] = {
-    {COMMAND_HELP_SCREEN, showHelpScreen},   {COMMAND_PREVIOUS_LEVEL, previousLevel},
-    {COMMAND_NEXT_LEVEL, nextLevel},         {COMMAND_SAVE, saveOpenLevel},
-    {COMMAND_MOVE_FORWARDS, moveForwards},   {COMMAND_MOVE_BACKWARDS, moveBackwards},
-    {COMMAND_OVERVIEW, openOverview},        {COMMAND_RENAME, renameOpenLevel},
-    {COMMAND_KEYS_SCREEN, showKeysScreen},   {COMMAND_SAVE_AND_QUIT, saveAndQuit},
+    {COMMAND_HELP_SCREEN, showHelpScreen},
+    {COMMAND_PREVIOUS_LEVEL, previousLevel},
+    {COMMAND_NEXT_LEVEL, nextLevel},
+    {COMMAND_SAVE, saveOpenLevel},
+    {COMMAND_MOVE_FORWARDS, moveForwards},
+    {COMMAND_MOVE_BACKWARDS, moveBackwards},
+    {COMMAND_OVERVIEW, openOverview},
+    {COMMAND_RENAME, renameOpenLevel},
+    {COMMAND_KEYS_SCREEN, showKeysScreen},
+    {COMMAND_SAVE_AND_QUIT, saveAndQuit},
     {COMMAND_IMPORT_PICTURE, importPicture},
+    {COMMAND_DUPLICATE, duplicateOpenLevel},
+    {COMMAND_INSERT, insertBlankLevel},
+    {COMMAND_REVERT, askToRevertLevel},
+    {COMMAND_LEAVE_UNSAVED, leaveWithoutSaving},
 };
 
 // Runs a command; one that runs out of memory (the overview's pages, the
@@ -418,6 +484,7 @@ void resetEditorState() {
     resetWaits();
     resetPictureImport();
     resetKeysScreen();
+    resetPackSteps();
 }
 
 void exitHandOff() {

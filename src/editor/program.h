@@ -7,17 +7,24 @@
 
 // What the command line asks for.
 struct Arguments {
-    int scale;           // window pixels per screen pixel, 1 to 6
-    bool scaleGiven;     // --scale was on the line: a desktop window, with the status bar
-    std::string problem; // what was wrong when parsing refused the line
-    bool help;           // --help: print the usage and options, then end
-    bool version;        // --version: print the version, then end
+    int scale;             // window pixels per screen pixel, 1 to 6
+    bool scaleGiven;       // --scale was on the line: a desktop window, with the status bar
+    std::string problem;   // what was wrong when parsing refused the line
+    bool help;             // --help: print the usage and options, then end
+    bool version;          // --version: print the version, then end
+    std::string directory; // -C DIR, --directory=DIR: where to work; "" for here
 };
 
-// Reads `tumbrix-editor [--scale N] [--help] [--version]` (N from 1 to 6, at
-// most one --scale). Returns 0, or -1 for anything else on the line, with
-// `problem` saying what was wrong in a few words. Touches nothing but `parsed`.
+// Reads `tumbrix-editor [-C DIR] [--scale N] [--help] [--version]` (N from 1
+// to 6; at most one --scale, and one directory, also as --directory=DIR).
+// Returns 0, or -1 for anything else on the line, with `problem` saying what
+// was wrong in a few words. Touches nothing but `parsed`.
 int parseArguments(int argc, const char* const* argv, Arguments& parsed);
+
+// Makes DIR the working directory, as if the editor had been started there:
+// the font, the level directory and the game are all found from it. Returns
+// 0, or -1 after one stderr line when DIR is missing or cannot be read.
+int enterDirectory(const std::string& directory);
 
 // Starts SDL and SDL_ttf, puts the handlers of SIGINT, SIGTERM and SIGHUP in
 // place (they set g_stopSignal; more within a second of the first are the

@@ -8,6 +8,7 @@
 #include "input.h"
 #include "levels.h"
 #include "namefield.h"
+#include "packsteps.h"
 #include "state.h"
 
 int askToRenameLevel(int number, bool onScreenKeyboard) {
@@ -21,7 +22,14 @@ int askToRenameLevel(int number, bool onScreenKeyboard) {
         question, oldName,
         [&oldName](const std::string& newName) {
             // Return on the unchanged name leaves the field, as Escape would.
-            return newName == oldName ? std::string() : renameListedLevel(oldName, newName);
+            if (newName == oldName) {
+                return std::string();
+            }
+            const std::string refused = renameListedLevel(oldName, newName);
+            if (refused.empty()) {
+                recordRenamedLevel(oldName, newName);
+            }
+            return refused;
         },
         onScreenKeyboard);
     return end == NAME_WINDOW_CLOSED ? WINDOW_CLOSED : 0;

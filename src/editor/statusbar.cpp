@@ -31,6 +31,8 @@ bool barOnWindow = false;
 
 // The answers of the question waiting, with their keys; empty when none waits.
 std::string answerTexts[2];
+// What the question is about, in the bar before its answers; "" for none.
+std::string questionWords;
 const int ANSWERS_X = 4;
 const int ANSWER_GAP = 18;
 
@@ -127,7 +129,7 @@ std::string hintContent(int) {
 }
 
 std::string answersContent(int) {
-    return answerTexts[0] + "\n" + answerTexts[1];
+    return questionWords + "\n" + answerTexts[0] + "\n" + answerTexts[1];
 }
 
 // --- Drawing into the window's rows of the bar ---
@@ -219,6 +221,9 @@ void drawSlotText(SDL_Surface* window, const Slot& slot, const std::string& cont
 
 // A question's answers, each where statusBarAnswerText places it.
 void drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
+    if (!questionWords.empty()) {
+        putText(window, questionWords, ANSWERS_X * g_scale, SCREEN_WIDTH * g_scale);
+    }
     for (int i = 0; i < 2; ++i) {
         int x = 0;
         const std::string answer = statusBarAnswerText(i, x);
@@ -247,11 +252,29 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
     s.onWindow = false;
 }
 
+// The overview's notice (what was taken back), and one too wide for the
+// level's slot (a level added, the full list), has the bar's whole width
+// until the next key, as a question's answers have.
+std::string noticeContent(int) {
+    return notice;
+}
+
+// Whether the notice is wider than the level's slot, measured once per notice.
+bool noticeWide = false;
+
+bool barIsOneLine() {
+    return answersWaiting() || (!notice.empty() && (!editorShown() || noticeWide));
+}
+
 void layOutSlots() {
     slotCount = 0;
-    slotsForAnswers = answersWaiting();
-    if (slotsForAnswers) { // in place of everything else, for as long as the question waits
+    slotsForAnswers = barIsOneLine();
+    if (answersWaiting()) { // in place of everything else, for as long as the question waits
         addSlot(0, SCREEN_WIDTH, 0, answersContent, drawAnswers, 0, 0);
+        return;
+    }
+    if (slotsForAnswers) {
+        addSlot(0, SCREEN_WIDTH, 0, noticeContent, NULL, ANSWERS_X, SCREEN_WIDTH - ANSWERS_X);
         return;
     }
     // A swatch's slot holds its frame and the gap to the next one.
@@ -293,7 +316,7 @@ bool statusBarOutdated() {
     if (!g_statusBar) {
         return false;
     }
-    if (!barOnWindow || answersWaiting() != slotsForAnswers) {
+    if (!barOnWindow || barIsOneLine() != slotsForAnswers) {
         return true;
     }
     for (int i = 0; i < slotCount; ++i) {
@@ -309,7 +332,7 @@ int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
         window->h < (SCREEN_HEIGHT + STATUS_BAR_HEIGHT) * g_scale) {
         return 0;
     }
-    if (slotCount == 0 || answersWaiting() != slotsForAnswers) {
+    if (slotCount == 0 || barIsOneLine() != slotsForAnswers) {
         layOutSlots();
         barOnWindow = false;
     }
@@ -352,6 +375,9 @@ int statusBarHintLeft() {
 
 void showStatusNotice(const std::string& text) {
     notice = text;
+    noticeWide =
+        !text.empty() && g_statusBar &&
+        windowTextWidth(text.c_str()) > statusBarHintLeft() - LEVEL_HINT_GAP - LEVEL_TEXT_X;
 }
 
 void showLevelInStatusBar(int number) {
@@ -361,10 +387,20 @@ void showLevelInStatusBar(int number) {
 void showAnswersInStatusBar(const char* yWords, const char* selectWords) {
     answerTexts[0] = yWords != NULL ? keyNameOf(BUTTON_Y) + ": " + yWords : "";
     answerTexts[1] = selectWords != NULL ? keyNameOf(BUTTON_SELECT) + ": " + selectWords : "";
+    if (yWords == NULL && selectWords == NULL) {
+        questionWords.clear();
+    }
+}
+
+void showQuestionInStatusBar(const std::string& words) {
+    questionWords = words;
 }
 
 std::string statusBarAnswerText(int which, int& x) {
     x = ANSWERS_X;
+    if (!questionWords.empty()) {
+        x += windowTextWidth(questionWords.c_str()) + ANSWER_GAP;
+    }
     if (which == 1 && !answerTexts[0].empty()) {
         x += windowTextWidth(answerTexts[0].c_str()) + ANSWER_GAP;
     }
@@ -413,6 +449,8 @@ void resetStatusBar() {
     slotsForAnswers = false;
     levelShown = 0;
     notice.clear();
+    noticeWide = false;
     answerTexts[0].clear();
     answerTexts[1].clear();
+    questionWords.clear();
 }

@@ -82,6 +82,11 @@ void showStatusNotice(const std::string& text);
 // with only Y). Both NULL: the bar shows the editor's parts again.
 void showAnswersInStatusBar(const char* yWords, const char* selectWords);
 
+// Before the next question's answers, the bar says what it is about
+// ("Delete level 7 (castle-01)?"); the answers follow it. Cleared with the
+// answers.
+void showQuestionInStatusBar(const std::string& words);
+
 // The text of answer `which` (0: Y, 1: SELECT) as the bar shows it, and its
 // left edge in screen pixels; "" when the bar shows no such answer.
 std::string statusBarAnswerText(int which, int& x);

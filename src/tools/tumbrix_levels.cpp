@@ -11,6 +11,7 @@
 #include "buildconfig.h"
 #include "failure.h"
 #include "levelcore.h"
+#include "keptcommands.h"
 #include "packcommands.h"
 #include "packtravel.h"
 
@@ -160,6 +161,19 @@ const char* const COPY_HELP =
     "list. Refused, with nothing written: a level not in SRC's list or no valid\n"
     "level, more levels than DEST's list can hold (" MAX_LEVELS_TEXT "), and a DEST that an\n"
     "editor or tool has open.\n";
+const char* const DELETED_HELP =
+    "\n"
+    "Lists the deleted levels the editor keeps in data/levels/.deleted/, the\n"
+    "most recently deleted first: when it was deleted, the place it had in the\n"
+    "list, and its name. The folder keeps the last 64.\n";
+
+const char* const RESTORE_HELP =
+    "\n"
+    "Puts the most recently deleted level NAME back into the list, at the place\n"
+    "it had (at the end when the list is shorter now), with the bytes it had.\n"
+    "Where NAME is taken meanwhile, it comes back as NAME-2 (or the next free\n"
+    "number). Refused, with nothing changed: no kept level of that name, a full\n"
+    "list, and a level directory that an editor or tool has open.\n";
 
 // The import help's table of the seven colours, from the core's table.
 void printPalette() {
@@ -280,6 +294,14 @@ int runCopyCommand(const std::string&, const Arguments& args) {
                    std::vector<std::string>(args.words.begin() + 2, args.words.end()));
 }
 
+int runDeletedCommand(const std::string& prefix, const Arguments&) {
+    return runDeleted(prefix);
+}
+
+int runRestoreCommand(const std::string& prefix, const Arguments& args) {
+    return runRestore(prefix, args.words[0]);
+}
+
 const Command COMMANDS[] = {
     {"check", "", "list what the editor drops or misreads", CHECK_HELP, 0, 0, runCheckCommand},
     {"render", "LEVEL -o OUT.png [--scale N]", "draw one level as the editor shows it", RENDER_HELP,
@@ -297,6 +319,9 @@ const Command COMMANDS[] = {
      GIT_SETUP_HELP, 0, OPTION_SCOPE, runGitSetupCommand},
     {"copy", "SRC DEST [LEVEL...]", "copy levels to the end of another pack", COPY_HELP, 2,
      OPTION_MORE_WORDS, runCopyCommand},
+    {"deleted", "", "list the deleted levels kept", DELETED_HELP, 0, 0, runDeletedCommand},
+    {"restore", "NAME", "put a deleted level back in its place", RESTORE_HELP, 1, 0,
+     runRestoreCommand},
 };
 const int COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 

@@ -106,6 +106,39 @@ TEST(Arguments, ParsesTheOptionsAndRefusesEverythingElse) {
     }
 }
 
+// -C DIR and --directory=DIR name where to work, once; nothing else takes it.
+TEST(Arguments, TheDirectoryIsTakenOnceInEitherSpelling) {
+    struct Case {
+        std::vector<const char*> args;
+        int result;
+        const char* directory;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"-C", "packs/one"}, 0, "packs/one", ""},
+        {{"--directory=/tmp/x", "--scale", "2"}, 0, "/tmp/x", ""},
+        {{"--directory", "d"}, 0, "d", ""},
+        {{"--scale", "3", "-C", "-C"}, 0, "-C", ""},
+        {{"-C"}, -1, "", "-C needs a directory"},
+        {{"--directory="}, -1, "", "the directory is empty"},
+        {{"-C", ""}, -1, "", "the directory is empty"},
+        {{"-C", "a", "--directory=b"}, -1, "", "the directory given twice"},
+        {{"-Cdir"}, -1, "", "unknown argument \"-Cdir\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"tumbrix-editor"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args[0]);
+        argv.push_back(nullptr);
+        Arguments parsed;
+        EXPECT_EQ(parseArguments(static_cast<int>(argv.size() - 1), argv.data(), parsed), c.result);
+        EXPECT_EQ(parsed.problem, c.problem);
+        if (c.result == 0) {
+            EXPECT_EQ(parsed.directory, c.directory);
+        }
+    }
+}
+
 // ---- the window title ----
 
 TEST_F(EditorTest, TitleNamesTheLevelItsCountAndUnsavedChanges) {

@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,11 +13,13 @@
 #include "window.h"
 #include "input.h"
 #include "keysscreen.h"
+#include "levelcore.h"
 #include "levelops.h"
 #include "namefield.h"
 #include "overview.h"
 #include "levels.h"
 #include "program.h"
+#include "packsteps.h"
 #include "state.h"
 #include "statusbar.h"
 
@@ -53,6 +56,7 @@ struct QuestionCase {
     std::function<void(DeskTest&)> ask; // queues what brings the question up
     const char* yAnswer;
     const char* selectAnswer;
+    const char* about; // the bar's words before the answers
 };
 
 } // namespace
@@ -66,25 +70,33 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
              g_changes = 1;
              t.tap(SDLK_RIGHTBRACKET);
          },
-         "e: Save", "q: Discard changes"},
+         "e: Save", "q: Discard changes", "Save level 1 (a)?"},
         {"create",
          [](DeskTest& t) {
              openLevel(2);
              t.tap(SDLK_RIGHTBRACKET);
          },
-         "e: OK", "q: Cancel"},
+         "e: OK", "q: Cancel", "Create level 3?"},
         {"delete",
          [](DeskTest& t) {
              t.tap(SDLK_RETURN);
              t.tap(SDLK_s);
          },
-         "e: Cancel", "q: Delete"},
+         "e: Cancel", "q: Delete", "Delete level 1 (a)?"},
         {"clear",
          [](DeskTest& t) {
              t.tap(SDLK_RETURN);
              t.tap(SDLK_q);
          },
-         "e: Clear Level", "q: Cancel"},
+         "e: Clear Level", "q: Cancel", "Clear level 1 (a)?"},
+        {"revert", [](DeskTest& t) { t.tap(SDLK_r, KMOD_LCTRL); }, "e: Cancel", "q: Revert",
+         "Revert level 1 (a)?"},
+        {"quit without saving",
+         [](DeskTest& t) {
+             g_changes = 1;
+             t.tap(SDLK_q, KMOD_LCTRL);
+         },
+         "e: Cancel", "q: Quit without saving", "Quit without saving level 1 (a)?"},
     };
     for (const QuestionCase& c : cases) {
         for (int which = 0; which < 2; ++which) {
@@ -110,6 +122,7 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
                     }
                     shown[0] = statusBarAnswerText(0, x);
                     shown[1] = statusBarAnswerText(1, x);
+                    EXPECT_TRUE(barShowsText(4, c.about)) << "the bar names the level";
                     answered = true;
                     if (byClick) {
                         // A click in the picture answers nothing; one on the answer does.
@@ -130,7 +143,9 @@ TEST_F(DeskTest, TheBarNamesEachQuestionsAnswersAndAClickAnswers) {
                     std::to_string(g_noLevels) + " levels, on " + std::to_string(g_currentLevel) +
                     ", cell " + std::string(1, static_cast<char>(cell(2, 2))) + ", file a " +
                     (exists("data/levels/a") ? readFile("data/levels/a").substr(2 * 41 + 2, 1)
-                                             : "gone");
+                                             : "gone") +
+                    ", quit " + std::to_string(g_quit);
+                g_quit = 0;
                 discardEvents();
             }
             EXPECT_EQ(keyed[1], keyed[0]) << "the click did what the key does";
@@ -594,5 +609,94 @@ TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
         TTF_SizeText(windowFont(), next.c_str(), &longer, &height);
         EXPECT_GT(LEVEL_TEXT_X * scale + longer, (statusBarHintLeft() - 6) * scale)
             << "one more letter would not fit";
+    }
+}
+
+// In a window with the status bar, the overview says across the bar what
+// Ctrl+Z took back, until the next press; then the bar names the chosen
+// level again.
+TEST_F(DeskTest, TheOverviewsBarSaysWhatWasTakenBackUntilTheNextPress) {
+    g_windowSystem = 1;
+    useBar(2);
+    makeLevels({"a", "b", "c", "d"});
+    openLevel(1);
+    ASSERT_EQ(saveLevelList(), 0);
+    ASSERT_EQ(deleteListedLevel(3), 0);
+    pushKey(SDLK_z, true, KMOD_LCTRL);
+    int waits = 0;
+    bool said = false;
+    bool named = false;
+    setWaitHook([&] {
+        if (pendingEvents() > 0) {
+            return;
+        }
+        ++waits;
+        if (waits == 1) {
+            said = barShowsText(4, "Restored level 3 (c)");
+            pushPress(BUTTON_RIGHT);
+        } else if (waits == 2) {
+            named = barShowsText(LEVEL_TEXT_X, "2: b");
+            pushPress(BUTTON_SELECT);
+        }
+    });
+    {
+        StderrCapture quiet;
+        EXPECT_EQ(showOverview(), 0);
+    }
+    setWaitHook(nullptr);
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(g_levelList[3], "c");
+    EXPECT_EQ(g_noLevels, 4);
+}
+
+// Ctrl+N and Ctrl+D on the editor screen say in the bar, across its width
+// (the level's slot is too narrow), what they made, or that the list is
+// full; the next key gives the bar back to the editor's parts.
+TEST_F(DeskTest, TheBarSaysWhatCtrlNAndCtrlDMadeOrThatTheListIsFull) {
+    struct Case {
+        const char* name;
+        int levels;
+        SDLKey key;
+        const char* said;
+        const char* names; // the first three after
+    };
+    const Case cases[] = {
+        {"Ctrl+N", 2, SDLK_n, "Added level 2 (custom3)", "l1,custom3,l2"},
+        {"Ctrl+D", 2, SDLK_d, "Added level 2 (l1-2)", "l1,l1-2,l2"},
+        {"Ctrl+N on a full list", MAX_LEVELS_IN_LIST, SDLK_n, "The list is full (254 levels)",
+         "l1,l2,l3"},
+        {"Ctrl+D on a full list", MAX_LEVELS_IN_LIST, SDLK_d, "The list is full (254 levels)",
+         "l1,l2,l3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        for (int k = 1; k <= c.levels; ++k) {
+            names.push_back("l" + std::to_string(k));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator("data/levels")) {
+            std::filesystem::remove_all(entry.path());
+        }
+        makeLevels(names);
+        openLevel(1);
+        useBar(2);
+        tap(c.key, KMOD_LCTRL);
+        {
+            StderrCapture quiet;
+            runQueuedFrames(20);
+            drawEditorScreen();
+            presentScreen();
+        }
+        EXPECT_TRUE(barShowsText(4, c.said));
+        EXPECT_EQ(g_levelList[1] + "," + g_levelList[2] + "," + g_levelList[3], c.names);
+        EXPECT_EQ(g_noLevels, c.levels == 2 ? 3 : MAX_LEVELS_IN_LIST);
+        EXPECT_EQ(g_currentLevel, 1) << "the open level stays open";
+        tap(SDLK_RIGHT);
+        runQueuedFrames(20);
+        drawEditorScreen();
+        presentScreen();
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: l1")) << "the editor's parts again";
+        discardEvents();
     }
 }

@@ -79,9 +79,14 @@ TEST_F(EditorTest, TranslateEventGivesTheButtonOfEveryKindOfEvent) {
         // A handheld button's key is pressed only without Ctrl and Alt, and
         // released whatever is held.
         {"d with shift", keyEvent(SDL_KEYDOWN, SDLK_d, KMOD_LSHIFT), 13, 1},
-        {"d with shift and ctrl", keyEvent(SDL_KEYDOWN, SDLK_d, SDLMod(KMOD_LSHIFT | KMOD_LCTRL)),
-         -1, 1},
-        {"d with ctrl", keyEvent(SDL_KEYDOWN, SDLK_d, KMOD_RCTRL), -1, 1},
+        {"d with shift and ctrl: duplicate, never B",
+         keyEvent(SDL_KEYDOWN, SDLK_d, SDLMod(KMOD_LSHIFT | KMOD_LCTRL)), KEY_DUPLICATE, 1},
+        {"d with ctrl: duplicate, never B", keyEvent(SDL_KEYDOWN, SDLK_d, KMOD_RCTRL),
+         KEY_DUPLICATE, 1},
+        {"d with ctrl and alt", keyEvent(SDL_KEYDOWN, SDLK_d, SDLMod(KMOD_LALT | KMOD_LCTRL)), -1,
+         1},
+        {"q with ctrl: quit without saving, never SELECT",
+         keyEvent(SDL_KEYDOWN, SDLK_q, KMOD_LCTRL), KEY_LEAVE_UNSAVED, 1},
         {"e with alt", keyEvent(SDL_KEYDOWN, SDLK_e, KMOD_LALT), -1, 1},
         {"Return with alt", keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT), -1, 1},
         {"up with ctrl: shifts the grid", keyEvent(SDL_KEYDOWN, SDLK_UP, KMOD_LCTRL), KEY_SHIFT_UP,

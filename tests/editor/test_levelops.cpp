@@ -105,6 +105,10 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
     const char* del2 = "(Y) - Cancel or [SELECT] - Delete";
     const char* clr1 = "Are you sure you want to clear this level?";
     const char* clr2 = "(Y) Clear Level or [SELECT] Cancel";
+    const char* rev1 = "Revert this level to its saved file?";
+    const char* rev2 = "(Y) - Cancel or [SELECT] - Revert";
+    const char* quit1 = "Quit without saving? 1 level has unsaved edits.";
+    const char* quit2 = "(Y) - Cancel or [SELECT] - Quit without saving";
     auto toPrevious = [] { changeLevel(DIR_LEFT); };
     const Case cases[] = {
         {"save: Y saves, then moves", toPrevious, 1, BUTTON_Y, 20, save, NULL, "a,b", 1, 0, 0,
@@ -134,6 +138,22 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         {"clear: failing wait cancels", clearGrid, 0, FAILS, 20, clr1, clr2, "a,b", 2, 2, 0,
          "blank"},
         {"clear: Escape cancels", clearGrid, 0, KEY_ESCAPE, 20, clr1, clr2, "a,b", 2, 2, 0,
+         "blank"},
+        {"revert: SELECT reverts", askToRevertLevel, 1, BUTTON_SELECT, 50, rev1, rev2, "a,b", 2, 0,
+         0, "blank"},
+        {"revert: Y cancels", askToRevertLevel, 1, BUTTON_Y, 50, rev1, rev2, "a,b", 2, 2, 1,
+         "blank"},
+        {"revert: failing wait cancels", askToRevertLevel, 1, FAILS, 50, rev1, rev2, "a,b", 2, 2, 1,
+         "blank"},
+        {"revert: Escape cancels", askToRevertLevel, 1, KEY_ESCAPE, 50, rev1, rev2, "a,b", 2, 2, 1,
+         "blank"},
+        {"quit: SELECT quits, saving nothing", leaveWithoutSaving, 1, BUTTON_SELECT, 20, quit1,
+         quit2, "a,b", 2, 2, 1, "blank"},
+        {"quit: Y stays", leaveWithoutSaving, 1, BUTTON_Y, 20, quit1, quit2, "a,b", 2, 2, 1,
+         "blank"},
+        {"quit: failing wait stays", leaveWithoutSaving, 1, FAILS, 20, quit1, quit2, "a,b", 2, 2, 1,
+         "blank"},
+        {"quit: Escape stays", leaveWithoutSaving, 1, KEY_ESCAPE, 20, quit1, quit2, "a,b", 2, 2, 1,
          "blank"},
     };
     for (const Case& c : cases) {
@@ -171,6 +191,8 @@ TEST_F(LevelOpsTest, PromptsDrawTheirQuestionAndActOnTheAnswer) {
         c.call();
         std::string err = capture.finish();
         setWaitFails(false);
+        EXPECT_EQ(g_quit, c.call == leaveWithoutSaving && c.answer == BUTTON_SELECT ? 1 : 0);
+        g_quit = 0;
 
         EXPECT_TRUE(anyWhite(c.x, 50, 5, 13)) << "line 1 starts at x " << c.x;
         EXPECT_TRUE(textAt(c.x, 50, c.line1));
@@ -572,7 +594,9 @@ TEST_F(LevelOpsTest, APulledCardEndsCreateAndDeleteWithAReason) {
         {"a file in place: create", true, true, "a",
          "tumbrix-editor: ./data/levels/custom2" + noDir},
         {"a file in place: delete", true, false, "a",
-         "tumbrix-editor: ./data/levels/custom1" + noDir},
+         "tumbrix-editor: ./data/levels/a: Not a directory\n"
+         "tumbrix-editor: ./data/levels/custom1" +
+             noDir},
         {"renamed away: create", false, true, "a,custom2", ""},
         {"renamed away: delete", false, false, "custom1", ""},
     };

@@ -7,7 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -19,8 +22,10 @@
 #include "help.h"
 #include "history.h"
 #include "input.h"
+#include "levelops.h"
 #include "levels.h"
 #include "overview.h"
+#include "packsteps.h"
 #include "program.h"
 #include "state.h"
 
@@ -1493,4 +1498,275 @@ TEST_F(OverviewTest, AScaledWindowNamesEachThumbnailAndTheWheelTurnsPages) {
     }
     closeScreen();
     g_statusBar = 0;
+}
+
+// --- Taking back and doing again what was done to the pack ---
+
+namespace {
+
+// What the pack and the open level are: the list, every level file's
+// bytes (the folder of deleted levels aside), the open level, its grid and
+// where its history stands.
+struct PackState {
+    std::string list;
+    std::map<std::string, std::string> files;
+    std::string open;
+    std::string grid;
+    unsigned long position;
+
+    bool operator==(const PackState& o) const {
+        return list == o.list && files == o.files && open == o.open && grid == o.grid &&
+               position == o.position;
+    }
+};
+
+PackState packState() {
+    PackState state;
+    state.list = listNames();
+    for (const auto& entry : fs::directory_iterator("data/levels")) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            state.files[entry.path().filename().string()] = bytes.str();
+        }
+    }
+    state.open = g_levelList[g_currentLevel];
+    state.grid = gridBytes();
+    state.position = historyPosition(g_history);
+    return state;
+}
+
+std::ostream& operator<<(std::ostream& out, const PackState& s) {
+    out << "list " << s.list << ", open " << s.open << ", position " << s.position << ", files";
+    for (const auto& f : s.files) {
+        out << " " << f.first;
+    }
+    return out;
+}
+
+std::string listFileOf(const PackState& state) {
+    std::string bytes;
+    for (std::size_t at = 0; at <= state.list.size();) {
+        std::size_t comma = state.list.find(',', at);
+        if (comma == std::string::npos) {
+            comma = state.list.size();
+        }
+        bytes += state.list.substr(at, comma - at) + "\n";
+        at = comma + 1;
+    }
+    return bytes;
+}
+
+int keptFileCount() {
+    int count = 0;
+    if (fs::exists("data/levels/.deleted")) {
+        for (const auto& entry : fs::directory_iterator("data/levels/.deleted")) {
+            count += entry.is_regular_file() ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Each pack operation, then Ctrl+Z on the overview, then Ctrl+Y: taking
+// back gives the list, the level files and the open level (its grid and
+// its history) as they were before, doing again the list and files as they
+// were after; each with one write of the list. Levels l1..l8, l2 open with
+// a saved edit to undo.
+TEST_F(OverviewTest, EachPackOperationIsTakenBackAndDoneAgainWithOneListWrite) {
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+        const char* listAfter;
+    };
+    auto onOverview = [this](const std::function<void()>& keys) {
+        return [this, keys]() {
+            keys();
+            pushPress(BUTTON_SELECT);
+            StderrCapture quiet;
+            EXPECT_EQ(showOverview(), 0);
+        };
+    };
+    const Case cases[] = {
+        {"delete the open level (help screen)",
+         [this]() {
+             pushPress(BUTTON_SELECT);
+             deleteLevel();
+         },
+         "l1,l3,l4,l5,l6,l7,l8"},
+        {"create a level at the end (the create question)",
+         [this]() {
+             pushPress(BUTTON_Y);
+             addLevel();
+         },
+         "l1,l2,l3,l4,l5,l6,l7,l8,custom9"},
+        {"move with a volume button", onOverview([this]() { pushPress(BUTTON_VOLUME_UP); }),
+         "l1,l3,l2,l4,l5,l6,l7,l8"},
+        {"carry with B", onOverview([this]() {
+             pushButton(BUTTON_B, true);
+             pushPress(BUTTON_DOWN);
+             pushButton(BUTTON_B, false);
+         }),
+         "l1,l3,l4,l5,l6,l7,l8,l2"},
+        {"rename with F2", onOverview([this]() {
+             pushKey(SDLK_F2, true);
+             pushKeyDown(SDLK_BACKSPACE);
+             pushKeyDown(SDLK_BACKSPACE);
+             typeText("castle");
+             pushKeyDown(SDLK_RETURN);
+         }),
+         "l1,castle,l3,l4,l5,l6,l7,l8"},
+        {"duplicate with Ctrl+D", onOverview([this]() { pushKey(SDLK_d, true, KMOD_LCTRL); }),
+         "l1,l2,l2-2,l3,l4,l5,l6,l7,l8"},
+        {"insert with Ctrl+N", onOverview([this]() { pushKey(SDLK_n, true, KMOD_LCTRL); }),
+         "l1,l2,custom9,l3,l4,l5,l6,l7,l8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPackSteps();
+        resetLevels();
+        for (const auto& entry : fs::directory_iterator("data/levels")) {
+            fs::remove_all(entry.path());
+        }
+        makePack(8, 2);
+        ASSERT_EQ(saveLevelList(), 0);
+        openStep(g_history);
+        recordChange(g_history, cellIndex(30, 20), 'e', 'b');
+        g_grid[cellIndex(30, 20)] = 'b';
+        closeStep(g_history);
+        ASSERT_EQ(saveLevel(), 0);
+        const PackState before = packState();
+
+        c.operation();
+        EXPECT_EQ(listNames(), c.listAfter);
+        const PackState after = packState();
+
+        {
+            ListWrites writes;
+            pushKey(SDLK_z, true, KMOD_LCTRL);
+            pushPress(BUTTON_SELECT);
+            StderrCapture quiet;
+            EXPECT_EQ(showOverview(), 0);
+            EXPECT_EQ(writes.count(), 1);
+        }
+        EXPECT_EQ(packState(), before) << "taken back";
+        EXPECT_EQ(readFile("data/levels/level-list"), listFileOf(before));
+        // The open level's history is where it was: its edit undoes.
+        EXPECT_TRUE(undoStep(g_history, g_grid));
+        EXPECT_EQ(g_grid[cellIndex(30, 20)], 'e');
+        EXPECT_TRUE(redoStep(g_history, g_grid));
+        if (std::string(c.name).find("delete") != std::string::npos) {
+            EXPECT_EQ(keptFileCount(), 0) << "the kept copy goes once the level is back";
+        }
+
+        {
+            ListWrites writes;
+            pushKey(SDLK_y, true, KMOD_LCTRL);
+            pushPress(BUTTON_SELECT);
+            StderrCapture quiet;
+            EXPECT_EQ(showOverview(), 0);
+            EXPECT_EQ(writes.count(), 1);
+        }
+        const PackState again = packState();
+        EXPECT_EQ(again.list, after.list) << "done again";
+        EXPECT_EQ(again.files, after.files);
+        discardEvents();
+    }
+    EXPECT_EQ(emptyWaits(), 0);
+}
+
+// The bar says what was taken back; a delete taken back comes back under a
+// free name when its own was taken meanwhile, at its place.
+TEST_F(OverviewTest, TakingBackSaysWhatAndFindsAFreeName) {
+    makePack(4, 3);
+    ASSERT_EQ(saveLevelList(), 0);
+    ASSERT_EQ(deleteListedLevel(3), 0);
+    writeFile("data/levels/l3", "another level took the name");
+    std::string said;
+    EXPECT_TRUE(undoPackStep(said));
+    EXPECT_EQ(said, "Restored level 3 (l3-2)");
+    EXPECT_EQ(listNames(), "l1,l2,l3-2,l4");
+    EXPECT_EQ(readFile("data/levels/l3-2"), levelOf(3));
+    EXPECT_EQ(readFile("data/levels/l3"), "another level took the name");
+    EXPECT_FALSE(undoPackStep(said));
+    EXPECT_EQ(said, "Nothing to take back");
+    EXPECT_TRUE(redoPackStep(said));
+    EXPECT_EQ(said, "Deleted level 3 (l3-2) again");
+    EXPECT_EQ(listNames(), "l1,l2,l4");
+}
+
+// Ctrl+D names the copy from its level under the card's rules; with 254
+// levels both keys are refused with a line in the bar, and nothing changes.
+TEST_F(OverviewTest, DuplicateAndInsertNamesAndTheFullList) {
+    makePack(3, 1);
+    writeFile("data/levels/l2-2", "taken");
+    writeFile("data/levels/L2-3", "taken in another case");
+    writeFile("data/levels/custom4", "taken");
+    std::string said;
+    EXPECT_EQ(addLevelAfter(2, true, said), 3);
+    EXPECT_EQ(said, "Added level 3 (l2-4)");
+    EXPECT_EQ(readFile("data/levels/l2-4"), levelOf(2));
+    EXPECT_EQ(addLevelAfter(1, false, said), 2);
+    EXPECT_EQ(said, "Added level 2 (custom5)");
+    EXPECT_EQ(readFile("data/levels/custom5"), blankLevel());
+    EXPECT_EQ(listNames(), "l1,custom5,l2,l2-4,l3");
+    EXPECT_EQ(readFile("data/levels/level-list"), "l1\ncustom5\nl2\nl2-4\nl3\n");
+    EXPECT_EQ(g_currentLevel, 1) << "the open level stays open";
+
+    // The open level's copy is what the grid shows, unsaved edits and all.
+    g_grid[cellIndex(7, 7)] = 'i';
+    EXPECT_EQ(addLevelAfter(1, true, said), 2);
+    std::string shown = levelOf(1);
+    shown[7 * 41 + 7] = 'i';
+    EXPECT_EQ(readFile("data/levels/l1-2"), shown);
+
+    std::vector<std::string> names;
+    for (int k = 1; k <= MAX_LEVELS_IN_LIST; ++k) {
+        names.push_back("f" + std::to_string(k));
+    }
+    makeLevels(names);
+    openLevel(1);
+    const PackState full = packState();
+    for (bool copy : {true, false}) {
+        said.clear();
+        StderrCapture quiet;
+        EXPECT_EQ(addLevelAfter(1, copy, said), 0);
+        EXPECT_EQ(said, "The list is full (254 levels)");
+    }
+    EXPECT_EQ(packState(), full);
+}
+
+// The only level deleted gave way to a blank one: taking the delete back
+// puts it back in the blank one's place with one write of the list, the
+// blank one kept; doing it again makes a new blank one.
+TEST_F(OverviewTest, TakingBackTheDeleteOfTheOnlyLevelWritesTheListOnce) {
+    makePack(1, 1);
+    ASSERT_EQ(saveLevelList(), 0);
+    pushPress(BUTTON_SELECT);
+    {
+        StderrCapture quiet;
+        deleteLevel();
+    }
+    ASSERT_EQ(g_noLevels, 1);
+    const std::string blank = g_levelList[1];
+    ASSERT_NE(blank, "l1");
+    std::string said;
+    {
+        ListWrites writes;
+        EXPECT_TRUE(undoPackStep(said));
+        EXPECT_EQ(writes.count(), 1);
+    }
+    EXPECT_EQ(said, "Restored level 1 (l1)");
+    EXPECT_EQ(listNames(), "l1");
+    EXPECT_EQ(readFile("data/levels/level-list"), "l1\n");
+    EXPECT_EQ(readFile("data/levels/l1"), levelOf(1));
+    EXPECT_TRUE(openIs(1));
+    EXPECT_FALSE(exists("data/levels/" + blank));
+    EXPECT_EQ(keptFileCount(), 1) << "the blank one is kept";
+    EXPECT_TRUE(redoPackStep(said));
+    EXPECT_EQ(g_noLevels, 1);
+    EXPECT_NE(g_levelList[1], "l1");
+    EXPECT_FALSE(exists("data/levels/l1"));
 }

@@ -16,7 +16,7 @@ while IFS='|' read -r args problem; do
     run_with "${argv[@]}"
     [ "$STATUS" -eq 2 ] || fail "'$args' should end with status 2, not $STATUS"
     [ "$(wc -l <"$TMP/err")" -eq 1 ] &&
-        [ "$(cat "$TMP/err")" = "usage: tumbrix-editor [--scale N] [--help] [--version] ($problem)" ] ||
+        [ "$(cat "$TMP/err")" = "usage: tumbrix-editor [-C DIR] [--scale N] [--help] [--version] ($problem)" ] ||
         fail "'$args' should print one usage line saying '$problem', not: $(cat "$TMP/err")"
     [ ! -s "$TMP/out" ] || fail "'$args' should print nothing on standard output"
     [ "$(ls -A "$WORK")" = "Vera.ttf" ] || fail "'$args' touched the working directory: $(ls -A "$WORK")"
@@ -31,11 +31,29 @@ done <<'EOF'
 --fullscreen|unknown argument "--fullscreen"
 levels|unknown argument "levels"
 --help extra|unknown argument "extra"
+-C|-C needs a directory
+--directory=|the directory is empty
+-C a -C b|the directory given twice
 EOF
+
+# A directory that is missing, or a file: one line naming it, status 2,
+# nothing created there or here.
+for dir in "$TMP/nowhere" "$TMP/nowhere/deeper" "$WORK/Vera.ttf"; do
+    for spelling in "-C $dir" "--directory=$dir"; do
+        read -ra argv <<<"$spelling"
+        run_with "${argv[@]}"
+        [ "$STATUS" -eq 2 ] || fail "'$spelling' should end with status 2, not $STATUS"
+        [ "$(wc -l <"$TMP/err")" -eq 1 ] && grep -q "^tumbrix-editor: $dir: " "$TMP/err" ||
+            fail "'$spelling' should print one line naming $dir, not: $(cat "$TMP/err")"
+        [ ! -e "$TMP/nowhere" ] || fail "'$spelling' created $TMP/nowhere"
+        [ "$(ls -A "$WORK")" = "Vera.ttf" ] || fail "'$spelling' touched the working directory"
+    done
+done
 
 run_with --help
 [ "$STATUS" -eq 0 ] || fail "--help should end with status 0, not $STATUS"
 grep -q -- '--scale N' "$TMP/out" || fail "--help should explain --scale"
+grep -q -- '-C DIR' "$TMP/out" || fail "--help should explain -C DIR"
 [ ! -s "$TMP/err" ] || fail "--help should print nothing on standard error"
 
 run_with --version

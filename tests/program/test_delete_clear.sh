@@ -36,7 +36,7 @@ wait_screen "level two after the cancelled delete" screen_shows "$two" 5 5 w
 expect_file "$LEVELS/two" "$two"
 
 # Delete prompt, q (SELECT) deletes: three takes level two's place and two's
-# file is gone at once.
+# file is gone at once (kept in the folder of deleted levels).
 question_from_help s "the delete prompt" delete_prompt_shown
 press q
 wait_screen "level three, now level 2" screen_shows "$three" 5 5 w
@@ -76,6 +76,10 @@ wait_exit
 expect_file "$LEVELS/level-list" $'one\nthree'
 expect_file "$LEVELS/one" "$one"
 expect_file "$LEVELS/three" "$blank"
-[ "$(level_dir_listing)" = "level-list one three" ] ||
-    fail "data/levels should hold level-list, one and three only, not: $(level_dir_listing)"
+# Two is kept in the folder of deleted levels, whole.
+[ "$(level_dir_listing)" = ".deleted level-list one three" ] ||
+    fail "data/levels should hold .deleted, level-list, one and three only, not: $(level_dir_listing)"
+kept=("$LEVELS"/.deleted/*)
+[ "${#kept[@]}" -eq 1 ] && [ "$(tail -c $((${#two} + 1)) "${kept[0]}")" = "$two" ] ||
+    fail "the folder of deleted levels should hold two's bytes: ${kept[*]}"
 echo "PASS $TEST_NAME"

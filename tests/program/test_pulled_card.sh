@@ -45,7 +45,10 @@ press q
 wait_files "the delete given up" err_has \
     "tumbrix-editor: ./data/levels/custom1: Not a directory, no level added"
 answers_keys "$a"
-[ "$(wc -l <"$TMP/editor.err")" -eq 2 ] || fail "one line each, not: $(cat "$TMP/editor.err")"
+# The delete first tries to keep the level, and says why it cannot.
+err_has "tumbrix-editor: ./data/levels/a: Not a directory" ||
+    fail "the delete should say the level could not be kept: $(cat "$TMP/editor.err")"
+[ "$(wc -l <"$TMP/editor.err")" -eq 3 ] || fail "one line each, not: $(cat "$TMP/editor.err")"
 
 # The directory renamed away: a free name is found, but nothing can be
 # written; the new level stays in the editor, its list unsaved.

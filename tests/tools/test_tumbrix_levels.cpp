@@ -25,6 +25,7 @@
 #include "buildconfig.h"
 #include "fontfile.h"
 #include "levelcore.h"
+#include "keptlevels.h"
 #include "levelnames.h"
 
 namespace fs = std::filesystem;
@@ -1611,3 +1612,97 @@ TEST_F(TumbrixLevels, CopyRefusesADestinationThatAnotherProgramHasLocked) {
 }
 
 } // namespace
+
+// --- deleted and restore ---
+
+namespace {
+
+// What the editor's delete does to a pack: the level kept with its place,
+// the list saved without it, then its file removed.
+void deleteAsTheEditorDoes(const fs::path& levels, const std::vector<std::string>& list, int place,
+                           long long when) {
+    std::string file;
+    ASSERT_EQ(keepLevelFile(levels.string() + "/", list[place - 1], place, when, file), 0);
+    std::string bytes;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        if (i != place - 1) {
+            bytes += list[i] + "\n";
+        }
+    }
+    writeFile(levels / "level-list", bytes);
+    fs::remove(levels / list[place - 1]);
+}
+
+} // namespace
+
+TEST_F(TumbrixLevels, RestorePutsADeletedLevelBackWithItsBytesNameAndPlace) {
+    makePack("a\nb\nc\nd\n", {{"a", patternLevel(1)},
+                              {"b", patternLevel(2)},
+                              {"c", patternLevel(3)},
+                              {"d", patternLevel(4)}});
+    deleteAsTheEditorDoes(levels, {"a", "b", "c", "d"}, 2, 1800000000LL);
+    deleteAsTheEditorDoes(levels, {"a", "c", "d"}, 3, 1800000060LL);
+
+    Outcome listed = run({"deleted"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> lines = linesOf(listed.out);
+    ASSERT_EQ(lines.size(), 2u) << listed.out;
+    // The most recently deleted first: when, the place, the name.
+    EXPECT_NE(lines[0].find("  3  d"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("  2  b"), std::string::npos) << lines[1];
+
+    // check says nothing about the folder.
+    Outcome checked = run({"check"});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_EQ(linesOf(checked.out).size(), 1u) << checked.out;
+
+    // Put back in the opposite order, each goes where it was.
+    Outcome restored = run({"restore", "d"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(readFile(levels / "level-list"), "a\nc\nd\n");
+    EXPECT_EQ(readFile(levels / "d"), patternLevel(4));
+    restored = run({"restore", "b"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(restored.out, "b: level 2\n");
+    EXPECT_EQ(readFile(levels / "level-list"), "a\nb\nc\nd\n");
+    EXPECT_EQ(readFile(levels / "b"), patternLevel(2));
+    EXPECT_EQ(linesOf(run({"deleted"}).out).size(), 0u);
+    EXPECT_EQ(run({"check"}).status, 0);
+}
+
+TEST_F(TumbrixLevels, RestoreGoesToTheEndOrUnderAFreeNameWhenThePackChanged) {
+    makePack("a\nb\nc\n", {{"a", patternLevel(1)}, {"b", patternLevel(2)}, {"c", patternLevel(3)}});
+    deleteAsTheEditorDoes(levels, {"a", "b", "c"}, 3, 1);
+    deleteAsTheEditorDoes(levels, {"a", "b"}, 2, 2);
+    deleteAsTheEditorDoes(levels, {"a"}, 1, 3);
+    // Meanwhile another level took the name b.
+    makePack("x\nb\n", {{"x", blankLevel()}, {"b", blankLevel()}});
+
+    Outcome restored = run({"restore", "c"}); // was third: the list is shorter now
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    restored = run({"restore", "b"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(restored.out, "b-2: level 2\n");
+    EXPECT_EQ(readFile(levels / "level-list"), "x\nb-2\nb\nc\n");
+    EXPECT_EQ(readFile(levels / "b-2"), patternLevel(2));
+    EXPECT_EQ(readFile(levels / "b"), blankLevel());
+    EXPECT_EQ(readFile(levels / "c"), patternLevel(3));
+}
+
+TEST_F(TumbrixLevels, RestoreRefusesAndChangesNothing) {
+    makePack("a\nb\n", {{"a", patternLevel(1)}, {"b", patternLevel(2)}});
+    deleteAsTheEditorDoes(levels, {"a", "b"}, 2, 1);
+    const auto before = snapshot(root);
+    expectFailedWithNothingChanged(run({"restore", "nosuch"}), "nosuch", before);
+
+    // A full list takes no level back.
+    std::string list;
+    std::map<std::string, std::string> files;
+    for (int i = 1; i <= MAX_LEVELS_IN_LIST; ++i) {
+        list += "l" + std::to_string(i) + "\n";
+        files["l" + std::to_string(i)] = blankLevel();
+    }
+    makePack(list, files);
+    const auto full = snapshot(root);
+    expectFailedWithNothingChanged(run({"restore", "b"}), "WORK/data/levels/level-list", full);
+}

@@ -14,9 +14,11 @@
 # working directory of 254 levels of mixed blocks: painting a cell, moving
 # the cursor (at --scale 3 and 6), changing the colour, moving the ring on
 # the overview, turning back to a page of it already seen, showing the keys
-# screen, the help screen and a question again, each the final count of 20
-# presses less that of 10, divided by 10; and the start-up, exec to the help
-# screen shown. Callgrind counts the same on a busy machine as on an idle
+# screen, the help screen and a question again, a step of a selection's
+# outline and of a floating paste, a typed character in the name field, a
+# step of the on-screen keyboard, another level, another overview page, the
+# grid lines and Ctrl+I of a picture, each the final count of 20 presses less
+# that of 10, divided by 10; and the start-up, exec to the help screen shown. Callgrind counts the same on a busy machine as on an idle
 # one; it does not count the X server's own work.
 #
 # Usage: bash scripts/frame-cost.sh [BUILD-DIRECTORY] (default: build, made by
@@ -143,7 +145,7 @@ done
 # The whole editor per key press, in the measuring pack of 254 levels, with
 # a painted 320x240 picture (red to blue, shades between) for Ctrl+I.
 sh "$root/scripts/bench-pack.sh" "$tmp/pack"
-convert -size 320x240 'gradient:#ff0000-#0000ff' "$tmp/pack/picture.png"
+convert -size 320x240 'gradient:#ff0000-#0000ff' -depth 8 "PNG24:$tmp/pack/picture.png"
 
 # Runs the editor with the key driver; the final count is in OUT, the
 # start-up's in OUT.1.
@@ -186,5 +188,5 @@ press_row 'change the level (]), --scale 3' return '*] [' 3
 press_row 'turn to the next overview page, --scale 3' 'return tab' '*] [' 3
 press_row 'grid lines on or off (g), --scale 3' return '*g' 3
 press_row 'Ctrl+I of a 320x240 picture (Return), --scale 3' return \
-    'ctrl+i p i c t u r e period p n g *return' 3
+    'ctrl+i p i c t u r e . p n g *return' 3
 printf '  %-44s %10d\n' 'start-up to the help screen, --scale 3' "$(total "$tmp/press$rows-20.out.1")"

@@ -418,14 +418,23 @@ bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS],
     }
     int offset = block / 2;
     far.clear();
+    // A painted level has runs of blocks of one colour: each run is matched once.
+    int lastColour = -1;
+    char lastCode = 0;
+    double difference = 0.0;
     for (int y = 0; y < LEVEL_ROWS; ++y) {
         for (int x = 0; x < LEVEL_COLUMNS; ++x) {
             std::size_t at =
                 (static_cast<std::size_t>(y * block + offset) * image.width + x * block + offset) *
                 3;
-            double difference;
-            cells[levelCellIndex(x, y)] = static_cast<unsigned char>(nearestLevelCode(
-                image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], &difference));
+            const int colour =
+                image.pixels[at] << 16 | image.pixels[at + 1] << 8 | image.pixels[at + 2];
+            if (colour != lastColour) {
+                lastCode = nearestLevelCode(image.pixels[at], image.pixels[at + 1],
+                                            image.pixels[at + 2], &difference);
+                lastColour = colour;
+            }
+            cells[levelCellIndex(x, y)] = static_cast<unsigned char>(lastCode);
             if (difference > FAR_COLOUR_DIFFERENCE) {
                 FarBlock where = {x, y};
                 far.push_back(where);

@@ -378,11 +378,8 @@ class OverviewView {
 
     // Something else was drawn (a question, the name field), or the list
     // or the open level changed: the next show draws everything.
-    void forget(bool listChanged) {
+    void forget() {
         shown_ = false;
-        if (listChanged) {
-            pages_.forget();
-        }
     }
 
     void show(const OverviewFrame& frame);
@@ -392,10 +389,6 @@ class OverviewView {
     void drawWholeInWindow(const OverviewLayout& layout, const OverviewFrame& frame);
 
     Thumbnails& thumbnails_;
-    // The pages shown during one showing of the overview, kept as pictures
-    // in a scaled window (at most 32 MB of them): turning back to one copies
-    // it. Each is kept under its page's number.
-    KeptPictures pages_{SIZE_MAX, 32u << 20};
     bool shown_ = false;
     OverviewFrame last_ = {0, 0, 0};
     int levels_ = 0;
@@ -421,30 +414,25 @@ void OverviewView::drawWhole(const OverviewLayout& layout, const OverviewFrame& 
 }
 
 void OverviewView::drawWholeInWindow(const OverviewLayout& layout, const OverviewFrame& frame) {
-    std::string page;
-    appendNumber(page, frame.page);
-    if (!pages_.show(page)) {
-        clearScreen();
-        const int first = frame.page * layout.perPage + 1;
-        const int last =
-            first + layout.perPage - 1 < g_noLevels ? first + layout.perPage - 1 : g_noLevels;
-        for (int number = first; number <= last; ++number) {
-            drawThumbnail(layout, thumbnails_, number, false);
-        }
-        enlargeScreenNow();
-        TTF_Font* font = headerFont();
-        char text[32];
-        snprintf(text, sizeof text, "Page %d of %d", frame.page + 1, layout.pages);
-        int w = 0;
-        int h = 0;
-        if (font != NULL && TTF_SizeText(font, text, &w, &h) == 0) {
-            const int right = (SCREEN_WIDTH - MARGIN_X) * g_scale;
-            drawTextAtWindowPixel(font, right - w, HEADER_Y * g_scale, text, w);
-        }
-        for (int number = first; number <= last; ++number) {
-            drawWindowLabel(layout, number);
-        }
-        pages_.keep(page);
+    clearScreen();
+    const int first = frame.page * layout.perPage + 1;
+    const int last =
+        first + layout.perPage - 1 < g_noLevels ? first + layout.perPage - 1 : g_noLevels;
+    for (int number = first; number <= last; ++number) {
+        drawThumbnail(layout, thumbnails_, number, false);
+    }
+    enlargeScreenNow();
+    TTF_Font* font = headerFont();
+    char text[32];
+    snprintf(text, sizeof text, "Page %d of %d", frame.page + 1, layout.pages);
+    int w = 0;
+    int h = 0;
+    if (font != NULL && TTF_SizeText(font, text, &w, &h) == 0) {
+        const int right = (SCREEN_WIDTH - MARGIN_X) * g_scale;
+        drawTextAtWindowPixel(font, right - w, HEADER_Y * g_scale, text, w);
+    }
+    for (int number = first; number <= last; ++number) {
+        drawWindowLabel(layout, number);
     }
     enlargeScreenNow();
     drawRingChanges(layout, NULL, frame);
@@ -454,7 +442,6 @@ void OverviewView::drawWholeInWindow(const OverviewLayout& layout, const Overvie
 void OverviewView::show(const OverviewFrame& frame) {
     const OverviewLayout layout = overviewLayout(g_noLevels);
     if (g_noLevels != levels_) {
-        pages_.forget();
         shown_ = false;
         levels_ = g_noLevels;
     }
@@ -657,7 +644,7 @@ class OverviewRun {
             moveListEntry(carry_.level, place);
             recordMovedLevel(carry_.level, place);
             thumbnails_.move(carry_.level, place);
-            view_.forget(true);
+            view_.forget();
             chosen_ = place;
         }
         carry_ = Carry();
@@ -747,7 +734,7 @@ class OverviewRun {
         const int moved = moveLevel(chosen_, button == BUTTON_VOLUME_UP ? DIR_RIGHT : DIR_LEFT);
         if (moved != chosen_) {
             thumbnails_.swap(chosen_, moved);
-            view_.forget(true);
+            view_.forget();
         }
         chosen_ = moved;
     }
@@ -758,7 +745,7 @@ class OverviewRun {
         }
         // The handheld has no keyboard: its Y opens the on-screen one.
         const bool keyboard = button == BUTTON_Y && (lastPressFromButtons() || !g_windowSystem);
-        view_.forget(true);
+        view_.forget();
         if (chosen_ != 0 && askToRenameLevel(chosen_, keyboard) == WINDOW_CLOSED) {
             return CLOSING;
         }

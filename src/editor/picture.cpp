@@ -4,6 +4,7 @@
 // where it changed, and the overview's pictures of levels.
 #include "picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,21 +84,37 @@ bool sameOutlines(const EditorPicture& a, const EditorPicture& b) {
     return true;
 }
 
-// The cells the outlines run through, one by one: only whole cells are
-// drawn again.
-void updateOutlines(const EditorPicture& p) {
+// Which sides of cell (x, y) the outlines draw, four bits a rectangle: the
+// pixels an outline leaves in a cell follow from these alone (its dashes
+// follow the screen's own pixel places).
+unsigned outlineSides(const EditorPicture& p, int x, int y) {
+    unsigned sides = 0;
     for (int i = 0; i < p.outlinesCount; ++i) {
         const CellRect& r = p.outlines[i];
-        for (int x = r.left; x < r.left + r.width; ++x) {
-            updateCell(x, r.top);
-            if (r.height > 1) {
-                updateCell(x, r.top + r.height - 1);
-            }
+        if (rectIsEmpty(r) || x < r.left || x >= r.left + r.width || y < r.top ||
+            y >= r.top + r.height) {
+            continue;
         }
-        for (int y = r.top + 1; y < r.top + r.height - 1; ++y) {
-            updateCell(r.left, y);
-            if (r.width > 1) {
-                updateCell(r.left + r.width - 1, y);
+        const unsigned mine = (y == r.top ? 1u : 0u) | (y == r.top + r.height - 1 ? 2u : 0u) |
+                              (x == r.left ? 4u : 0u) | (x == r.left + r.width - 1 ? 8u : 0u);
+        sides |= mine << (4 * i);
+    }
+    return sides;
+}
+
+// The cells of `p`'s outlines whose sides differ in `other`.
+void updateOutlineCells(const EditorPicture& p, const EditorPicture& other) {
+    for (int i = 0; i < p.outlinesCount; ++i) {
+        const CellRect& r = p.outlines[i];
+        for (int y = r.top; y < r.top + r.height; ++y) {
+            const bool edgeRow = y == r.top || y == r.top + r.height - 1;
+            for (int x = r.left; x < r.left + r.width; x += edgeRow ? 1 : r.width - 1) {
+                if (outlineSides(p, x, y) != outlineSides(other, x, y)) {
+                    updateCell(x, y);
+                }
+                if (r.width == 1) {
+                    break;
+                }
             }
         }
     }
@@ -130,8 +147,8 @@ void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
         }
     }
     if (!sameOutlines(was, now)) {
-        updateOutlines(was);
-        updateOutlines(now);
+        updateOutlineCells(was, now);
+        updateOutlineCells(now, was);
     }
 }
 
@@ -237,28 +254,47 @@ template <typename Plot> void plotRing(int x, int y, Uint32 even, Uint32 odd, Pl
 // dashes of two pixels, white and black by turns, so that it shows on black
 // and on every block colour.
 template <typename Plot>
-void plotOutline(const CellRect& r, Uint32 white, Uint32 black, Plot plot) {
+void plotOutline(const CellRect& r, Uint32 white, Uint32 black, Plot plot, const SDL_Rect& within) {
     const int x0 = r.left * CELL_SIZE;
     const int y0 = r.top * CELL_SIZE;
     const int x1 = (r.left + r.width) * CELL_SIZE - 1;
     const int y1 = (r.top + r.height) * CELL_SIZE - 1;
-    for (int x = x0; x <= x1; ++x) {
-        plot(x, y0, (x / 2) % 2 ? black : white);
-        plot(x, y1, (x / 2) % 2 ? black : white);
+    const int left = std::max(x0, static_cast<int>(within.x));
+    const int right = std::min(x1, within.x + within.w - 1);
+    const int top = std::max(y0 + 1, static_cast<int>(within.y));
+    const int bottom = std::min(y1 - 1, within.y + within.h - 1);
+    for (int y : {y0, y1}) {
+        if (y >= within.y && y < within.y + within.h) {
+            for (int x = left; x <= right; ++x) {
+                plot(x, y, (x / 2) % 2 ? black : white);
+            }
+        }
     }
-    for (int y = y0 + 1; y < y1; ++y) {
-        plot(x0, y, (y / 2) % 2 ? black : white);
-        plot(x1, y, (y / 2) % 2 ? black : white);
+    for (int x : {x0, x1}) {
+        if (x >= within.x && x < within.x + within.w) {
+            for (int y = top; y <= bottom; ++y) {
+                plot(x, y, (y / 2) % 2 ? black : white);
+            }
+        }
     }
 }
 
 template <typename Plot>
-void plotOutlines(const EditorPicture& p, const ScreenColours& c, Plot plot) {
+void plotOutlines(const EditorPicture& p, const ScreenColours& c, Plot plot,
+                  const SDL_Rect& within) {
     for (int i = 0; i < p.outlinesCount; ++i) {
         if (!rectIsEmpty(p.outlines[i])) {
-            plotOutline(p.outlines[i], c.code[1], c.code[0], plot);
+            plotOutline(p.outlines[i], c.code[1], c.code[0], plot, within);
         }
     }
+}
+
+const SDL_Rect WHOLE_SCREEN = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+
+SDL_Rect cellPixels(int x, int y) {
+    const SDL_Rect r = {static_cast<Sint16>(x * CELL_SIZE), static_cast<Sint16>(y * CELL_SIZE),
+                        CELL_SIZE, CELL_SIZE};
+    return r;
 }
 
 // Phase 1 draws the even ring pixels in the cursor's colour, phase 0 the odd ones.
@@ -295,7 +331,7 @@ template <typename Pixel> void drawPicture(const EditorPicture& p, const ScreenC
             memcpy(put.base + (y * CELL_SIZE + r) * put.pitch, row, sizeof row);
         }
     }
-    plotOutlines(p, c, put);
+    plotOutlines(p, c, put, WHOLE_SCREEN);
     plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), put);
     for (int y = MARKER_Y; y < MARKER_Y + MARKER_SIZE; ++y) {
         for (int x = MARKER_X; x < MARKER_X + MARKER_SIZE; ++x) {
@@ -321,22 +357,10 @@ void fillPicture(const EditorPicture& p, const ScreenColours& c) {
             fillRect(x, y, 1, 1, colour);
         }
     };
-    plotOutlines(p, c, Fill());
+    plotOutlines(p, c, Fill(), WHOLE_SCREEN);
     plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), Fill());
     fillRect(MARKER_X, MARKER_Y, MARKER_SIZE, MARKER_SIZE, c.grey);
 }
-
-// A plot that keeps to the pixels of one cell.
-template <typename Plot> struct InCell {
-    Plot plot;
-    int left, top;
-    InCell(Plot p, int x, int y) : plot(p), left(x * CELL_SIZE), top(y * CELL_SIZE) {}
-    void operator()(int x, int y, Uint32 colour) const {
-        if (x >= left && x < left + CELL_SIZE && y >= top && y < top + CELL_SIZE) {
-            plot(x, y, colour);
-        }
-    }
-};
 
 // Draws only cell (x, y) of the picture, with the outlines, the ring or the
 // marker where they lie in it: the same pixels as the whole pass gives that
@@ -352,7 +376,7 @@ void drawPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int 
             out[i] = colour;
         }
     }
-    plotOutlines(p, c, InCell<PixelWriter<Pixel>>(put, x, y));
+    plotOutlines(p, c, put, cellPixels(x, y));
     if (x == p.x && y == p.y) {
         plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), put);
     }
@@ -374,7 +398,7 @@ void fillPictureCell(const EditorPicture& p, const ScreenColours& c, int x, int 
             fillRect(px, py, 1, 1, colour);
         }
     };
-    plotOutlines(p, c, InCell<Fill>(Fill(), x, y));
+    plotOutlines(p, c, Fill(), cellPixels(x, y));
     if (x == p.x && y == p.y) {
         plotRing(p.x, p.y, evenRingColour(p, c.code[0]), oddRingColour(p, c.code[0]), Fill());
     }

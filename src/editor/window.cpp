@@ -385,26 +385,38 @@ Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
 }
 
 // The line pixels come from the picture's own pixels, not the window's, so
-// that rectangles presented together may overlap.
+// that rectangles presented together may overlap. Each screen row's line
+// colours are looked up once for its n window rows.
 template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& r) {
     const int n = g_scale;
     const int step = CELL_SIZE * n;
     const int left = r.x * n, right = (r.x + r.w) * n;
-    const int top = r.y * n, bottom = (r.y + r.h) * n;
     Uint8* base = static_cast<Uint8*>(window->pixels);
     const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
-    for (int y = top; y < bottom; ++y) {
-        Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y) * window->pitch);
-        const Pixel* from = reinterpret_cast<const Pixel*>(picture + (y / n) * screen->pitch);
-        if (y % step == 0 && y > 0) {
-            for (int x = left; x < right; ++x) {
-                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
-            }
-            continue;
-        }
+    Pixel columnColour[LEVEL_COLUMNS];
+    for (int sy = r.y; sy < r.y + r.h; ++sy) {
+        const Pixel* from = reinterpret_cast<const Pixel*>(picture + sy * screen->pitch);
         for (int x = left - left % step; x < right; x += step) {
             if (x > 0 && x >= left) {
-                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
+                columnColour[x / step] =
+                    static_cast<Pixel>(lineColour(from[x / n], window->format));
+            }
+        }
+        for (int y = sy * n; y < (sy + 1) * n; ++y) {
+            Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y) * window->pitch);
+            if (y % step == 0 && y > 0) {
+                for (int sx = r.x; sx < r.x + r.w; ++sx) {
+                    const Pixel line = static_cast<Pixel>(lineColour(from[sx], window->format));
+                    for (int k = 0; k < n; ++k) {
+                        row[sx * n + k] = line;
+                    }
+                }
+                continue;
+            }
+            for (int x = left - left % step; x < right; x += step) {
+                if (x > 0 && x >= left) {
+                    row[x] = columnColour[x / step];
+                }
             }
         }
     }
@@ -582,108 +594,6 @@ void fillWindowRect(int x, int y, int w, int h, const UiColour& colour) {
     if (rect.w > 0 && rect.h > 0) {
         presentWindowRect(rect);
     }
-}
-
-namespace {
-
-// The window's rows under the picture belong to the status bar.
-size_t pictureRowsBytes(const SDL_Surface* window) {
-    return static_cast<size_t>(window->pitch) * SCREEN_HEIGHT * g_scale;
-}
-
-bool copyPixels(SDL_Surface* surface, std::string* into, const std::string* from, size_t bytes) {
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0) {
-        return false;
-    }
-    if (into != NULL) {
-        into->assign(static_cast<const char*>(surface->pixels), bytes);
-    } else {
-        // The kept rows lie pitch apart as the surface's do: one block.
-        memcpy(surface->pixels, from->data(), bytes);
-    }
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    return true;
-}
-
-} // namespace
-
-void keepPicture(KeptPicture& kept) {
-    SDL_Surface* window = SDL_GetVideoSurface();
-    kept.format = NULL;
-    if (window == NULL || screen == NULL || window == screen) {
-        return;
-    }
-    if (copyPixels(screen, &kept.screenPixels, NULL,
-                   static_cast<size_t>(screen->pitch) * screen->h) &&
-        copyPixels(window, &kept.windowPixels, NULL, pictureRowsBytes(window))) {
-        const SDL_PixelFormat* f = screen->format;
-        kept.format = f;
-        kept.bitsPerPixel = f->BitsPerPixel;
-        kept.rmask = f->Rmask;
-        kept.gmask = f->Gmask;
-        kept.bmask = f->Bmask;
-        kept.scale = g_scale;
-    }
-}
-
-bool showKeptPicture(const KeptPicture& kept) {
-    SDL_Surface* window = SDL_GetVideoSurface();
-    const SDL_PixelFormat* f = screen != NULL ? screen->format : NULL;
-    if (window == NULL || screen == NULL || window == screen || kept.format != f ||
-        kept.bitsPerPixel != f->BitsPerPixel || kept.rmask != f->Rmask || kept.gmask != f->Gmask ||
-        kept.bmask != f->Bmask || kept.scale != g_scale ||
-        kept.screenPixels.size() != static_cast<size_t>(screen->pitch) * screen->h ||
-        kept.windowPixels.size() != pictureRowsBytes(window)) {
-        return false;
-    }
-    if (!copyPixels(screen, NULL, &kept.screenPixels, kept.screenPixels.size()) ||
-        !copyPixels(window, NULL, &kept.windowPixels, kept.windowPixels.size())) {
-        return false;
-    }
-    editorOnScreen = false;
-    forgetWindowLines(); // the window's pixels are the kept ones now
-    updateWholeWindow();
-    wholeEnlarged = true;
-    return true;
-}
-
-bool KeptPictures::show(const std::string& key) {
-    for (size_t i = 0; i < pictures_.size(); ++i) {
-        if (pictures_[i].key != key) {
-            continue;
-        }
-        if (showKeptPicture(pictures_[i].picture)) {
-            pictures_[i].used = ++uses_;
-            return true;
-        }
-        pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(i));
-        return false; // another video mode: drawn anew and kept again
-    }
-    return false;
-}
-
-void KeptPictures::keep(const std::string& key) {
-    Entry entry;
-    entry.key = key;
-    entry.used = ++uses_;
-    keepPicture(entry.picture);
-    if (entry.picture.format == NULL) {
-        return;
-    }
-    const size_t bytes = entry.picture.screenPixels.size() + entry.picture.windowPixels.size();
-    const size_t most = std::max<size_t>(1, std::min(most_, mostBytes_ / bytes));
-    while (pictures_.size() >= most) {
-        size_t oldest = 0;
-        for (size_t i = 1; i < pictures_.size(); ++i) {
-            if (pictures_[i].used < pictures_[oldest].used) {
-                oldest = i;
-            }
-        }
-        pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(oldest));
-    }
-    pictures_.push_back(entry);
 }
 
 void resetWindow() {

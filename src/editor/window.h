@@ -7,10 +7,6 @@
 #ifndef TUMBRIX_WINDOW_H
 #define TUMBRIX_WINDOW_H
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
 #include <SDL.h>
 
 #include "fonts.h"
@@ -127,52 +123,5 @@ void enlargeScreenNow();
 // Fills a rectangle of the window (window pixels) with a colour, and has the
 // next presentScreen show it.
 void fillWindowRect(int x, int y, int w, int h, const UiColour& colour);
-
-// A picture of the screen and of the window's picture rows (not the status
-// bar), to be shown again without drawing it.
-// Its format's fields are kept beside its address, which a later video
-// mode's format may take.
-struct KeptPicture {
-    const SDL_PixelFormat* format;
-    Uint8 bitsPerPixel;
-    Uint32 rmask, gmask, bmask;
-    int scale;
-    std::string screenPixels, windowPixels;
-};
-
-// Keeps what `screen` and the window show now (after enlargeScreenNow).
-void keepPicture(KeptPicture& kept);
-
-// Shows a kept picture again: the screen and the window as they were kept;
-// the next presentScreen shows the whole window. False, showing nothing,
-// when the video mode changed since.
-bool showKeptPicture(const KeptPicture& kept);
-
-// Pictures kept to show again, each under a key that names all that decides
-// its pixels but the video mode (which showKeptPicture checks); past
-// `most` pictures or `mostBytes` bytes of them, the least recently shown goes.
-class KeptPictures {
-  public:
-    KeptPictures(size_t most, size_t mostBytes) : most_(most), mostBytes_(mostBytes) {}
-    // Shows the picture kept under `key` again; false when none is, or when
-    // it no longer fits the video mode (it is dropped then).
-    bool show(const std::string& key);
-    // Keeps what the screen and the window show now (after
-    // enlargeScreenNow) under `key`.
-    void keep(const std::string& key);
-    void forget() {
-        pictures_.clear();
-    }
-
-  private:
-    struct Entry {
-        std::string key;
-        unsigned long used;
-        KeptPicture picture;
-    };
-    std::vector<Entry> pictures_;
-    size_t most_, mostBytes_;
-    unsigned long uses_ = 0;
-};
 
 #endif

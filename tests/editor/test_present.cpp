@@ -707,62 +707,6 @@ TEST_F(PresentTest, TheKeysScreenShowsWhatChanged) {
     }
 }
 
-// A kept picture shown again puts back the screen's and the window
-// picture's bytes exactly, and leaves the status bar's rows alone, at every
-// scale and depth.
-TEST_F(PresentTest, AKeptPictureShowsAgainByteForByte) {
-    g_statusBar = 1; // at scale 1 too the screen is not the window
-    {
-        for (int depth : {16, 32}) {
-            for (int scale = 1; scale <= 6; ++scale) {
-                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale));
-                ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
-                SDL_Surface* window = SDL_GetVideoSurface();
-                ASSERT_NE(screen, window);
-                const size_t screenBytes = size_t(screen->pitch) * screen->h;
-                const size_t windowBytes = size_t(window->pitch) * window->h;
-                const size_t pictureBytes = size_t(window->pitch) * 240 * scale;
-                ASSERT_LT(pictureBytes, windowBytes) << "the bar's rows under the picture";
-                auto paint = [&](Uint8 seed) {
-                    Uint8* s = static_cast<Uint8*>(screen->pixels);
-                    for (size_t i = 0; i < screenBytes; ++i) {
-                        s[i] = Uint8(i * 5 + seed + (i >> 9));
-                    }
-                    Uint8* w = static_cast<Uint8*>(window->pixels);
-                    for (size_t i = 0; i < windowBytes; ++i) {
-                        w[i] = Uint8(i * 3 + seed + (i >> 11));
-                    }
-                };
-                paint(1);
-                const std::vector<Uint8> keptScreen(static_cast<Uint8*>(screen->pixels),
-                                                    static_cast<Uint8*>(screen->pixels) +
-                                                        screenBytes);
-                KeptPicture kept;
-                keepPicture(kept);
-                ASSERT_NE(kept.format, nullptr);
-                paint(77);
-                const std::vector<Uint8> painted(static_cast<Uint8*>(window->pixels),
-                                                 static_cast<Uint8*>(window->pixels) + windowBytes);
-                ASSERT_TRUE(showKeptPicture(kept));
-                EXPECT_EQ(memcmp(screen->pixels, keptScreen.data(), screenBytes), 0)
-                    << "the screen's bytes";
-                EXPECT_EQ(memcmp(window->pixels, kept.windowPixels.data(), pictureBytes), 0)
-                    << "the window picture's bytes";
-                EXPECT_EQ(memcmp(static_cast<Uint8*>(window->pixels) + pictureBytes,
-                                 painted.data() + pictureBytes, windowBytes - pictureBytes),
-                          0)
-                    << "the bar's rows were written";
-                // The kept bytes are those of the first painting.
-                int wrong = 0;
-                for (size_t i = 0; i < pictureBytes; ++i) {
-                    wrong += Uint8(kept.windowPixels[i]) != Uint8(i * 3 + 1 + (i >> 11));
-                }
-                EXPECT_EQ(wrong, 0);
-            }
-        }
-    }
-}
-
 // Digits and words kept for one video mode are drawn anew for the next,
 // whose pixel format may come at the freed one's address: after the mode
 // changes they are rendered again and show exactly the font's pixels in

@@ -323,3 +323,17 @@ FailedSaveChoice askAfterFailedSave(int error) {
         return BACK_TO_EDITOR;
     }
 }
+
+int changePackOnOverview(int button, int chosen) {
+    std::string said;
+    int made = 0;
+    if (button == KEY_UNDO || button == BUTTON_A) {
+        undoPackStep(said);
+    } else if (button == KEY_REDO || button == BUTTON_X) {
+        redoPackStep(said);
+    } else {
+        made = addLevelAfter(chosen, button == KEY_DUPLICATE, said);
+    }
+    showStatusNotice(said);
+    return made != 0 ? made : chosen;
+}

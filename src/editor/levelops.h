@@ -62,6 +62,11 @@ std::string couldNotSaveLine(int error);
 // under "(Y) OK" and waits for a press of Y (or for waiting to fail).
 void tellSaveFailed(int error);
 
+// A change to the pack made on the overview, told in the bar: taking back
+// (Ctrl+Z, or A on the handheld), doing again (Ctrl+Y, X), a copy (Ctrl+D)
+// or a blank level (Ctrl+N) after the chosen one. Returns the level to choose.
+int changePackOnOverview(int button, int chosen);
+
 // What the user chose when a save failed while leaving the editor.
 enum FailedSaveChoice {
     SAVE_AGAIN,           // Y: try both saves again

@@ -578,23 +578,6 @@ enum Outcome { STAY, LEAVE, CLOSING };
 // event handled by itself) or the button to act on.
 const int NO_BUTTON_ACTION = -100;
 
-// A change to the pack made on the overview, told in the bar: taking back
-// (Ctrl+Z, or A on the handheld), doing again (Ctrl+Y, X), a copy (Ctrl+D)
-// or a blank level (Ctrl+N) after the chosen one. Returns the level to choose.
-int changePack(int button, int chosen) {
-    std::string said;
-    int made = 0;
-    if (button == KEY_UNDO || button == BUTTON_A) {
-        undoPackStep(said);
-    } else if (button == KEY_REDO || button == BUTTON_X) {
-        redoPackStep(said);
-    } else {
-        made = addLevelAfter(chosen, button == KEY_DUPLICATE, said);
-    }
-    showStatusNotice(said);
-    return made != 0 ? made : chosen;
-}
-
 // One showing of the overview: the level chosen, the one carried, and the
 // pictures drawn of the levels.
 class OverviewRun {
@@ -780,9 +763,9 @@ class OverviewRun {
         case BUTTON_A:
         case BUTTON_X:
             if (carry_.level == 0) {
-                chosen_ = changePack(button, chosen_);
+                chosen_ = changePackOnOverview(button, chosen_);
                 thumbnails_ = Thumbnails();
-                view_.forget(true);
+                view_.forget();
             }
             return STAY;
         case KEY_RENAME:

@@ -58,9 +58,13 @@ std::string importPicture(const std::string& path) {
         return fitted(reason);
     }
     dropFloatingPaste();
-    dropSelection();
-    cancelShape();
-    replaceGrid(cells);
+    // With cells selected the picture's part floats there, to be put down
+    // or moved; otherwise the picture becomes the level.
+    if (!floatPictureInSelection(cells)) {
+        dropSelection();
+        cancelShape();
+        replaceGrid(cells);
+    }
     lastDirectory = directoryPart(path);
     char counted[48];
     snprintf(counted, sizeof counted, "%u far off", static_cast<unsigned>(far.size()));

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,69 @@ TEST_F(ImportTest, APictureReplacesTheGridAsOneUndoStep) {
         runQueuedFrames(20);
         EXPECT_EQ(gridBytes(), before);
         EXPECT_EQ(g_changes, 0);
+    }
+}
+
+// With cells selected, the picture's part in the selection floats there
+// instead of replacing the level: the grid is unchanged until it is put
+// down, then one undo step; the picture's black empties the cells below.
+TEST_F(ImportTest, WithASelectionThePicturesPartFloatsThere) {
+    writePicture("level.png", 8,
+                 {{0, 0, WHITE_PX}, {5, 5, RED_PX}, {6, 6, PINK_PX}, {20, 20, WHITE_PX}});
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        const char* want; // cells (4..7, 4..7) once put down, row by row
+    };
+    const Case cases[] = {
+        {"a rectangle",
+         [] {
+             startSelection(4, 4, 0);
+             moveSelectionEnd(7, 7);
+             finishSelection();
+         },
+         "eeee"
+         "edee"
+         "eese"
+         "eeee"},
+        {"the cells a colour joins: the blue square but its corner",
+         [] { selectJoinedCells(4, 4); },
+         "eeee"
+         "edee"
+         "eese"
+         "eeei"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openTwoLevels(markedLevel('d'));
+        for (int x = 4; x < 8; ++x) {
+            for (int y = 4; y < 8; ++y) {
+                g_grid[cellIndex(x, y)] = 'b';
+            }
+        }
+        g_grid[cellIndex(7, 7)] = 'i';
+        const std::string before = gridBytes();
+        selectTool(TOOL_SELECT);
+        c.select();
+        import("level.png");
+        ASSERT_TRUE(g_floating.active);
+        EXPECT_EQ(gridBytes(), before) << "nothing in the grid yet";
+        EXPECT_EQ(g_floating.x, 4);
+        EXPECT_EQ(g_floating.y, 4);
+        EXPECT_EQ(g_floating.width, 4);
+        EXPECT_EQ(g_floating.height, 4);
+        placeFloatingPaste();
+        std::string shown;
+        for (int y = 4; y < 8; ++y) {
+            for (int x = 4; x < 8; ++x) {
+                shown += static_cast<char>(cell(x, y));
+            }
+        }
+        EXPECT_EQ(shown, c.want);
+        EXPECT_EQ(cell(0, 0), 'd') << "outside the selection the level stays";
+        EXPECT_EQ(cell(20, 20), 'e');
+        undoEdit();
+        EXPECT_EQ(gridBytes(), before) << "one undo step";
     }
 }
 

@@ -66,8 +66,9 @@ class RegionTest : public TwoLevelsTest {
         }
     }
     static bool selected(int left, int top, int width, int height) {
-        return g_selection.active && g_selection.rect.left == left && g_selection.rect.top == top &&
-               g_selection.rect.width == width && g_selection.rect.height == height;
+        return g_selection.active && g_selection.area.rect.left == left &&
+               g_selection.area.rect.top == top && g_selection.area.rect.width == width &&
+               g_selection.area.rect.height == height;
     }
 };
 
@@ -150,8 +151,9 @@ TEST_F(RegionTest, SelectingByMouseAndByKeys) {
         runFrames();
         if (c.any) {
             EXPECT_TRUE(selected(c.want.left, c.want.top, c.want.width, c.want.height))
-                << g_selection.active << " " << g_selection.rect.left << "," << g_selection.rect.top
-                << " " << g_selection.rect.width << "x" << g_selection.rect.height;
+                << g_selection.active << " " << g_selection.area.rect.left << ","
+                << g_selection.area.rect.top << " " << g_selection.area.rect.width << "x"
+                << g_selection.area.rect.height;
         } else {
             EXPECT_FALSE(g_selection.active);
         }
@@ -481,8 +483,9 @@ TEST_F(RegionTest, PresentingOnlyTheChangesShowsTheWholePicture) {
     pushMouseButton(SDL_BUTTON_LEFT, false, 2 * at(6), 2 * at(5));
     frame();
     ASSERT_TRUE(selected(4, 4, 3, 2))
-        << g_selection.active << g_selection.picking << " " << g_selection.rect.left << ","
-        << g_selection.rect.top << " " << g_selection.rect.width << "x" << g_selection.rect.height;
+        << g_selection.active << g_selection.picking << " " << g_selection.area.rect.left << ","
+        << g_selection.area.rect.top << " " << g_selection.area.rect.width << "x"
+        << g_selection.area.rect.height;
     pushMouseButton(SDL_BUTTON_LEFT, true, 2 * at(5), 2 * at(4)); // move it
     pushMotion(2 * at(12), 2 * at(20), SDL_BUTTON(SDL_BUTTON_LEFT));
     frame();

@@ -18,6 +18,7 @@ const int QUESTION_Y = 50;
 const int FIELD_Y = 68;
 const int REASON_Y = 90;
 const int HINT_Y = 120;
+const int PLACE_Y = 136;
 const int KEYBOARD_Y = 108;
 const int KEYBOARD_HINT_Y = 215;
 const int KEY_WIDTH = 20;
@@ -69,6 +70,17 @@ std::string visiblePart(const NameEdit& edit, std::size_t& from) {
     return shown;
 }
 
+// The space key's label: a bracket open at the top (a visible space), in
+// white, under the key's middle.
+void drawSpaceSign(int x, int y) {
+    const UiColour white = {255, 255, 255};
+    const int left = x + KEY_WIDTH / 2 - 4;
+    const int bottom = y + KEY_HEIGHT - 5;
+    fillScreenRect(left, bottom, 9, 1, white);
+    fillScreenRect(left, bottom - 3, 1, 3, white);
+    fillScreenRect(left + 8, bottom - 3, 1, 3, white);
+}
+
 void drawKeyboard(int chosen) {
     const int left = (SCREEN_WIDTH - KEYBOARD_COLUMNS * KEY_WIDTH) / 2;
     for (int key = 0; key < KEYBOARD_COLUMNS * KEYBOARD_ROWS; ++key) {
@@ -79,7 +91,11 @@ void drawKeyboard(int chosen) {
             fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, CHOSEN_KEY_BLUE);
         }
         const char c = keyboardCharacter(key);
-        const char label[] = {c == ' ' ? '_' : c, '\0'};
+        if (c == ' ') {
+            drawSpaceSign(x, y);
+            continue;
+        }
+        const char label[] = {c, '\0'};
         drawWindowText(x + (KEY_WIDTH - windowTextWidth(label)) / 2, y + 1, label,
                        key == chosen ? CHOSEN_KEY_BLUE : UI_BLACK);
     }
@@ -87,7 +103,7 @@ void drawKeyboard(int chosen) {
 }
 
 void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
-               int keyboardKey, const std::string& hint) {
+               int keyboardKey, const TextFieldOptions& options) {
     clearScreen();
     drawWindowText(TEXT_X, QUESTION_Y, question.c_str());
     std::size_t from = 0;
@@ -95,14 +111,11 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
     if (edit.selected && !edit.text.empty()) {
         fillScreenRect(TEXT_X - 1, FIELD_Y, windowTextWidth(shown.c_str()) + 2, 13, SELECTION_BLUE);
     }
-    if (!edit.selected && edit.caret == edit.text.size()) {
-        // At the end the caret is the underscore the field has always shown.
-        drawWindowText(TEXT_X, FIELD_Y, (shown + "_").c_str());
-    } else {
-        drawWindowText(TEXT_X, FIELD_Y, shown.c_str(),
-                       edit.selected && !edit.text.empty() ? SELECTION_BLUE : UI_BLACK);
-    }
-    if (!edit.selected && edit.caret < edit.text.size()) {
+    drawWindowText(TEXT_X, FIELD_Y, shown.c_str(),
+                   edit.selected && !edit.text.empty() ? SELECTION_BLUE : UI_BLACK);
+    if (!edit.selected) {
+        // The caret is a bar wherever it stands, so that an underscore at
+        // the end of a name is told from it.
         const std::string before =
             (from > 0 ? "..." : "") + edit.text.substr(from, edit.caret - from);
         fillScreenRect(TEXT_X + windowTextWidth(before.c_str()), FIELD_Y, 1, 13,
@@ -115,15 +128,56 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
     if (keyboardKey >= 0) {
         drawKeyboard(keyboardKey);
     } else {
-        drawWindowText(TEXT_X, HINT_Y, hint.c_str());
+        drawWindowText(TEXT_X, HINT_Y, options.hint.c_str());
+        if (!options.place.empty()) {
+            drawWindowText(TEXT_X, PLACE_Y, options.place.c_str());
+        }
     }
     presentScreen();
+}
+
+// Whether byte i of the text starts a character (ASCII or a UTF-8 lead).
+bool startsCharacter(const NameEdit& edit, std::size_t i) {
+    return i >= edit.text.size() || !edit.anyText ||
+           (static_cast<unsigned char>(edit.text[i]) & 0xC0) != 0x80;
+}
+
+std::size_t characterBefore(const NameEdit& edit, std::size_t at) {
+    while (at > 0 && !startsCharacter(edit, --at)) {
+    }
+    return at;
+}
+
+std::size_t characterAfter(const NameEdit& edit, std::size_t at) {
+    if (at >= edit.text.size()) {
+        return edit.text.size();
+    }
+    while (!startsCharacter(edit, ++at)) {
+    }
+    return at;
+}
+
+// A character of the Basic Multilingual Plane as UTF-8.
+std::string utf8Of(Uint16 c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 } // namespace
 
 NameEdit startEdit(const std::string& initial, std::size_t limit) {
     NameEdit edit;
+    edit.anyText = false;
     edit.limit = limit;
     edit.text = initial.substr(0, limit);
     edit.caret = edit.text.size();
@@ -132,6 +186,19 @@ NameEdit startEdit(const std::string& initial, std::size_t limit) {
 }
 
 std::string typeCharacter(NameEdit& edit, Uint16 character) {
+    if (edit.anyText) {
+        // Half of a surrogate pair is no character on its own.
+        if (character < 0x20 || character == 0x7F || (character >= 0xD800 && character < 0xE000)) {
+            return "Not taken: a control character";
+        }
+        const std::string bytes = utf8Of(character);
+        eraseSelection(edit);
+        if (edit.text.size() + bytes.size() <= edit.limit) {
+            edit.text.insert(edit.caret, bytes);
+            edit.caret += bytes.size();
+        }
+        return "";
+    }
     const char* refusal = refusalOf(character);
     if (refusal != NULL) {
         char said[96];
@@ -157,10 +224,10 @@ bool editWithKey(NameEdit& edit, int button) {
     edit.selected = false;
     switch (button) {
     case BUTTON_LEFT:
-        edit.caret = selected ? 0 : edit.caret > 0 ? edit.caret - 1 : 0;
+        edit.caret = selected ? 0 : characterBefore(edit, edit.caret);
         return true;
     case BUTTON_RIGHT:
-        edit.caret = selected ? edit.text.size() : std::min(edit.caret + 1, edit.text.size());
+        edit.caret = selected ? edit.text.size() : characterAfter(edit, edit.caret);
         return true;
     case KEY_TEXT_HOME:
         edit.caret = 0;
@@ -174,9 +241,11 @@ bool editWithKey(NameEdit& edit, int button) {
             edit.selected = true;
             eraseSelection(edit);
         } else if (button == KEY_TEXT_BACKSPACE && edit.caret > 0) {
-            edit.text.erase(--edit.caret, 1);
+            const std::size_t from = characterBefore(edit, edit.caret);
+            edit.text.erase(from, edit.caret - from);
+            edit.caret = from;
         } else if (button == KEY_DELETE && edit.caret < edit.text.size()) {
-            edit.text.erase(edit.caret, 1);
+            edit.text.erase(edit.caret, characterAfter(edit, edit.caret) - edit.caret);
         }
         return true;
     case KEY_TEXT_SELECT_ALL:
@@ -224,11 +293,12 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
                         const TextFieldOptions& options,
                         const std::function<std::string(const std::string&)>& take) {
     NameEdit edit = startEdit(initial, options.limit);
+    edit.anyText = options.anyText;
     edit.selected = edit.selected && options.selectInitial;
     std::string reason;
     int keyboardKey = options.onScreenKeyboard ? 0 : -1;
     for (;;) {
-        drawField(question, edit, reason, keyboardKey, options.hint);
+        drawField(question, edit, reason, keyboardKey, options);
         const TextKey key = waitForTextKey();
         if (key.kind == TEXT_WINDOW_CLOSED) {
             return NAME_WINDOW_CLOSED;
@@ -265,9 +335,11 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
             return NAME_CANCELLED;
         } else if (button == KEY_OVERVIEW) { // Tab
             if (options.complete) {
-                edit = startEdit(options.complete(edit.text), options.limit);
+                std::string note;
+                edit = startEdit(options.complete(edit.text, note), options.limit);
+                edit.anyText = options.anyText;
                 edit.selected = false;
-                reason.clear();
+                reason = note;
             }
         } else if (editWithKey(edit, button)) {
             reason.clear(); // the next edit makes the last refusal old news

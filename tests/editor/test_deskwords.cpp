@@ -403,6 +403,87 @@ TEST_F(DeskTest, TheOnScreenKeyboardsButtonWalk) {
     }
 }
 
+// The caret is a bar wherever it stands (as found: `lvl20` showed as
+// `lvl20_`, a real trailing underscore as `lvl20__`).
+TEST_F(DeskTest, TheCaretIsABarAtEveryPlace) {
+    const SDL_Event left = typed(SDLK_LEFT, 0), right = typed(SDLK_RIGHT, 0);
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<SDL_Event> keys;
+        const char* beforeCaret;
+    };
+    const Case cases[] = {
+        {"at the end", "lvl20", {right}, "lvl20"},
+        {"after a real underscore", "lvl20_", {right}, "lvl20_"},
+        {"in the middle", "lvl20_", {right, left, left}, "lvl2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SDL_Event e : c.keys) {
+            SDL_PushEvent(&e);
+        }
+        pushKey(SDLK_ESCAPE, true);
+        bool looked = false;
+        setWaitHook([&] {
+            if (pendingEvents() != 1 || looked) {
+                return;
+            }
+            looked = true;
+            EXPECT_TRUE(textInBox(20, 68, c.beforeCaret));
+            const int caret = 20 + textWidth(c.beforeCaret);
+            EXPECT_EQ(pixelsInsideNot(caret, 68, 1, 13, WHITE), 0) << "the bar";
+            const int end = 20 + textWidth(c.text) + 1;
+            EXPECT_EQ(pixelsInsideNot(end, 68, 20, 14, BLACK), 0) << "nothing after the text";
+        });
+        askForName("New name:", c.text, [](const std::string&) { return std::string(); });
+        setWaitHook(nullptr);
+        EXPECT_TRUE(looked);
+        discardEvents();
+    }
+}
+
+// The on-screen keyboard's space key shows a space sign, unlike the
+// underscore's key (as found: both showed `_`), and types a space.
+TEST_F(DeskTest, TheSpaceKeyIsToldFromTheUnderscoreAndTypesASpace) {
+    // The keys are 20x16 pixels from (30, 108), 13 a row: the underscore is
+    // row 4, column 11; the space row 5, column 0.
+    const int underscoreX = 30 + 11 * 20, underscoreY = 108 + 4 * 16;
+    const int spaceX = 30, spaceY = 108 + 5 * 16;
+    pushPress(BUTTON_UP); // wraps round to the space
+    pushPress(BUTTON_B);
+    pushPress(BUTTON_START);
+    bool looked = false;
+    setWaitHook([&] {
+        if (pendingEvents() != 6 || looked) {
+            return; // the keyboard as it opens, the first key chosen
+        }
+        looked = true;
+        int differ = 0, inkOfSpace = 0;
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 19; ++x) {
+                differ +=
+                    !(pixel(underscoreX + x, underscoreY + y) == pixel(spaceX + x, spaceY + y));
+                inkOfSpace += !(pixel(spaceX + x, spaceY + y) == BLACK);
+            }
+        }
+        EXPECT_GT(inkOfSpace, 8) << "the space key is labelled";
+        EXPECT_GT(differ, 8) << "unlike the underscore's key";
+    });
+    std::string taken;
+    EXPECT_EQ(askForName(
+                  "New name:", "castle",
+                  [&taken](const std::string& name) {
+                      taken = name;
+                      return std::string();
+                  },
+                  true),
+              NAME_GIVEN);
+    setWaitHook(nullptr);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(taken, " ");
+}
+
 // On the handheld the overview's Y renames the chosen level on the
 // on-screen keyboard: B types the chosen key in place of the old name, START
 // renames the file and the list follows.

@@ -120,31 +120,6 @@ class OverviewTest : public EditorTest {
         return ::testing::AssertionSuccess();
     }
 
-    // The text as the font renders it at (x, y), its glyphs white and the rest
-    // of its box black; other text may stand beside it.
-    ::testing::AssertionResult textInBox(int x, int y, const std::string& text) const {
-        SDL_Color white = {255, 255, 255, 0};
-        SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
-        if (glyphs == NULL) {
-            return ::testing::AssertionFailure() << "cannot render " << text;
-        }
-        int wrong = 0;
-        SDL_LockSurface(glyphs);
-        for (int gy = 0; gy < glyphs->h; ++gy) {
-            const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
-            for (int gx = 0; gx < glyphs->w && x + gx < 320; ++gx) {
-                wrong += !(pixel(x + gx, y + gy) == (row[gx] != 0 ? WHITE : BLACK));
-            }
-        }
-        SDL_UnlockSurface(glyphs);
-        SDL_FreeSurface(glyphs);
-        if (wrong != 0) {
-            return ::testing::AssertionFailure() << "\"" << text << "\" at (" << x << ", " << y
-                                                 << "): " << wrong << " pixels differ";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     static int textWidth(const std::string& text) {
         int w = 0;
         int h = 0;
@@ -841,7 +816,8 @@ TEST_F(OverviewTest, NameFieldShowsTypedTextAndItsEnd) {
     pushKeyDown(SDLK_ESCAPE);
     runInputStep();
     EXPECT_TRUE(textInBox(20, 50, "New name for level 1:"));
-    EXPECT_TRUE(textInBox(20, 68, "bc_")) << "typing replaced the selected name";
+    EXPECT_TRUE(textInBox(20, 68, "bc")) << "typing replaced the selected name";
+    EXPECT_EQ(pixelsInsideNot(20 + textWidth("bc"), 68, 1, 13, WHITE), 0) << "the caret";
 
     const std::string wide(100, 'W');
     pushKey(SDLK_F2, true);

@@ -11,6 +11,7 @@
 
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "draw.h"
 #include "edits.h"
@@ -133,8 +134,8 @@ TEST_F(ImportTest, APictureReplacesTheGridAsOneUndoStep) {
         EXPECT_EQ(readFile("data/levels/a"), file) << "no file is written until saved";
         drawEditorScreen();
         presentScreen();
-        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2 far off"))
-            << "brown, and pale pink taken as pink";
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2 far off: 6,6 8,6"))
+            << "pale pink taken as pink, and brown, counted from 0,0 as the bar counts cells";
 
         pushKey(SDLK_z, true, KMOD_LCTRL);
         pushKey(SDLK_z, false, KMOD_LCTRL);
@@ -289,16 +290,37 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     writeFile("solo/.b.png", "x");
     EXPECT_EQ(completePath("solo/"), "solo/a.png") << "hidden names need a dot";
 
-    // In the field: Tab twice, the rest typed, Return.
+    std::vector<std::string> candidates;
+    EXPECT_EQ(completePath("pics/", &candidates), "pics/");
+    EXPECT_EQ(candidates, (std::vector<std::string>{"more/", "roof.png", "room.png"}));
+
+    // In the field: Tab twice, the rest typed, Return. The field names the
+    // directory a path starts in, and an ambiguous Tab the names it could
+    // not choose between (as found: it showed nothing).
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string place = std::string("from ") + cwd;
+    bool placeShown = false, namesShown = false;
     pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
     typeText("pi");
     pushKeyDown(SDLK_TAB);
-    typeText("roo");
+    typeText("r");
     pushKeyDown(SDLK_TAB);
     typeText("m");
     pushKeyDown(SDLK_TAB);
     pushKeyDown(SDLK_RETURN);
+    setWaitHook([&] {
+        if (pendingEvents() == 6) { // the field as it opens
+            placeShown = textWidth(place.c_str()) > 280 ? anyWhite(20, 136, 280, 12)
+                                                        : bool(textAt(20, 136, place));
+        } else if (pendingEvents() == 3) { // after the second Tab
+            namesShown = textAt(20, 90, "roof.png  room.png");
+        }
+    });
     runInputStep();
+    setWaitHook(nullptr);
+    EXPECT_TRUE(placeShown);
+    EXPECT_TRUE(namesShown);
     EXPECT_EQ(cell(1, 1), 'd') << "pics/room.png imported";
     EXPECT_EQ(cell(0, 0), 'e');
 
@@ -308,11 +330,35 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     pushKeyDown(SDLK_ESCAPE);
     setWaitHook([&] {
         if (pendingEvents() == 1) {
-            startsThere = bool(textAt(20, 68, "pics/_"));
+            startsThere = textInBox(20, 68, "pics/") &&
+                          pixelsInsideNot(20 + textWidth("pics/"), 68, 1, 13, WHITE) == 0;
         }
     });
     runInputStep();
     setWaitHook(nullptr);
     EXPECT_TRUE(startsThere);
     EXPECT_EQ(cell(1, 1), 'd') << "Escape imports nothing";
+}
+
+// The path field takes any UTF-8 (as found: `é` was refused as no plain
+// ASCII), with Backspace taking back a whole letter; names keep their rule.
+TEST_F(ImportTest, ThePathFieldTakesAnyLetter) {
+    mkdir("\xc3\x9c"
+          "bungen",
+          0777); // Übungen
+    writePicture("\xc3\x9c"
+                 "bungen/x.png",
+                 1, {{3, 3, RED_PX}});
+    pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
+    pushKeyDown(SDLK_UNKNOWN, 0xDC); // Ü
+    typeText("bungen/");
+    pushKeyDown(SDLK_UNKNOWN, 0xE9); // é, taken back at once
+    pushKeyDown(SDLK_BACKSPACE);
+    typeText("x.png");
+    pushKeyDown(SDLK_RETURN);
+    pushKeyDown(SDLK_ESCAPE);
+    runInputStep();
+    discardEvents();
+    EXPECT_EQ(cell(3, 3), 'd') << "\xc3\x9c"
+                                  "bungen/x.png imported";
 }

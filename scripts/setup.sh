@@ -10,7 +10,7 @@ packages="
   libsdl1.2-dev libsdl-ttf2.0-dev ttf-bitstream-vera
   libgtest-dev libbenchmark-dev valgrind time libpng-dev
   xvfb xdotool x11-apps imagemagick libx11-dev
-  fusefat dosfstools
+  fusefat dosfstools git
   clang-format
   dpkg-dev file groff-base desktop-file-utils appstream libxml2-utils
   clang libclang-rt-14-dev

@@ -212,6 +212,9 @@ void pictureColour(int index, unsigned char rgb[3]) {
     } else if (index == PICTURE_LABEL) {
         rgb[0] = rgb[1] = rgb[2] = 255;
         return;
+    } else if (index == PICTURE_OUTLINE) {
+        memcpy(rgb, OUTLINE_COLOUR, 3);
+        return;
     }
     rgb[0] = colour->r;
     rgb[1] = colour->g;

@@ -26,13 +26,16 @@ struct RgbImage {
 void fillImage(RgbImage& image, int width, int height, unsigned char r, unsigned char g,
                unsigned char b);
 
-// Pictures of levels use a palette of nine colours: black for empty cells,
-// the six block colours in cycle order, the contact sheet's background and
-// its labels' white.
+// Pictures of levels use a palette of ten colours: black for empty cells,
+// the six block colours in cycle order, the contact sheet's background, its
+// labels' white and the cyan that outlines the blocks diff found changed (a
+// colour no block has).
 const int PICTURE_EMPTY = 0; // block colour i is 1 + i
 const int PICTURE_BACKGROUND = 1 + BLOCK_COLOUR_COUNT;
 const int PICTURE_LABEL = PICTURE_BACKGROUND + 1;
-const int PICTURE_COLOURS = PICTURE_LABEL + 1;
+const int PICTURE_OUTLINE = PICTURE_LABEL + 1;
+const int PICTURE_COLOURS = PICTURE_OUTLINE + 1;
+const unsigned char OUTLINE_COLOUR[3] = {0, 255, 255};
 
 // The colour of a palette index.
 void pictureColour(int index, unsigned char rgb[3]);

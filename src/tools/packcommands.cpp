@@ -99,15 +99,19 @@ std::string resolvedPath(const std::string& path) {
     return std::string(resolved) + "/" + last;
 }
 
-// A picture is never written into the level directory: it would stand
-// among the levels, or replace one, the list or a temporary. Reports and
-// returns true when out lies there (or below it), symlinks followed.
+// A picture is never written into the level directory of the working
+// directory: see pictureRefusedInside.
 bool refusedInsideLevels(const std::string& workPrefix, const std::string& out) {
+    return pictureRefusedInside(levelDirectoryOf(workPrefix), out);
+}
+
+} // namespace
+
+bool pictureRefusedInside(const std::string& levelDirectory, const std::string& out) {
     if (out == "-") {
         return false;
     }
     char resolved[PATH_MAX];
-    const std::string levelDirectory = levelDirectoryOf(workPrefix);
     if (realpath(levelDirectory.c_str(), resolved) == NULL) {
         return false; // no level directory: nothing there to protect
     }
@@ -121,8 +125,6 @@ bool refusedInsideLevels(const std::string& workPrefix, const std::string& out) 
                                    .c_str());
     return true;
 }
-
-} // namespace
 
 std::string workingPrefix(const std::string& directory) {
     if (directory.empty()) {

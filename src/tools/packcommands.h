@@ -12,6 +12,12 @@
 // otherwise the directory followed by '/'.
 std::string workingPrefix(const std::string& directory);
 
+// A picture is never written into a level directory (ending in '/'): it
+// would stand among the levels, or replace one, the list or a temporary.
+// Reports and returns true when out lies there or below it, symlinks
+// followed; "-" (standard output) is never refused.
+bool pictureRefusedInside(const std::string& levelDirectory, const std::string& out);
+
 // Prints one line PATH:LINE: what for each finding, then a summary line.
 int runCheck(const std::string& workPrefix);
 

@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "levelcore.h"
 #include "packcommands.h"
+#include "packtravel.h"
 
 namespace {
 
@@ -20,13 +21,14 @@ const char* const USAGE_HEAD =
     "\n"
     "Checks, draws, imports and renames the levels of a Tumbrix level pack: the\n"
     "data/levels/ directory of the editor's working directory (the current\n"
-    "directory, or DIR).\n"
+    "directory, or DIR); compares, merges (for git) and copies levels and packs.\n"
     "\n"
     "commands:\n";
 
 const char* const USAGE_TAIL = "\n"
                                "Run tumbrix-levels COMMAND --help for each command's details.\n"
-                               "Exit status: 0 done, 1 check found something, 2 could not do it.\n";
+                               "Exit status: 0 done, 1 check or diff found something or merge left\n"
+                               "conflicts, 2 could not do it.\n";
 
 const char* const CHECK_HELP =
     "\n"
@@ -83,6 +85,81 @@ const char* const RENAME_HELP =
     "upper and lower case (changing only the case of OLD itself is allowed),\n"
     "and a level directory that an editor or tool has open.\n";
 
+const char* const DIFF_HELP =
+    "\n"
+    "Compares two level files, or two packs (an editor's working directory, or\n"
+    "a level directory with its level-list).\n"
+    "\n"
+    "Levels: one line per rectangle of neighbouring blocks that changed alike,\n"
+    "x,y: OLD -> NEW or x0,y0-x1,y1: OLD -> NEW, columns and rows counted from\n"
+    "0 as the editor's bar counts them, then a summary line. Both files must be\n"
+    "levels as the editor writes them (30 rows of 40 block codes and LF).\n"
+    "\n"
+    "Packs: in list order, one line LIST:NUMBER: \"NAME\": what for each level\n"
+    "added, removed, renamed (the same bytes under a new name), moved in the\n"
+    "list or changed, a changed level's blocks below it, then a summary line.\n"
+    "\n"
+    "--picture OUT.png draws the new level beside the old (for packs, each\n"
+    "changed level beside its old self, two to a row), every changed block\n"
+    "outlined in cyan. OUT is never inside a level directory.\n"
+    "\n"
+    "Given git's seven words (PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX\n"
+    "NEW-MODE), as diff.tumbrix-levels.command (see git-setup), it prints one\n"
+    "level's changes under a line naming PATH, and ends with status 0.\n"
+    "\n"
+    "Exit status, as diff's: 0 equal, 1 different, 2 trouble.\n";
+
+const char* const MERGE_HELP =
+    "\n"
+    "git's merge driver for a pack (%O %A %B %P: see git-setup). The result\n"
+    "replaces OURS, or goes to F with -o F. PATH, the file's path in the work\n"
+    "tree, tells the list (level-list) from a level; without it OURS's name does.\n"
+    "\n"
+    "Levels merge block by block: a block changed on one side takes that side,\n"
+    "changed alike on both takes it, changed differently is a conflict: the\n"
+    "result has our block there and each is listed on stderr as\n"
+    "x,y: ours red, theirs blue, base empty. Never a marker in a level.\n"
+    "\n"
+    "The list merges as a list of names: a name added on one side is added at\n"
+    "its place there, removed on one side goes unless the other side changed\n"
+    "that level's file, moved on one side moves. Whether a side changed a level\n"
+    "is asked of git (the commits of the git merge running the driver); where\n"
+    "that cannot be told (a rebase, a cherry-pick, no PATH) the name stays and\n"
+    "is listed as a conflict. A name added or moved to two places stays at\n"
+    "ours' and is a conflict.\n"
+    "\n"
+    "Exit status: 0 merged, 1 conflicts (the result is still a valid level or\n"
+    "list), 2 an input is no level or list (CR LF, too long, ...): OURS is left\n"
+    "as it was.\n";
+
+const char* const GIT_SETUP_HELP =
+    "\n"
+    "Adds to the working directory's .gitattributes (or DIR's) the lines that\n"
+    "give a pack's level files the tumbrix-levels merge and diff drivers and\n"
+    "its level-list the merge driver, unless they are there, and prints the\n"
+    "git config lines that define the two drivers and turn git's rename\n"
+    "detection off for merges (merge.renames false, and pull.twohead recursive,\n"
+    "the merge strategy that heeds it): git takes a removed level and an added\n"
+    "one for a rename when they look alike, as levels of mostly empty blocks\n"
+    "do, and would merge one level's changes into another. With --global or\n"
+    "--local it runs them itself (the drivers in that configuration, the other\n"
+    "two always in DIR's repository). --check only checks .gitattributes:\n"
+    "status 1 and a line for each missing line.\n";
+
+const char* const COPY_HELP =
+    "\n"
+    "Copies levels of pack SRC (names, or numbers in its list; all when none is\n"
+    "named) to the end of pack DEST's list (a pack: an editor's working\n"
+    "directory, or a level directory). A name DEST cannot take (one a FAT card\n"
+    "cannot hold, or one DEST has in any spelling of upper and lower case) gets\n"
+    "a free name (each letter the card cannot hold an _, then a suffix -2, -3,\n"
+    "... where still needed), said on stderr; a level DEST's\n"
+    "list already shows with the same bytes is skipped with a line. Files are\n"
+    "written first, then the list: a crash loses no level and leaves a valid\n"
+    "list. Refused, with nothing written: a level not in SRC's list or no valid\n"
+    "level, more levels than DEST's list can hold (" MAX_LEVELS_TEXT "), and a DEST that an\n"
+    "editor or tool has open.\n";
+
 // The import help's table of the seven colours, from the core's table.
 void printPalette() {
     const BlockColour* colours[1 + BLOCK_COLOUR_COUNT] = {&EMPTY_COLOUR};
@@ -117,19 +194,26 @@ enum {
     OPTION_SCALE = 2,   // --scale N
     OPTION_COLUMNS = 4, // --columns C
     OPTION_REPLACE = 8, // --replace
+    OPTION_PICTURE = 16, // --picture OUT.png
+    OPTION_RESULT = 32,  // -o OUT, not required
+    OPTION_SCOPE = 64,   // --global, --local, --check
+    OPTION_MORE_WORDS = 128, // more words than `words` may follow: the command checks them
 };
 
 // The arguments after the command: plain words, and options with a value
 // given as "--opt VALUE", "--opt=VALUE" or "-o VALUE".
 struct Arguments {
     std::vector<std::string> words;
-    std::string out, scale, columns;
-    bool replace, help;
+    std::string out, scale, columns, picture;
+    std::string scope; // "--global" or "--local" (git-setup), else ""
+    std::string program; // how this program was started
+    bool replace, help, check;
 };
 
 // One command: its name, the words of its usage line, its line in the
 // overall usage, its --help text (after the usage line), how many plain
-// words it takes, its options, and what runs it once those are right.
+// words it takes (at least, with OPTION_MORE_WORDS), its options, and what
+// runs it once those are right.
 struct Command {
     const char* name;
     const char* synopsis;
@@ -172,6 +256,29 @@ int runRenameCommand(const std::string& prefix, const Arguments& args) {
     return runRename(prefix, args.words[0], args.words[1]);
 }
 
+int runDiffCommand(const std::string& prefix, const Arguments& args) {
+    if (args.words.size() != 2 && args.words.size() != 7) {
+        return usageFailure("diff", "takes OLD NEW, or git's seven words (see --help)");
+    }
+    return runDiff(prefix, args.words, args.picture);
+}
+
+int runMergeCommand(const std::string&, const Arguments& args) {
+    if (args.words.size() > 4) {
+        return usageFailure("merge", "too many arguments (see --help)");
+    }
+    return runMerge(args.words, args.out);
+}
+
+int runGitSetupCommand(const std::string& prefix, const Arguments& args) {
+    return runGitSetup(prefix, args.program, args.scope, args.check);
+}
+
+int runCopyCommand(const std::string&, const Arguments& args) {
+    return runCopy(args.words[0], args.words[1],
+                   std::vector<std::string>(args.words.begin() + 2, args.words.end()));
+}
+
 const Command COMMANDS[] = {
     {"check", "", "list what the editor drops or misreads", CHECK_HELP, 0, 0, runCheckCommand},
     {"render", "LEVEL -o OUT.png [--scale N]", "draw one level as the editor shows it", RENDER_HELP,
@@ -181,6 +288,14 @@ const Command COMMANDS[] = {
     {"import", "IMAGE.png NAME [--replace]", "make level NAME from a picture", IMPORT_HELP, 2,
      OPTION_REPLACE, runImportCommand},
     {"rename", "OLD NEW", "rename a level and its list lines", RENAME_HELP, 2, 0, runRenameCommand},
+    {"diff", "OLD NEW [--picture OUT.png]", "the blocks and levels that changed", DIFF_HELP, 2,
+     OPTION_PICTURE | OPTION_MORE_WORDS, runDiffCommand},
+    {"merge", "BASE OURS THEIRS [PATH] [-o F]", "git's merge driver, block by block",
+     MERGE_HELP, 3, OPTION_RESULT | OPTION_MORE_WORDS, runMergeCommand},
+    {"git-setup", "[--global|--local|--check]", "set git up for diff and merge",
+     GIT_SETUP_HELP, 0, OPTION_SCOPE, runGitSetupCommand},
+    {"copy", "SRC DEST [LEVEL...]", "copy levels to the end of another pack", COPY_HELP, 2,
+     OPTION_MORE_WORDS, runCopyCommand},
 };
 const int COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 
@@ -213,7 +328,7 @@ void printCommandHelp(const Command& command) {
 
 // Which option a name stands for, or NULL for one the command does not take.
 std::string* valueOption(const Command& command, const std::string& name, Arguments& args) {
-    if (name == "-o" && (command.options & OPTION_OUT)) {
+    if (name == "-o" && (command.options & (OPTION_OUT | OPTION_RESULT))) {
         return &args.out;
     }
     if (name == "--scale" && (command.options & OPTION_SCALE)) {
@@ -222,12 +337,17 @@ std::string* valueOption(const Command& command, const std::string& name, Argume
     if (name == "--columns" && (command.options & OPTION_COLUMNS)) {
         return &args.columns;
     }
+    if (name == "--picture" && (command.options & OPTION_PICTURE)) {
+        return &args.picture;
+    }
     return NULL;
 }
 
 int parseArguments(const Command& command, int argc, char** argv, int first, Arguments& args) {
     args.replace = false;
     args.help = false;
+    args.check = false;
+    args.program = argv[0];
     for (int i = first; i < argc; ++i) {
         std::string arg = argv[i];
         std::string name = arg;
@@ -254,6 +374,10 @@ int parseArguments(const Command& command, int argc, char** argv, int first, Arg
             *target = value;
         } else if (arg == "--replace" && (command.options & OPTION_REPLACE)) {
             args.replace = true;
+        } else if ((arg == "--global" || arg == "--local") && (command.options & OPTION_SCOPE)) {
+            args.scope = arg;
+        } else if (arg == "--check" && (command.options & OPTION_SCOPE)) {
+            args.check = true;
         } else if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else if (arg == "--") {
@@ -329,7 +453,8 @@ int main(int argc, char** argv) {
         printCommandHelp(*command);
         return 0;
     }
-    if (args.words.size() != command->words) {
+    if (args.words.size() < command->words ||
+        (args.words.size() > command->words && !(command->options & OPTION_MORE_WORDS))) {
         return usageFailure(command->name, args.words.size() < command->words
                                                ? "missing arguments (see --help)"
                                                : "too many arguments (see --help)");

@@ -1315,6 +1315,12 @@ TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
         {"import", "x.png"},
         {"check", "extra"},
         {"check", "--replace"},
+        {"diff", "a"},
+        {"diff", "a", "b", "c"},
+        {"merge", "a", "b"},
+        {"merge", "a", "b", "c", "d", "e"},
+        {"copy", "a"},
+        {"git-setup", "--replace"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -1328,7 +1334,8 @@ TEST_F(TumbrixLevels, UsageMistakesAreOneLineAndStatus2) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_TRUE(snapshot(root) == before);
     }
-    for (const char* command : {"check", "render", "sheet", "import", "rename"}) {
+    for (const char* command :
+         {"check", "render", "sheet", "import", "rename", "diff", "merge", "git-setup", "copy"}) {
         SCOPED_TRACE(command);
         Outcome result = run({command, "--help"});
         EXPECT_EQ(result.status, 0);
@@ -1365,6 +1372,217 @@ TEST_F(TumbrixLevels, SheetTakesTheWorkingDirectorysFontFirst) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(fs::is_regular_file(root / "x.png"));
+}
+
+// Every command the usage lists has its entry in the man page's COMMANDS
+// and its own --help.
+TEST_F(TumbrixLevels, EveryCommandHasItsHelpAndItsManPageEntry) {
+    const std::string man =
+        readFile(fs::path(TEST_PICTURES) / ".." / ".." / ".." / "docs" / "man" / "tumbrix-levels.1.in");
+    ASSERT_FALSE(man.empty());
+    Outcome usage = run({"--help"});
+    ASSERT_EQ(usage.status, 0);
+    std::vector<std::string> commands;
+    for (const std::string& line : linesOf(usage.out)) {
+        if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ') {
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    for (const char* wanted : {"diff", "merge", "git-setup", "copy"}) {
+        EXPECT_NE(std::find(commands.begin(), commands.end(), wanted), commands.end()) << wanted;
+    }
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        std::string roff = command;
+        for (std::string::size_type dash = roff.find('-'); dash != std::string::npos;
+             dash = roff.find('-', dash + 2)) {
+            roff.replace(dash, 1, "\\-");
+        }
+        bool entry = false;
+        for (const char* macro : {".B ", ".BI "}) {
+            for (const char* after : {" ", "\n"}) {
+                entry = entry || man.find(std::string("\n.TP\n") + macro + roff + after) !=
+                                     std::string::npos;
+            }
+        }
+        EXPECT_TRUE(entry);
+        Outcome help = run({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("usage: tumbrix-levels [-C DIR] " + command, 0), 0u);
+        EXPECT_GT(linesOf(help.out).size(), 4u);
+    }
+}
+
+// --- diff, merge, copy ---
+
+// A level with cells given as "x,y,code" (the rest empty).
+std::string levelWith(const std::vector<std::string>& cells) {
+    std::string text = blankLevel();
+    for (const std::string& cell : cells) {
+        int x = 0, y = 0;
+        char code = 'e';
+        sscanf(cell.c_str(), "%d,%d,%c", &x, &y, &code);
+        text[y * 41 + x] = code;
+    }
+    return text;
+}
+
+TEST_F(TumbrixLevels, DiffOfLevelsAndPacksPrintsTheChangesWithDiffsStatus) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files; // under root: "old/...", "new/..."
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const std::string red = levelWith({"4,2,d", "5,2,d", "6,2,d"});
+    const std::vector<Case> cases = {
+        {"equal levels", {{"o", red}, {"n", red}}, {"diff", "o", "n"}, 0, ""},
+        {"one block", {{"o", blankLevel()}, {"n", levelWith({"39,29,b"})}}, {"diff", "o", "n"},
+         1, "39,29: empty -> blue\n1 block changed\n"},
+        {"a rectangle", {{"o", blankLevel()}, {"n", red}}, {"diff", "o", "n"}, 1,
+         "4,2-6,2: empty -> red\n3 blocks changed\n"},
+        {"not a level", {{"o", blankLevel()}, {"n", "eeee\r\n"}}, {"diff", "o", "n"}, 2, ""},
+        {"a level and a pack", {{"o", blankLevel()}, {"p/level-list", ""}}, {"diff", "o", "p"}, 2,
+         ""},
+        {"packs: added, removed, renamed, moved, changed",
+         {{"old/level-list", "a\nb\nc\nd\n"},
+          {"old/a", levelWith({"0,0,w"})},
+          {"old/b", levelWith({"1,0,w"})},
+          {"old/c", levelWith({"2,0,w"})},
+          {"old/d", levelWith({"3,0,w"})},
+          {"new/data/levels/level-list", "d\na\ncee\nn\n"},
+          {"new/data/levels/a", levelWith({"0,0,w", "7,7,s"})},
+          {"new/data/levels/cee", levelWith({"2,0,w"})},
+          {"new/data/levels/d", levelWith({"3,0,w"})},
+          {"new/data/levels/n", red}},
+         {"diff", "old", "new"},
+         1,
+         "new/data/levels/level-list:1: \"d\": moved from 4\n"
+         "new/data/levels/level-list:2: \"a\": changed: 1 block changed\n"
+         "  7,7: empty -> pink\n"
+         "old/level-list:2: \"b\": removed\n"
+         "new/data/levels/level-list:3: \"cee\": renamed from \"c\"\n"
+         "new/data/levels/level-list:4: \"n\": added\n"
+         "1 added, 1 removed, 1 renamed, 1 moved, 1 changed\n"},
+        {"equal packs", {{"p/level-list", "a\n"}, {"p/a", red}, {"q/level-list", "a\n"}, {"q/a", red}},
+         {"diff", "p", "q"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& file : c.files) {
+            fs::create_directories((root / file.first).parent_path());
+            writeFile(root / file.first, file.second);
+        }
+        Outcome result = run(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(linesOf(result.err).size(), c.status == 2 ? 1u : 0u) << result.err;
+        for (const auto& file : c.files) {
+            fs::remove_all(root / fs::path(file.first).begin()->string());
+        }
+    }
+}
+
+// The picture: the new level on the left, the old on the right, every
+// changed block outlined in cyan with its own colour inside; a block not
+// changed is not outlined.
+TEST_F(TumbrixLevels, DiffPictureOutlinesTheChangedBlocks) {
+    writeFile(root / "o", levelWith({"1,1,w"}));
+    writeFile(root / "n", levelWith({"1,1,w", "5,3,d"}));
+    Outcome result = run({"diff", "o", "n", "--picture", "diff.png"});
+    ASSERT_EQ(result.status, 1) << result.err;
+    Picture picture;
+    ASSERT_TRUE(readPicture(root / "diff.png", picture));
+    ASSERT_EQ(picture.width, 8 + 320 + 8 + 320 + 8);
+    ASSERT_EQ(picture.height, 8 + 240 + 8);
+    const std::vector<int> cyan = {0, 255, 255};
+    for (int left : {8, 336}) {
+        SCOPED_TRACE(left);
+        const int x = left + 5 * 8, y = 8 + 3 * 8;
+        EXPECT_EQ(picture.at(x, y), cyan);
+        EXPECT_EQ(picture.at(x + 7, y + 7), cyan);
+        EXPECT_EQ(picture.at(x + 3, y + 3), colourOf(left == 8 ? 'd' : 'e'));
+        EXPECT_EQ(picture.at(left + 8, 8 + 8), colourOf('w')); // (1,1), unchanged
+        EXPECT_EQ(picture.at(left + 8 + 3, 8 + 8 + 3), colourOf('w'));
+    }
+    // Packs: each changed level at half size beside its old self, labelled.
+    if (!findFontFile(fontPlaces(), (work / "").string()).empty()) {
+        for (const char* pack : {"p", "q"}) {
+            fs::create_directories(root / pack);
+            writeFile(root / pack / "level-list", "same\nx\n");
+            writeFile(root / pack / "same", levelWith({"2,2,w"}));
+        }
+        writeFile(root / "p" / "x", levelWith({"1,1,w"}));
+        writeFile(root / "q" / "x", levelWith({"1,1,w", "5,3,d"}));
+        Outcome packs = run({"diff", "p", "q", "--picture", "packs.png"});
+        ASSERT_EQ(packs.status, 1) << packs.err;
+        Picture sheet;
+        ASSERT_TRUE(readPicture(root / "packs.png", sheet));
+        EXPECT_EQ(sheet.width, 8 + 2 * (160 + 8));
+        EXPECT_EQ(sheet.height, 8 + 120 + 16 + 8);
+        for (int left : {8, 8 + 168}) {
+            SCOPED_TRACE(left);
+            EXPECT_EQ(sheet.at(left + 5 * 4, 8 + 3 * 4), cyan);
+            EXPECT_EQ(sheet.at(left + 5 * 4 + 1, 8 + 3 * 4 + 1), colourOf(left == 8 ? 'd' : 'e'));
+            EXPECT_EQ(sheet.at(left + 4 + 1, 8 + 4 + 1), colourOf('w'));
+        }
+    }
+    // Never into a level directory.
+    makePack("a\n", {{"a", blankLevel()}});
+    std::map<std::string, std::string> before = snapshot(root);
+    expectFailedWithNothingChanged(
+        run({"diff", "o", "n", "--picture", "work/data/levels/d.png"}), "work/data/levels/d.png",
+        before);
+}
+
+TEST_F(TumbrixLevels, MergeWritesOursOrOutAndRefusesWhatIsNoLevel) {
+    writeFile(root / "base", blankLevel());
+    writeFile(root / "ours", levelWith({"1,5,d"}));
+    writeFile(root / "theirs", levelWith({"30,5,b"}));
+    Outcome clean = run({"merge", "base", "ours", "theirs", "-o", "out"});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(readFile(root / "out"), levelWith({"1,5,d", "30,5,b"}));
+    EXPECT_EQ(readFile(root / "ours"), levelWith({"1,5,d"}));
+    clean = run({"merge", "base", "ours", "theirs"});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(readFile(root / "ours"), levelWith({"1,5,d", "30,5,b"}));
+
+    writeFile(root / "theirs", levelWith({"1,5,i"}));
+    writeFile(root / "ours", levelWith({"1,5,d"}));
+    Outcome conflict = run({"merge", "base", "ours", "theirs", "data/levels/x"});
+    EXPECT_EQ(conflict.status, 1);
+    EXPECT_EQ(readFile(root / "ours"), levelWith({"1,5,d"}));
+    EXPECT_NE(conflict.err.find("data/levels/x: 1,5: ours red, theirs yellow, base empty\n"),
+              std::string::npos)
+        << conflict.err;
+
+    for (const std::string& bad : {std::string("<<<<<<< ours\n") + blankLevel(),
+                                   blankLevel() + "e", std::string("eee\r\n")}) {
+        writeFile(root / "theirs", bad);
+        std::map<std::string, std::string> before = snapshot(root);
+        expectFailedWithNothingChanged(run({"merge", "base", "ours", "theirs"}), "theirs", before);
+    }
+}
+
+TEST_F(TumbrixLevels, CopyRefusesADestinationThatAnotherProgramHasLocked) {
+    makePack("a\n", {{"a", blankLevel()}});
+    fs::create_directories(root / "src");
+    writeFile(root / "src" / "level-list", "b\n");
+    writeFile(root / "src" / "b", levelWith({"2,2,w"}));
+    int lock = lockLevelDirectory(levels.string() + "/");
+    ASSERT_GE(lock, 0);
+    std::map<std::string, std::string> before = snapshot(root);
+    Outcome result = run({"copy", "src", "work"});
+    close(lock);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tumbrix-levels: work/data/levels/: " +
+                              std::string(LOCK_HELD_REASON) + "\n");
+    EXPECT_TRUE(snapshot(root) == before);
+    result = run({"copy", "src", "work"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(levels / "level-list"), "a\nb\n");
+    EXPECT_EQ(readFile(levels / "b"), levelWith({"2,2,w"}));
 }
 
 } // namespace

@@ -183,6 +183,16 @@ void cancelShape() {
     g_shape.active = 0;
 }
 
+void dropMouseDrags() {
+    if (g_shape.active && g_shape.mouseButton != 0) {
+        cancelShape();
+    }
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
+        g_selection.picking = 0;
+        g_selection.moving = 0;
+    }
+}
+
 void mirrorGrid(bool leftToRight) {
     unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);

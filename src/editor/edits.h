@@ -53,6 +53,12 @@ void moveShapeEnd(int x, int y);
 void finishShape();
 void cancelShape();
 
+// The editor screen is left for another one in the middle of a mouse drag:
+// the rectangle or line being dragged, the selection being dragged out and
+// the selected cells being dragged are dropped, changing nothing, since the
+// button's release will not be seen. What the keys are placing stays.
+void dropMouseDrags();
+
 // Mirroring left to right or top to bottom, and shifting every cell dx
 // columns and dy rows with wrap: the selected cells inside their rectangle
 // (the selection turning or wrapping with them), or the whole level when

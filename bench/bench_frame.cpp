@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // Benchmarks on SDL's dummy video driver: drawing the editor's frame for an
 // empty, a mixed and a full level on the 320x240 16-bit screen, the reading
-// that start-up does with 254 levels, and opening the overview with 254.
+// that start-up does with 254 levels, opening the overview with 254, and
+// keys in the text field with a short and a long text.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "input.h"
 #include "levelcore.h"
 #include "levels.h"
+#include "namefield.h"
 #include "overview.h"
 #include "state.h"
 
@@ -137,6 +139,39 @@ void BM_Overview(benchmark::State& state) {
     fs::current_path(before);
 }
 BENCHMARK(BM_Overview)->ArgName("pages")->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Keys typed in the text field (Ctrl+I's path, F2's name) holding a text of
+// `length` characters, the caret at its end or (home 1) at its start: each
+// iteration types KEYS keys (a letter and Backspace in turn), every one
+// drawn and presented, then leaves with Escape. The time per key is the
+// iteration's over KEYS + 1; a long text should cost about what a short one does.
+const int FIELD_KEYS = 20;
+void BM_TextFieldKeys(benchmark::State& state) {
+    const std::string initial(static_cast<std::size_t>(state.range(0)), 'a');
+    TextFieldOptions options;
+    options.hint = "Return - import, Tab - complete, Escape - cancel";
+    options.limit = 4095;
+    for (auto _ : state) {
+        if (state.range(1) != 0) {
+            pushKeyPress(SDLK_HOME);
+        }
+        for (int k = 0; k < FIELD_KEYS; ++k) {
+            pushKeyPress(k % 2 == 0 ? SDLK_x : SDLK_BACKSPACE);
+        }
+        pushKeyPress(SDLK_ESCAPE);
+        benchmark::DoNotOptimize(
+            askForText("Picture to import into this level (PNG):", initial, options,
+                       [](const std::string&) { return std::string("not taken"); }));
+    }
+    state.SetItemsProcessed(state.iterations() * (FIELD_KEYS + 1));
+}
+BENCHMARK(BM_TextFieldKeys)
+    ->ArgNames({"length", "home"})
+    ->Args({40, 0})
+    ->Args({4000, 0})
+    ->Args({40, 1})
+    ->Args({4000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Reading every level file of a 254-level list through the level core.
 void BM_ReadingEveryLevel(benchmark::State& state) {

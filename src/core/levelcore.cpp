@@ -117,8 +117,14 @@ bool isTemporaryName(const std::string& name) {
     return name.compare(0, strlen(TEMPORARY_PREFIX), TEMPORARY_PREFIX) == 0;
 }
 
-bool isRenameCopyName(const std::string& name) {
+bool hasRenameCopyPrefix(const std::string& name) {
     return name.compare(0, strlen(RENAME_COPY_PREFIX), RENAME_COPY_PREFIX) == 0;
+}
+
+bool isRenameCopyName(const std::string& name) {
+    const std::size_t prefix = strlen(RENAME_COPY_PREFIX);
+    return hasRenameCopyPrefix(name) && name.size() == prefix + 16 &&
+           name.find_first_not_of("0123456789abcdef", prefix) == std::string::npos;
 }
 
 int openRegularForReading(const std::string& path, bool& notRegular) {
@@ -279,7 +285,7 @@ NameVerdict judgeNameRules(const std::string& name) {
     if (name == LIST_FILE_NAME) {
         return NAME_LIST_ITSELF;
     }
-    if (isTemporaryName(name) || isRenameCopyName(name)) {
+    if (isTemporaryName(name) || hasRenameCopyPrefix(name)) {
         return NAME_TEMPORARY;
     }
     return NAME_KEPT;

@@ -106,7 +106,11 @@ bool isTemporaryName(const std::string& name);
 // The copy a change of case on a card that folds case keeps until the new
 // spelling is confirmed starts with this (levelnames).
 const char* const RENAME_COPY_PREFIX = ".tumbrix-rename-";
-// True for a name that starts with RENAME_COPY_PREFIX.
+// True for a name that starts with RENAME_COPY_PREFIX: the list never
+// names such a file.
+bool hasRenameCopyPrefix(const std::string& name);
+// True for the names rename copies are given: RENAME_COPY_PREFIX and 16
+// hexadecimal digits. Only files of such a name are ever settled.
 bool isRenameCopyName(const std::string& name);
 
 // Why a list line was kept or dropped, in the order the checks are made.

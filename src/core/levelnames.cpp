@@ -484,60 +484,154 @@ std::string renameCopyNameFor(const std::string& name) {
     return std::string(RENAME_COPY_PREFIX) + hex;
 }
 
-void settleRenameCopies(const std::string& levelDirectory,
-                        const std::function<void(const std::string&, const std::string&)>& report) {
+bool renameCopyExistsFor(const std::string& levelDirectory, const std::string& name) {
+    struct stat info;
+    return lstat(pathIn(levelDirectory, renameCopyNameFor(name)).c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode) && info.st_size <= static_cast<off_t>(MAX_COPIED_BYTES);
+}
+
+namespace {
+
+// The files of the list's lines, read at most once each and only when a
+// copy of their size asks, to find a copy's bytes under some listed name.
+class ListedFiles {
+  public:
+    ListedFiles(const std::string& levelDirectory, const std::vector<std::string>& names) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            struct stat info;
+            if (stat(pathIn(levelDirectory, names[i]).c_str(), &info) == 0 &&
+                S_ISREG(info.st_mode) && info.st_size <= static_cast<off_t>(MAX_COPIED_BYTES)) {
+                Listed file = {pathIn(levelDirectory, names[i]),
+                               static_cast<std::size_t>(info.st_size), false, std::string()};
+                files.push_back(file);
+            }
+        }
+    }
+
+    // True when some listed file holds exactly bytes.
+    bool hold(const std::string& bytes) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            Listed& file = files[i];
+            if (file.size != bytes.size()) {
+                continue;
+            }
+            if (file.kept) {
+                if (file.bytes == bytes) {
+                    return true;
+                }
+                continue;
+            }
+            std::string found;
+            if (readSmallFile(file.path, found, file.size) != 0) {
+                continue;
+            }
+            // Levels are small: keeping what was read spares reading them
+            // again for every copy, within a bound for odd large files.
+            if (keptBytes + found.size() <= MAX_COPIED_BYTES) {
+                keptBytes += found.size();
+                file.kept = true;
+                file.bytes = found;
+            }
+            if (found == bytes) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    struct Listed {
+        std::string path;
+        std::size_t size;
+        bool kept; // bytes holds the file
+        std::string bytes;
+    };
+    std::vector<Listed> files;
+    std::size_t keptBytes = 0;
+};
+
+} // namespace
+
+int settleRenameCopies(const std::string& levelDirectory,
+                       const std::function<void(const std::string&, const std::string&)>& report) {
+    // The list first: without it no copy can be known to be unneeded.
+    std::vector<std::string> listed;
+    const ListSummary summary = readLevelList(levelDirectory, [&](const ListLine& line) {
+        if (judgeNameRules(line.name) == NAME_KEPT) {
+            listed.push_back(line.name);
+        }
+    });
+    if (summary.notRegular || summary.error != 0) {
+        errno = summary.notRegular ? 0 : summary.error;
+        return -1;
+    }
     std::vector<std::string> copies;
     const std::vector<std::string> entries = entriesOf(levelDirectory);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         struct stat info;
         if (isRenameCopyName(entries[i]) &&
             lstat(pathIn(levelDirectory, entries[i]).c_str(), &info) == 0 &&
-            S_ISREG(info.st_mode)) {
+            S_ISREG(info.st_mode) && info.st_size <= static_cast<off_t>(MAX_COPIED_BYTES)) {
             copies.push_back(entries[i]);
         }
     }
     if (copies.empty()) {
-        return;
+        return 0;
     }
-    // A copy is needed where a list line names a file that is gone and the
-    // copy was made for that name in some spelling.
-    std::vector<std::string> wantedCopies, wantedNames;
-    readLevelList(levelDirectory, [&](const ListLine& line) {
-        if (line.verdict == NAME_MISSING) {
-            wantedCopies.push_back(renameCopyNameFor(line.name));
-            wantedNames.push_back(line.name);
-        }
-    });
+    ListedFiles listedFiles(levelDirectory, listed);
+    int reported = 0;
+    const std::function<void(const std::string&, const std::string&)> say =
+        [&](const std::string& path, const std::string& what) {
+            if (++reported <= RENAME_COPY_LINES_REPORTED) {
+                report(path, what);
+            }
+        };
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const std::string copyPath = pathIn(levelDirectory, copies[i]);
+        std::string bytes;
+        if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) != 0) {
+            say(copyPath,
+                std::string("kept, left by a rename that was interrupted: ") + strerror(errno));
+            continue;
+        }
+        if (bytes.empty() || listedFiles.hold(bytes)) {
+            // Cut short before it was filled (the level was still whole
+            // then), or a listed level holds these very bytes.
+            if (unlink(copyPath.c_str()) == 0) {
+                say(copyPath, bytes.empty()
+                                  ? "removed, left empty by a rename that was interrupted"
+                                  : "removed, left by a rename that was interrupted; a listed "
+                                    "level holds the same bytes");
+            }
+            continue;
+        }
+        // The line the copy was made for, in some spelling.
         std::string name;
-        for (std::size_t k = 0; k < wantedCopies.size() && name.empty(); ++k) {
-            if (wantedCopies[k] == copies[i]) {
-                name = wantedNames[k];
+        for (std::size_t k = 0; k < listed.size() && name.empty(); ++k) {
+            if (renameCopyNameFor(listed[k]) == copies[i]) {
+                name = listed[k];
             }
         }
         if (name.empty()) {
-            if (unlink(copyPath.c_str()) == 0) {
-                report(copyPath, "removed, left by a rename that was interrupted");
-            }
+            say(copyPath, "kept, a level left by a rename that was interrupted that no list line "
+                          "names");
             continue;
         }
-        std::string bytes;
         const std::string path = pathIn(levelDirectory, name);
-        if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) == 0 && bytes.empty()) {
-            // Cut short before it was filled: the level was still whole then.
-            unlink(copyPath.c_str());
-            report(copyPath, "removed, left empty by a rename that was interrupted");
-            continue;
-        }
-        if (readSmallFile(copyPath, bytes, MAX_COPIED_BYTES) != 0 ||
-            (placeNewFile(levelDirectory, path, bytes, permissionsOf(copyPath)) != 0 &&
-             writeStraight(path, bytes, permissionsOf(copyPath), O_CREAT | O_EXCL) != 0)) {
-            report(copyPath, "kept, the only copy of \"" + name +
-                                 "\" left by a rename that was interrupted: " + strerror(errno));
+        if (placeNewFile(levelDirectory, path, bytes, permissionsOf(copyPath)) != 0 &&
+            writeStraight(path, bytes, permissionsOf(copyPath), O_CREAT | O_EXCL) != 0) {
+            say(copyPath, "kept, the only copy of \"" + name +
+                              "\" left by a rename that was interrupted: " + strerror(errno));
             continue;
         }
         unlink(copyPath.c_str());
-        report(copyPath, "put back as \"" + name + "\", left by a rename that was interrupted");
+        say(copyPath, "put back as \"" + name + "\", left by a rename that was interrupted");
     }
+    if (reported > RENAME_COPY_LINES_REPORTED) {
+        char more[96];
+        snprintf(more, sizeof more, "%d more lines about rename copies left out",
+                 reported - RENAME_COPY_LINES_REPORTED);
+        report(levelDirectory, more);
+    }
+    return 0;
 }

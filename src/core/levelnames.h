@@ -100,12 +100,27 @@ int abandonLevelRename(const std::string& levelDirectory, const LevelRename& ren
 // line in either spelling finds it.
 std::string renameCopyNameFor(const std::string& name);
 
-// Settles the copies (RENAME_COPY_PREFIX) an interrupted change of case left
-// in the level directory: a copy that a list line needs, because that
-// line's file is gone, becomes that file again; every other copy is removed.
-// Calls report with the copy's path and what was done. Only while holding
-// the directory's lock.
-void settleRenameCopies(const std::string& levelDirectory,
-                        const std::function<void(const std::string&, const std::string&)>& report);
+// How many lines about rename copies settleRenameCopies reports one by one;
+// the rest are counted in one line.
+const int RENAME_COPY_LINES_REPORTED = 20;
+
+// True when the level directory holds a rename copy made for `name` (in any
+// spelling): a list line whose file is missing is then kept, as the copy
+// holds its level.
+bool renameCopyExistsFor(const std::string& levelDirectory, const std::string& name);
+
+// Settles the copies an interrupted change of case left in the level
+// directory (files named as renameCopyNameFor names them, at most 1 MB; no
+// other file is touched), once the list has been read: when the list cannot
+// be read nothing is touched and -1 is returned with errno set (0 for not a
+// regular file). A copy is removed only when the file of some list line
+// holds exactly its bytes (or it is empty); otherwise it becomes the file of
+// the list line it was made for where that name is free, and is kept
+// everywhere else: it may be a level's only bytes. Calls report with the
+// copy's path and what was done, for the first RENAME_COPY_LINES_REPORTED
+// copies, then once with the directory and how many more there were.
+// Returns 0. Only while holding the directory's lock.
+int settleRenameCopies(const std::string& levelDirectory,
+                       const std::function<void(const std::string&, const std::string&)>& report);
 
 #endif

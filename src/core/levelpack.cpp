@@ -502,9 +502,10 @@ class PackChecker {
                            isTemporaryName(name)
                                ? "leftover temporary file of an interrupted save: the editor "
                                  "removes it at its next start"
-                               : "leftover copy of an interrupted rename: the editor puts it "
-                                 "back at its next start where the list needs it, else "
-                                 "removes it");
+                               : "leftover copy of an interrupted rename: the editor removes it "
+                                 "at its next start where a listed level holds the same bytes, "
+                                 "puts it back where the list line it was made for has no "
+                                 "file, and keeps it otherwise");
                 }
                 continue;
             }
@@ -552,6 +553,14 @@ class PackChecker {
 
     // Why the editor drops the line, with what stands behind a missing file.
     void reportDroppedLine(const ListLine& line) {
+        if (line.verdict == NAME_MISSING && renameCopyExistsFor(levelDirectory, line.name)) {
+            report(listShown, line.number,
+                   "no file, but " + quoted(renameCopyNameFor(line.name)) +
+                       ", left by a rename that was interrupted, holds the level: the editor "
+                       "keeps the line and puts the copy back under this name at its next "
+                       "start where it can");
+            return;
+        }
         std::string what =
             std::string("the editor drops this line: ") + nameVerdictText(line.verdict);
         struct stat linkInfo;

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <deque>
+#include <new>
 #include <string>
 
+#include "failure.h"
 #include "levelcore.h"
 #include "regions.h"
 #include "shapes.h"
@@ -13,12 +15,39 @@
 
 namespace {
 
+// Between beginStroke and endStroke: what the stroke paints is one step.
+bool strokeHeld = false;
+
+// Where memory for an undo step runs out, the edit is still made whole: the
+// history is given up, which frees its memory, and stderr says so.
+void forgetHistory() {
+    clearHistory(g_history);
+    if (strokeHeld) {
+        openStep(g_history);
+    }
+    reportFailure("undo", "not enough memory: the steps so far are forgotten");
+}
+
+void recordChanges(const unsigned char* after) {
+    try {
+        for (int i = 0; i < LEVEL_CELLS; ++i) {
+            recordChange(g_history, i, g_grid[i], after[i]);
+        }
+    } catch (const std::bad_alloc&) {
+        forgetHistory();
+    }
+}
+
 void setCursorCell(unsigned char code) {
     const int index = cellIndex(g_X, g_Y);
     const unsigned char before = g_grid[index];
     g_grid[index] = code;
-    recordChange(g_history, index, before, code);
     g_changes = 1;
+    try {
+        recordChange(g_history, index, before, code);
+    } catch (const std::bad_alloc&) {
+        forgetHistory();
+    }
 }
 
 // What mirroring, shifting and replacing a colour act on: the selection, or
@@ -40,9 +69,6 @@ bool regionCopied = false;
 // The floating paste's cells: a copy of the copied region (or a picture's
 // part), which turning it leaves as it was.
 Region floatingRegion;
-
-// Between beginStroke and endStroke: what the stroke paints is one step.
-bool strokeHeld = false;
 
 // An undo step that took the selection elsewhere (a move, a quarter turn):
 // undoing it brings the selection back, redoing it takes it there again.
@@ -110,14 +136,9 @@ void takeBack(bool redo) {
 
 void replaceGrid(const unsigned char* after) {
     openStep(g_history);
-    bool changed = false;
-    for (int i = 0; i < LEVEL_CELLS; ++i) {
-        if (g_grid[i] != after[i]) {
-            recordChange(g_history, i, g_grid[i], after[i]);
-            g_grid[i] = after[i];
-            changed = true;
-        }
-    }
+    const bool changed = memcmp(g_grid, after, LEVEL_CELLS) != 0;
+    recordChanges(after);
+    memcpy(g_grid, after, LEVEL_CELLS);
     closeStep(g_history);
     if (changed) {
         g_changes = 1;
@@ -255,11 +276,11 @@ void eraseCursorCell() {
 }
 
 void clearAllCells() {
+    unsigned char empty[LEVEL_CELLS];
+    memset(empty, 'e', sizeof empty);
     openStep(g_history);
-    for (int i = 0; i < LEVEL_CELLS; ++i) {
-        recordChange(g_history, i, g_grid[i], 'e');
-        g_grid[i] = 'e';
-    }
+    recordChanges(empty);
+    memcpy(g_grid, empty, LEVEL_CELLS);
     closeStep(g_history);
     g_changes = 1;
 }

@@ -291,8 +291,8 @@ int makeLevelDirectory() {
     return 0;
 }
 
-// Puts back or removes what an interrupted rename or save left: a rename's
-// copy first, as it may be a listed level's only bytes.
+// Puts back or removes what an interrupted rename or save left, once the
+// list has been read: a rename's copy may be a listed level's only bytes.
 void settleLeftovers() {
     settleRenameCopies(LEVEL_DIR, [](const std::string& path, const std::string& what) {
         reportFailure(path.c_str(), what.c_str());
@@ -309,9 +309,15 @@ int readListIntoMemory(ListSummary& summary) {
     g_noLevels = 0;
     int droppedLines = 0;
     summary = readLevelList(LEVEL_DIR, [&droppedLines](const ListLine& line) {
-        if (line.verdict == NAME_KEPT) {
-            ++g_noLevels;
-            g_levelList[g_noLevels] = line.name;
+        // A line whose file is gone while a rename's copy holds its level
+        // stays: the copy is put back, or kept, under this line's name.
+        const bool copyHoldsIt =
+            line.verdict == NAME_MISSING && renameCopyExistsFor(LEVEL_DIR, line.name);
+        if (line.verdict == NAME_KEPT || copyHoldsIt) {
+            if (g_noLevels < MAX_LEVELS_IN_LIST) {
+                ++g_noLevels;
+                g_levelList[g_noLevels] = line.name;
+            }
         } else if (line.verdict != NAME_PAST_LIMIT && ++droppedLines <= DROPPED_LINES_REPORTED) {
             reportDroppedLine(line);
         }
@@ -339,11 +345,11 @@ int loadLevelList() {
     if (makeLevelDirectory() != 0 || lockLevels() != 0) {
         return -1;
     }
-    settleLeftovers();
     ListSummary summary;
     if (createListIfMissing() != 0 || readListIntoMemory(summary) != 0) {
-        return -1;
+        return -1; // nothing is settled without the list
     }
+    settleLeftovers();
     if (summary.noLineEnd) {
         // No LF at all: the list counts as empty and gets a first blank level.
         appendNewLevel();

@@ -52,22 +52,83 @@ void eraseSelection(NameEdit& edit) {
     }
 }
 
+// The smallest n in [low, high] for which fits(n) holds, where fits holds
+// from some n on (high always fits): few measures of short texts, so that a
+// long text costs no more than the part of it shown.
+template <typename Fits> std::size_t firstFitting(std::size_t low, std::size_t high, Fits fits) {
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (fits(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 // What of the name fits the field: `from`, the first byte shown, keeps the
-// caret in sight; "..." stands for what is cut off on either side.
+// caret in sight; "..." stands for what is cut off on either side. Only
+// the text around what shows is ever measured: widths are searched from
+// the caret outwards in doubling steps, then halved.
 std::string visiblePart(const NameEdit& edit, std::size_t& from) {
-    from = 0;
     const std::string& t = edit.text;
-    while (from < edit.caret &&
-           windowTextWidth(
-               (std::string(from > 0 ? "..." : "") + t.substr(from, edit.caret - from)).c_str()) >
-               FIELD_WIDTH - 20) {
-        ++from;
+    const std::size_t caret = edit.caret;
+    // A cut falls between characters: a UTF-8 letter is shown whole or not at all.
+    const auto startOf = [&](std::size_t i) {
+        while (edit.anyText && i > 0 && i < t.size() &&
+               (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) {
+            --i;
+        }
+        return i;
+    };
+    // Whether the text from `start` to the caret fits left of it; the
+    // nearer start is to the caret, the more surely it does.
+    const auto fitsBefore = [&](std::size_t start) {
+        const std::string part = (start > 0 ? "..." : "") + t.substr(start, caret - start);
+        return windowTextWidth(part.c_str()) <= FIELD_WIDTH - 20;
+    };
+    std::size_t span = 16;
+    while (span < caret && fitsBefore(caret - span)) {
+        span *= 2;
     }
-    std::string shown = (from > 0 ? "..." : "") + t.substr(from);
-    while (shown.size() > 3 && windowTextWidth(shown.c_str()) > FIELD_WIDTH) {
-        shown = shown.substr(0, shown.size() - 4) + "...";
+    const std::size_t known = span > 16 && span / 2 < caret ? caret - span / 2 : caret;
+    if (span >= caret && fitsBefore(0)) {
+        from = 0;
+    } else {
+        from = firstFitting(span < caret ? caret - span : 0, known, fitsBefore);
+        // On to the next whole letter: the shorter part fits all the more.
+        while (startOf(from) != from) {
+            ++from;
+        }
     }
-    return shown;
+    const std::string lead = from > 0 ? "..." : "";
+    const std::size_t rest = t.size() - from;
+    const auto shownWith = [&](std::size_t count) {
+        count = count < rest ? startOf(from + count) - from : count;
+        return lead + t.substr(from, count) + (count < rest ? "..." : "");
+    };
+    const auto tooWide = [&](std::size_t count) {
+        return windowTextWidth(shownWith(count).c_str()) > FIELD_WIDTH;
+    };
+    // The whole rest is measured only once the doubling reaches it.
+    std::size_t reach = 16;
+    while (reach < rest && !tooWide(reach)) {
+        reach *= 2;
+    }
+    if (reach >= rest && !tooWide(rest)) {
+        return lead + t.substr(from);
+    }
+    // Cut: the most of the rest, at least four bytes fewer, that fits with
+    // "..." after it.
+    const std::size_t most = rest > 4 ? rest - 4 : 0;
+    const std::size_t top = reach < most ? reach : most;
+    if (!tooWide(top)) {
+        return shownWith(top);
+    }
+    const std::size_t fits = reach > 16 ? reach / 2 : 0; // fits, or is 0
+    const std::size_t firstTooWide = firstFitting(fits < top ? fits : top, top, tooWide);
+    return shownWith(firstTooWide > 0 ? firstTooWide - 1 : 0);
 }
 
 // The space key's label: a bracket open at the top (a visible space), in
@@ -102,6 +163,37 @@ void drawKeyboard(int chosen) {
     drawWindowText(TEXT_X, KEYBOARD_HINT_Y, "B type  A back  START rename  SELECT leave");
 }
 
+// A reason's room: from the field's left edge to the screen's.
+const int REASON_WIDTH = SCREEN_WIDTH - TEXT_X;
+
+// Text cut at a character to fit the reason's room, with "..." where cut,
+// as the bar cuts its texts.
+std::string cutToField(const std::string& text) {
+    return cutToWidth(windowFont(), text, REASON_WIDTH * g_scale);
+}
+
+// Why the last name or character was refused, under the field: on a second
+// line where one is not enough and no on-screen keyboard stands there.
+void drawReason(const std::string& reason, bool twoLines) {
+    std::string first = reason;
+    std::string second;
+    if (twoLines && windowTextWidth(reason.c_str()) > REASON_WIDTH) {
+        std::string::size_type space = reason.rfind(' ');
+        while (space != std::string::npos && space > 0 &&
+               windowTextWidth(reason.substr(0, space).c_str()) > REASON_WIDTH) {
+            space = reason.rfind(' ', space - 1);
+        }
+        if (space != std::string::npos && space > 0) {
+            first = reason.substr(0, space);
+            second = reason.substr(space + 1);
+        }
+    }
+    drawWindowText(TEXT_X, REASON_Y, cutToField(first).c_str());
+    if (!second.empty()) {
+        drawWindowText(TEXT_X, REASON_Y + 13, cutToField(second).c_str());
+    }
+}
+
 void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
                int keyboardKey, const TextFieldOptions& options) {
     clearScreen();
@@ -123,7 +215,7 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
     }
     fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
     if (!reason.empty()) {
-        drawWindowText(TEXT_X, REASON_Y, reason.c_str());
+        drawReason(reason, keyboardKey < 0);
     }
     if (keyboardKey >= 0) {
         drawKeyboard(keyboardKey);
@@ -336,10 +428,20 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
         } else if (button == KEY_OVERVIEW) { // Tab
             if (options.complete) {
                 std::string note;
-                edit = startEdit(options.complete(edit.text, note), options.limit);
-                edit.anyText = options.anyText;
-                edit.selected = false;
-                reason = note;
+                const std::string completed = options.complete(edit.text, note);
+                if (completed.size() > options.limit) {
+                    // Cut short, it would name something else.
+                    char said[96];
+                    snprintf(said, sizeof said,
+                             "Not completed: longer than the %u characters taken",
+                             static_cast<unsigned>(options.limit));
+                    reason = said;
+                } else {
+                    edit = startEdit(completed, options.limit);
+                    edit.anyText = options.anyText;
+                    edit.selected = false;
+                    reason = note;
+                }
             }
         } else if (editWithKey(edit, button)) {
             reason.clear(); // the next edit makes the last refusal old news

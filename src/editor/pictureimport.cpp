@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <dirent.h>
@@ -24,20 +25,12 @@ namespace {
 
 // A path as long as the system takes.
 const std::size_t PATH_FIELD_LIMIT = 4095;
-// The reason's room in the field, as the name field lays it out.
-const int REASON_WIDTH = SCREEN_WIDTH - 40;
-
 // The directory of the last picture imported in this run, ending in '/'.
 std::string lastDirectory;
 
 std::string directoryPart(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The reason cut to the field's room, with "..." where it was cut.
-std::string fitted(const std::string& reason) {
-    return cutToWidth(windowFont(), reason, REASON_WIDTH * g_scale);
 }
 
 // Far blocks named in the bar: the first few cells, the bar cutting the rest.
@@ -50,12 +43,17 @@ std::string importPicture(const std::string& path) {
     unsigned char cells[LEVEL_CELLS];
     std::vector<FarBlock> far;
     std::string reason;
-    const int read = readLevelPicture(path, cells, far, reason);
+    int read = -1;
+    try {
+        read = readLevelPicture(path, cells, far, reason, stopSignalPending);
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read it";
+    }
     if (read == PNG_SIZE_REFUSED) {
-        return fitted(reason + ", not a multiple of 40x30");
+        return reason + ", not a multiple of 40x30";
     }
     if (read != 0) {
-        return fitted(reason);
+        return reason; // the field lays it out
     }
     dropFloatingPaste();
     // With cells selected the picture's part floats there, to be put down
@@ -133,7 +131,7 @@ std::string completeInField(const std::string& typed, std::string& note) {
     for (const std::string& name : candidates) {
         names += (names.empty() ? "" : "  ") + name;
     }
-    note = fitted(names);
+    note = names; // the field cuts what a line does not hold
     return completed;
 }
 
@@ -157,7 +155,7 @@ int askToImportPicture() {
     options.limit = PATH_FIELD_LIMIT;
     options.complete = completeInField;
     options.anyText = true;
-    options.place = fitted(startPlace());
+    options.place = startPlace();
     const char* question = g_selection.active ? "Picture to float in the selection (PNG):"
                                               : "Picture to import into this level (PNG):";
     const NameFieldEnd end = askForText(question, lastDirectory, options, importPicture);

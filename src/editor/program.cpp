@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,20 @@ const CommandRun COMMAND_RUNS[] = {
     {COMMAND_IMPORT_PICTURE, importPicture},
 };
 
+// Runs a command; one that runs out of memory (the overview's pages, the
+// histories kept when changing level) is given up where it started, and
+// the editor goes on with the level and its edits.
+void runCommand(void (*run)()) {
+    try {
+        run();
+    } catch (const std::bad_alloc&) {
+        reportFailure("memory", "not enough for the command; the level and its edits stay");
+        forgetScreen();
+        showLevelInStatusBar(0);
+        showStatusNotice("Not enough memory");
+    }
+}
+
 } // namespace
 
 void runInputStep() {
@@ -343,7 +358,7 @@ void runInputStep() {
     const EditorCommand command = stopSignalPending() ? COMMAND_SAVE_AND_QUIT : handleNextEvent();
     for (size_t i = 0; i < sizeof COMMAND_RUNS / sizeof COMMAND_RUNS[0]; ++i) {
         if (COMMAND_RUNS[i].command == command) {
-            COMMAND_RUNS[i].run();
+            runCommand(COMMAND_RUNS[i].run);
             return;
         }
     }

@@ -236,7 +236,7 @@ int readImportPicture(const std::string& image, unsigned char cells[LEVEL_CELLS]
     }
     if (read == PNG_SIZE_REFUSED) {
         reason += "; import takes 40x30 pixels (a pixel a block) or a whole multiple of "
-                  "it such as 320x240 (8x8 a block)";
+                  "it up to 5120x3840, such as 320x240 (8x8 a block)";
     }
     reportFailure(image.c_str(), reason.c_str());
     return -1;
@@ -351,11 +351,6 @@ int runRename(const std::string& workPrefix, const std::string& oldName,
     if (lock < 0) {
         return 2;
     }
-    // A copy an interrupted rename left is settled first, as the editor
-    // does at its start: it may be a listed level's only bytes.
-    settleRenameCopies(levelDirectory, [](const std::string& path, const std::string& what) {
-        reportFailure(printableName(path).c_str(), what.c_str());
-    });
     ListFile list;
     if (readListFile(levelDirectory, list) != 0) {
         reportFailure(listPath.c_str(), errno == EFBIG ? "the list file is too large to rewrite"
@@ -363,6 +358,12 @@ int runRename(const std::string& workPrefix, const std::string& oldName,
         close(lock);
         return 2;
     }
+    // A copy an interrupted rename left is settled before the names are
+    // looked at, as the editor does at its start once the list is read: it
+    // may be a listed level's only bytes.
+    settleRenameCopies(levelDirectory, [](const std::string& path, const std::string& what) {
+        reportFailure(printableName(path).c_str(), what.c_str());
+    });
     std::vector<std::string> names = list.names;
     LevelRename rename;
     std::string reason;

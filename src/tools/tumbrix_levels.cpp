@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -58,13 +59,13 @@ const char* const SHEET_HELP =
 const char* const IMPORT_HELP =
     "\n"
     "Makes level NAME from a picture of 40x30 pixels (a pixel a block) or a\n"
-    "whole multiple of it, such as 320x240 or what render --scale N writes\n"
-    "(each block read at its centre). Every block becomes the colour a person\n"
-    "would call it: greys black or white by their lightness, other colours the\n"
-    "block colour of the nearest hue and shade. One warning line counts the\n"
-    "blocks far from every block colour and names the first (column,row from\n"
-    "0,0). NAME\n"
-    "is added to the end of the list unless the list shows it already.\n"
+    "whole multiple of it up to 5120x3840 (128 times), such as 320x240 or what\n"
+    "render --scale N writes (each block read at its centre). Every block\n"
+    "becomes the colour a person would call it: greys black or white by their\n"
+    "lightness, other colours the block colour of the nearest hue and shade.\n"
+    "One warning line counts the blocks far from every block colour and names\n"
+    "the first (column,row from 0,0). NAME is added to the end of the list\n"
+    "unless the list shows it already.\n"
     "\n"
     "Refused, with nothing written: another picture size, a name the editor\n"
     "would drop, a name with a control character or one a FAT card cannot hold\n"
@@ -462,5 +463,12 @@ int main(int argc, char** argv) {
     if ((command->options & OPTION_OUT) && args.out.empty()) {
         return usageFailure(command->name, "needs -o OUT.png");
     }
-    return command->run(workingPrefix(directory), args);
+    try {
+        return command->run(workingPrefix(directory), args);
+    } catch (const std::bad_alloc&) {
+        // Every file is written beside its place and renamed in: nothing is
+        // left half-written.
+        reportFailure(command->name, "not enough memory");
+        return 2;
+    }
 }

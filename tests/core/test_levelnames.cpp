@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -187,42 +189,203 @@ TEST_F(MoveLevelFile, HowEntriesReadALevelsFile) {
     EXPECT_EQ(read("h2"), "L");
 }
 
-// A copy an interrupted change of case left: put back where a list line
-// needs it (its file gone, in either spelling), removed everywhere else.
-TEST_F(MoveLevelFile, SettlesTheCopiesOfAnInterruptedChangeOfCase) {
+namespace {
+
+// Every file's whole bytes in a directory, by name.
+std::map<std::string, std::string> filesIn(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] =
+                std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+// A copy an interrupted change of case left goes only where a listed level
+// holds its very bytes; else it is put back under the name of the line it
+// was made for where that is free, and kept everywhere else. Nothing is
+// touched while the list cannot be read, nor any file whose name or size
+// is not a copy's. After each, every level's bytes are under some name.
+TEST_F(MoveLevelFile, SettlingRenameCopiesKeepsEveryLevel) {
+    const std::string copyOfLvl = renameCopyNameFor("LVL"); // one name for every spelling
+    ASSERT_EQ(copyOfLvl, renameCopyNameFor("lvl"));
+    const std::string big(1024 * 1024 + 1, 'x');
     struct Case {
         const char* name;
-        const char* list;     // the list file
-        const char* copyFor;  // the name the copy was made for
-        bool levelThere;      // the listed file exists
-        const char* expected; // the listed name's content afterwards, "<none>" when none
-        const char* said;     // the start of what is reported
+        const char* list; // the list file; nullptr: a directory stands in its place
+        std::vector<std::pair<std::string, std::string>> files;
+        bool danglingLvl; // lvl is a symlink to a missing file
+        std::string copy, copyBytes;
+        bool copyStays;
+        const char* lvlAfter; // lvl's bytes afterwards, "<none>" when none
+        const char* said;     // the start of what is reported; "" for nothing
+        int returned;
     };
     const Case cases[] = {
-        {"the list's file is gone", "lvl\n", "LVL", false, "copy", "put back as \"lvl\""},
-        {"the list's file is there", "lvl\n", "lvl", true, "level", "removed"},
-        {"a copy of a name no line has", "other\n", "lvl", false, "<none>", "removed"},
+        {"the list unreadable", nullptr, {}, false, copyOfLvl, "L1", true, "<none>", "", -1},
+        {"copy equal to a listed file",
+         "lvl\n",
+         {{"lvl", "L1"}},
+         false,
+         copyOfLvl,
+         "L1",
+         false,
+         "L1",
+         "removed, left by a rename that was interrupted; a listed level",
+         0},
+        {"copy equal to another listed file",
+         "other\nlvl\n",
+         {{"other", "L1"}, {"lvl", "L2"}},
+         false,
+         copyOfLvl,
+         "L1",
+         false,
+         "L2",
+         "removed",
+         0},
+        {"copy unique, its name free",
+         "lvl\nother\n",
+         {{"other", "L2"}},
+         false,
+         copyOfLvl,
+         "L1",
+         false,
+         "L1",
+         "put back as \"lvl\"",
+         0},
+        {"copy unique, its name taken",
+         "lvl\n",
+         {{"lvl", "L2"}},
+         false,
+         copyOfLvl,
+         "L1",
+         true,
+         "L2",
+         "kept, the only copy of \"lvl\"",
+         0},
+        {"copy unique, a dangling symlink on its name",
+         "lvl\nother\n",
+         {{"other", "L2"}},
+         true,
+         copyOfLvl,
+         "L1",
+         true,
+         "<none>",
+         "kept, the only copy of \"lvl\"",
+         0},
+        {"copy unique, no line it was made for",
+         "other\n",
+         {{"other", "L2"}},
+         false,
+         copyOfLvl,
+         "L1",
+         true,
+         "<none>",
+         "kept, a level",
+         0},
+        {"an empty copy",
+         "lvl\n",
+         {{"lvl", "L2"}},
+         false,
+         copyOfLvl,
+         "",
+         false,
+         "L2",
+         "removed, left empty",
+         0},
+        {"a forged name",
+         "lvl\n",
+         {{"lvl", "notes"}},
+         false,
+         ".tumbrix-rename-notes.txt",
+         "notes",
+         true,
+         "notes",
+         "",
+         0},
+        {"capital hex digits",
+         "lvl\n",
+         {{"lvl", "L1"}},
+         false,
+         ".tumbrix-rename-0123456789ABCDEF",
+         "L1",
+         true,
+         "L1",
+         "",
+         0},
+        {"over 1 MB", "lvl\n", {}, false, copyOfLvl, big, true, "<none>", "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directory(dir);
-        make("level-list", c.list);
-        if (c.levelThere) {
-            make("lvl", "level");
+        if (c.list != nullptr) {
+            make("level-list", c.list);
+        } else {
+            std::filesystem::create_directory(dir + "level-list");
         }
-        const std::string copy = renameCopyNameFor(c.copyFor);
-        EXPECT_EQ(copy, renameCopyNameFor("lvl")); // one copy name for every spelling
-        make(copy, "copy");
+        for (const auto& file : c.files) {
+            make(file.first, file.second);
+        }
+        if (c.danglingLvl) {
+            std::filesystem::create_symlink(dir + "gone", dir + "lvl");
+        }
+        make(c.copy, c.copyBytes);
         std::vector<std::string> said;
-        settleRenameCopies(dir, [&](const std::string& path, const std::string& what) {
-            said.push_back(path + ": " + what);
-        });
-        ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said[0].rfind(dir + copy + ": " + c.said, 0), 0u) << said[0];
-        EXPECT_EQ(read(copy), "<none>");
-        EXPECT_EQ(read("lvl"), c.expected);
+        const int returned =
+            settleRenameCopies(dir, [&](const std::string& path, const std::string& what) {
+                said.push_back(path + ": " + what);
+            });
+        EXPECT_EQ(returned, c.returned);
+        if (*c.said == '\0') {
+            EXPECT_TRUE(said.empty()) << said[0];
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].rfind(dir + c.copy + ": " + c.said, 0), 0u) << said[0];
+        }
+        EXPECT_EQ(std::filesystem::exists(dir + c.copy), c.copyStays);
+        EXPECT_EQ(read("lvl"), c.lvlAfter);
+        // Every level's bytes still exist under some name.
+        const std::map<std::string, std::string> after = filesIn(dir);
+        std::vector<std::string> levels;
+        for (const auto& file : c.files) {
+            levels.push_back(file.second);
+        }
+        if (!c.copyBytes.empty()) {
+            levels.push_back(c.copyBytes);
+        }
+        for (const std::string& level : levels) {
+            bool found = false;
+            for (const auto& file : after) {
+                found = found || file.second == level;
+            }
+            EXPECT_TRUE(found) << level.substr(0, 8) << " is gone";
+        }
     }
+}
+
+// Many copies are reported one by one up to a bound, then counted.
+TEST_F(MoveLevelFile, SettlingManyRenameCopiesSaysTheRestInOneLine) {
+    make("level-list", "");
+    for (int i = 0; i < 25; ++i) {
+        char name[40];
+        snprintf(name, sizeof name, ".tumbrix-rename-%016x", i);
+        make(name, "level " + std::to_string(i));
+    }
+    std::vector<std::string> said;
+    EXPECT_EQ(settleRenameCopies(dir,
+                                 [&](const std::string& path, const std::string& what) {
+                                     said.push_back(path + ": " + what);
+                                 }),
+              0);
+    ASSERT_EQ(said.size(), static_cast<std::size_t>(RENAME_COPY_LINES_REPORTED) + 1);
+    EXPECT_EQ(said.back(), dir + ": 5 more lines about rename copies left out");
+    EXPECT_EQ(filesIn(dir).size(), 26u) << "every copy is kept";
 }
 
 TEST_F(MoveLevelFile, RenameLevelChangesEveryListEntryOfTheFile) {

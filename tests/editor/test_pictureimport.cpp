@@ -17,6 +17,7 @@
 #include "edits.h"
 #include "input.h"
 #include "levels.h"
+#include "namefield.h"
 #include "pictureimport.h"
 #include "program.h"
 #include "state.h"
@@ -262,6 +263,59 @@ TEST_F(ImportTest, APictureThatCannotBeReadChangesNothing) {
     }
 }
 
+// A PNG that only declares its size: its header and a few bytes of pixels.
+std::string bigEndian(unsigned long value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+std::string pngChunk(const std::string& type, const std::string& data) {
+    unsigned long crc = 0xFFFFFFFFul;
+    for (unsigned char c : type + data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320ul & (0ul - (crc & 1)));
+        }
+    }
+    return bigEndian(data.size()) + type + data + bigEndian(crc ^ 0xFFFFFFFFul);
+}
+std::string declaredPng(unsigned long width, unsigned long height) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           pngChunk("IHDR",
+                    bigEndian(width) + bigEndian(height) + std::string("\x08\x02\0\0\0", 5)) +
+           pngChunk("IDAT", std::string("\x78\x9c\x63\x60\0\0\0\x02\0\x01", 10)) +
+           pngChunk("IEND", "");
+}
+
+// A picture over 5120x3840 is refused in the words tumbrix-levels uses, shown
+// whole over two lines, before a pixel is read.
+TEST_F(ImportTest, APictureTooLargeIsRefusedWithTheLimit) {
+    writeFile("huge.png", declaredPng(40000, 30000));
+    const std::string reason =
+        "the picture is 40000x30000 pixels; at most 5120x3840 (128 times 40x30) is taken";
+    const std::string grid = gridBytes();
+    bool shown = false;
+    pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
+    typeText("huge.png");
+    pushKeyDown(SDLK_RETURN);
+    pushKeyDown(SDLK_ESCAPE);
+    setWaitHook([&] {
+        if (pendingEvents() != 1) {
+            return;
+        }
+        for (size_t space = reason.find(' '); space != std::string::npos && !shown;
+             space = reason.find(' ', space + 1)) {
+            shown = textAt(20, 90, reason.substr(0, space)) &&
+                    textAt(20, 103, reason.substr(space + 1));
+        }
+    });
+    runInputStep();
+    setWaitHook(nullptr);
+    discardEvents();
+    EXPECT_TRUE(shown) << "the whole reason under the field";
+    EXPECT_EQ(gridBytes(), grid);
+    EXPECT_EQ(g_changes, 0);
+}
+
 TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     mkdir("pics", 0777);
     mkdir("pics/more", 0777);
@@ -361,4 +415,31 @@ TEST_F(ImportTest, ThePathFieldTakesAnyLetter) {
     discardEvents();
     EXPECT_EQ(cell(3, 3), 'd') << "\xc3\x9c"
                                   "bungen/x.png imported";
+}
+
+// Tab whose completion would pass the field's limit says so and leaves the
+// text as it was, rather than cutting the completion to another path.
+TEST_F(ImportTest, TabThatWouldPassTheLimitSaysSo) {
+    const std::string typed = "pics/r";
+    TextFieldOptions options;
+    options.limit = 4095;
+    options.complete = [](const std::string& text, std::string&) {
+        return text + std::string(4090, 'o');
+    };
+    pushKeyDown(SDLK_TAB);
+    pushKeyDown(SDLK_RETURN);
+    bool said = false;
+    setWaitHook([&] {
+        if (pendingEvents() == 1) {
+            said = textAt(20, 90, "Not completed: longer than the 4095 characters taken");
+        }
+    });
+    std::string taken;
+    askForText("Picture:", typed, options, [&taken](const std::string& text) {
+        taken = text;
+        return std::string();
+    });
+    setWaitHook(nullptr);
+    EXPECT_TRUE(said);
+    EXPECT_EQ(taken, typed);
 }

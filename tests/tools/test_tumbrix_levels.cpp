@@ -1111,33 +1111,58 @@ TEST_F(TumbrixLevels, RenameNeverLeavesAListedLinkDangling) {
 
 // A copy that an interrupted change of case left is put back when the list
 // needs it (the card's driver dropped the file), before the rename looks at
-// the names; a copy nobody needs is removed. check names both.
+// the names; a copy no line was made for is kept, as it may be a level's
+// only bytes, and one a listed level holds is removed. check names them.
 TEST_F(TumbrixLevels, RenameSettlesTheCopiesAnInterruptedRenameLeft) {
     makePack("lvl\nb\n", {{"b", blankLevel()}});
     const std::string needed = renameCopyNameFor("LVL");
     const std::string stale = ".tumbrix-rename-0123456789abcdef";
+    const std::string twin = ".tumbrix-rename-00000000000000ff";
+    const std::string notes = ".tumbrix-rename-notes.txt";
     writeFile(levels / needed, patternLevel(3));
     writeFile(levels / stale, patternLevel(4));
+    writeFile(levels / twin, blankLevel());
+    writeFile(levels / notes, blankLevel());
     Outcome found = run({"check"});
-    for (const std::string& name : {needed, stale}) {
+    for (const std::string& name : {needed, stale, twin}) {
         EXPECT_NE(found.out.find(name + ":1: leftover copy of an interrupted rename"),
                   std::string::npos)
             << found.out;
     }
+    EXPECT_NE(found.out.find("level-list:1: no file, but \"" + needed + "\""), std::string::npos)
+        << found.out;
     Outcome result = run({"rename", "b", "c"});
     ASSERT_EQ(result.status, 0) << result.err;
-    std::vector<std::string> lines = linesOf(result.err);
-    ASSERT_EQ(lines.size(), 2u) << result.err;
+    const std::vector<std::string> lines = linesOf(result.err);
+    EXPECT_EQ(lines.size(), 3u) << result.err;
     const std::string at = "tumbrix-levels: " + levels.string() + "/";
-    const std::string putBack = at + needed + ": put back as \"lvl\"";
-    const std::string removed = at + stale + ": removed";
-    const bool putBackFirst = lines[0].rfind(putBack, 0) == 0;
-    EXPECT_EQ(lines[putBackFirst ? 0 : 1].rfind(putBack, 0), 0u) << result.err;
-    EXPECT_EQ(lines[putBackFirst ? 1 : 0].rfind(removed, 0), 0u) << result.err;
+    for (const std::string& said :
+         {at + twin + ": removed", at + stale + ": kept", at + needed + ": put back as \"lvl\""}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.rfind(said, 0) == 0; }),
+                  1)
+            << said << "\n"
+            << result.err;
+    }
     EXPECT_EQ(readFile(levels / "lvl"), patternLevel(3));
     EXPECT_EQ(readFile(levels / "level-list"), "lvl\nc\n");
     EXPECT_FALSE(fs::exists(levels / needed));
-    EXPECT_FALSE(fs::exists(levels / stale));
+    EXPECT_EQ(readFile(levels / stale), patternLevel(4));
+    EXPECT_FALSE(fs::exists(levels / twin));
+    EXPECT_EQ(readFile(levels / notes), blankLevel()) << "not a copy's name: left alone";
+}
+
+// A list that cannot be read settles nothing: every copy stays.
+TEST_F(TumbrixLevels, RenameWithAnUnreadableListLeavesTheCopies) {
+    makePack("lvl\n", {});
+    fs::remove(levels / "level-list");
+    fs::create_directory(levels / "level-list");
+    const std::string copy = renameCopyNameFor("lvl");
+    writeFile(levels / copy, patternLevel(3));
+    Outcome result = run({"rename", "lvl", "new"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.find("removed"), std::string::npos) << result.err;
+    EXPECT_EQ(readFile(levels / copy), patternLevel(3));
 }
 
 TEST_F(TumbrixLevels, RenameWaitsForNoOtherProgramHoldingTheLevelDirectory) {

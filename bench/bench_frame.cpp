@@ -14,7 +14,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "draw.h"
+#include "picture.h"
+#include "window.h"
 #include "fontfile.h"
 #include "input.h"
 #include "levelcore.h"

@@ -12,7 +12,8 @@
 #include <SDL.h>
 
 #include "callgrind_marks.h"
-#include "draw.h"
+#include "picture.h"
+#include "window.h"
 #include "state.h"
 
 int main(int argc, char** argv) {

@@ -73,15 +73,29 @@ void addPresses(const char* keys, bool countable) {
         word[kept] = '\0';
         at += skip + length;
         const bool counted = countable && word[0] == '*';
-        const SDLKey key = keyNamed(counted ? word + 1 : word);
+        const char* name = counted ? word + 1 : word;
+        // "ctrl+KEY" holds Ctrl; "joyN" is the handheld's button N.
+        const bool ctrl = strncasecmp(name, "ctrl+", 5) == 0;
+        const bool joystick = strncasecmp(name, "joy", 3) == 0 && name[3] >= '0' && name[3] <= '9';
+        const SDLKey key = joystick ? SDLK_UNKNOWN : keyNamed(ctrl ? name + 5 : name);
         for (int down = 1; down >= 0; --down) {
             SDL_Event e;
             memset(&e, 0, sizeof e);
+            if (joystick) {
+                e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+                e.jbutton.type = e.type;
+                e.jbutton.which = OURS;
+                e.jbutton.button = static_cast<Uint8>(atoi(name + 3));
+                e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+                addEvent(e, counted && down);
+                continue;
+            }
             e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
             e.key.type = e.type;
             e.key.which = OURS;
             e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
             e.key.keysym.sym = key;
+            e.key.keysym.mod = ctrl ? KMOD_LCTRL : KMOD_NONE;
             addEvent(e, counted && down);
         }
     }
@@ -111,7 +125,8 @@ void pushNext() {
 
 bool isOurs(const SDL_Event& e) {
     return e.type == SDL_QUIT ||
-           ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.which == OURS);
+           ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.which == OURS) ||
+           ((e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP) && e.jbutton.which == OURS);
 }
 
 // Before the editor takes an event.
@@ -139,7 +154,7 @@ void afterTake(int taken, const SDL_Event* e) {
     }
     pendingOurs = false;
     const size_t index = next++;
-    if (e->type != SDL_KEYUP) {
+    if (e->type != SDL_KEYUP && e->type != SDL_JOYBUTTONUP) {
         if (collecting) {
             CALLGRIND_TOGGLE_COLLECT;
             collecting = false;

@@ -140,8 +140,10 @@ for kind in cell window; do
     printf '  %-28s %12d %12d\n' "$label" "${figures[@]}"
 done
 
-# The whole editor per key press, in the measuring pack of 254 levels.
+# The whole editor per key press, in the measuring pack of 254 levels, with
+# a painted 320x240 picture (red to blue, shades between) for Ctrl+I.
 sh "$root/scripts/bench-pack.sh" "$tmp/pack"
+convert -size 320x240 'gradient:#ff0000-#0000ff' "$tmp/pack/picture.png"
 
 # Runs the editor with the key driver; the final count is in OUT, the
 # start-up's in OUT.1.
@@ -171,4 +173,18 @@ press_row 'turn back to a seen overview page, --scale 3' 'return tab' '] *[' 3
 press_row 'show the keys screen again, --scale 3' return '*f1 f1' 3
 press_row 'show the help screen again, --scale 3' return '*return return' 3
 press_row 'show a question again, --scale 3' return 'return *q escape escape' 3
+# A 10x8 selection picked with the keys (m, then d at two corners), its
+# outline a step wider and back; the same cells copied and floating.
+corner='return m d right right right right right right right right right down down down down down down down'
+press_row 'a step of a 10x8 selection outline, --scale 3' "$corner" '*right left' 3
+press_row 'a step of a floating 10x8 paste, --scale 3' "$corner d ctrl+c ctrl+v" '*right left' 3
+press_row 'type a character in the name field, --scale 3' 'return f2' '*a backspace' 3
+# The overview's Y from the handheld's buttons opens the on-screen keyboard;
+# the joystick (buttons 6 and 2: right, left) chooses its keys.
+press_row 'a step of the on-screen keyboard, no --scale' 'return tab joy15' '*joy6 joy2' 1
+press_row 'change the level (]), --scale 3' return '*] [' 3
+press_row 'turn to the next overview page, --scale 3' 'return tab' '*] [' 3
+press_row 'grid lines on or off (g), --scale 3' return '*g' 3
+press_row 'Ctrl+I of a 320x240 picture (Return), --scale 3' return \
+    'ctrl+i p i c t u r e period p n g *return' 3
 printf '  %-44s %10d\n' 'start-up to the help screen, --scale 3' "$(total "$tmp/press$rows-20.out.1")"

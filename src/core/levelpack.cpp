@@ -351,33 +351,53 @@ const double GREY_CHROMA = 15.0;
 // Shades of a colour differ mostly in lightness: it counts half.
 const double LIGHTNESS_WEIGHT = 2.0;
 
+// The Lab values of the empty colour and the block colours, worked out once:
+// a picture's every block is compared with all of them.
+struct PaletteLab {
+    Lab empty;
+    Lab block[BLOCK_COLOUR_COUNT];
+    PaletteLab() : empty(labOf(EMPTY_COLOUR.r, EMPTY_COLOUR.g, EMPTY_COLOUR.b)) {
+        for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
+            block[i] = labOf(BLOCK_COLOURS[i].r, BLOCK_COLOURS[i].g, BLOCK_COLOURS[i].b);
+        }
+    }
+};
+
+const PaletteLab& paletteLab() {
+    static const PaletteLab palette;
+    return palette;
+}
+
 } // namespace
 
 char nearestLevelCode(unsigned char r, unsigned char g, unsigned char b, double* difference) {
+    const PaletteLab& palette = paletteLab();
     Lab colour = labOf(r, g, b);
     const BlockColour* best = &EMPTY_COLOUR;
+    const Lab* bestLab = &palette.empty;
     if (std::hypot(colour.a, colour.b) < GREY_CHROMA) {
         if (colour.l >= 50.0) {
             best = blockColourOf('w');
+            bestLab = &palette.block[best - BLOCK_COLOURS];
         }
     } else {
         double bestDifference = 0.0;
         best = NULL;
         for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
-            const BlockColour& block = BLOCK_COLOURS[i];
-            Lab blockLab = labOf(block.r, block.g, block.b);
+            const Lab& blockLab = palette.block[i];
             if (std::hypot(blockLab.a, blockLab.b) < GREY_CHROMA) {
                 continue;
             }
             double d = colourDifference(colour, blockLab, LIGHTNESS_WEIGHT);
             if (best == NULL || d < bestDifference) {
-                best = &block;
+                best = &BLOCK_COLOURS[i];
+                bestLab = &blockLab;
                 bestDifference = d;
             }
         }
     }
     if (difference != NULL) {
-        *difference = colourDifference(colour, labOf(best->r, best->g, best->b), LIGHTNESS_WEIGHT);
+        *difference = colourDifference(colour, *bestLab, LIGHTNESS_WEIGHT);
     }
     return best->code;
 }

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "draw.h"
+#include "window.h"
 #include "state.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include <sstream>
 
-#include "draw.h"
+#include "screentext.h"
+#include "window.h"
 #include "input.h"
 #include "leaving.h"
 #include "levelops.h"

@@ -12,6 +12,8 @@
 #include "levelcore.h"
 #include "shapes.h"
 #include "state.h"
+#include "keys.h"
+#include "waits.h"
 #include "statusbar.h"
 
 namespace {
@@ -26,39 +28,6 @@ int g_pressingB = 0;            // 1 while B is held
 int g_mouseStroke = 0; // mouse buttons of a stroke still held (MOUSE_PAINTING, MOUSE_ERASING)
 const int MOUSE_PAINTING = 1; // the left button: paints like B
 const int MOUSE_ERASING = 2;  // the right button: erases like A
-
-bool modifiersMatch(Modifiers wanted, SDLMod held) {
-    const bool ctrl = (held & KMOD_CTRL) != 0;
-    const bool shift = (held & KMOD_SHIFT) != 0;
-    const bool alt = (held & KMOD_ALT) != 0;
-    switch (wanted) {
-    case CTRL:
-        return ctrl && !alt;
-    case CTRL_NO_SHIFT:
-        return ctrl && !alt && !shift;
-    case CTRL_SHIFT:
-        return ctrl && !alt && shift;
-    default:
-        return !ctrl && !alt;
-    }
-}
-
-// A release ends a handheld button whatever modifiers are held by then: d
-// pressed alone and let go after Ctrl went down must not leave B held.
-int buttonForKey(SDLKey key, SDLMod modifiers, bool released) {
-    for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
-        for (const KeyChord* k = KEY_TABLE[r].keys; k->key != SDLK_UNKNOWN; ++k) {
-            if (k->key != key) {
-                continue;
-            }
-            if (released ? k->button < KEY_FIRST_DESKTOP
-                         : modifiersMatch(k->modifiers, modifiers)) {
-                return k->button;
-            }
-        }
-    }
-    return BUTTON_NONE;
-}
 
 // ms a held direction waits for its next step: KEY_FIRST_REPEAT_MS before an
 // arrow key's first repeat, otherwise REPEAT_INTERVAL_MS.
@@ -75,26 +44,11 @@ bool pointerOverGrid = false;
 int mouseX = 0;
 int mouseY = 0;
 
-// The row whose keys give `button` (a joystick's press gives it directly).
-const KeyRow* rowOf(int button) {
-    for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
-        for (const KeyChord* k = KEY_TABLE[r].keys; k->key != SDLK_UNKNOWN; ++k) {
-            if (k->button == button) {
-                return &KEY_TABLE[r];
-            }
-        }
-    }
-    return NULL;
-}
-
 const Uint32 REPEAT_INTERVAL_MS = 100;
 // A desktop tap lasts 100 to 150 ms: an arrow key waits longer before its
 // first repeat, so that a tap moves one cell. The handheld's joystick keeps
 // the plain interval.
 const Uint32 KEY_FIRST_REPEAT_MS = 250;
-
-// The event the editor screen or a modal screen took last.
-SDL_Event event;
 
 // The grid cell under the mouse pointer, and whether the pointer moved there
 // since the keys last moved the cursor: a paste then floats under the
@@ -307,7 +261,6 @@ void onMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.type == SDL_MOUSEBUTTONUP) {
         onMouseRelease(button);
     } else {
-        showStatusNotice("");
         onMousePress(button);
     }
 }
@@ -371,18 +324,10 @@ void onMouseMotion(const SDL_MouseMotionEvent& motion) {
     onRegionMotion(motion);
 }
 
-// Shows the mouse pointer, hidden at start-up, once the mouse is used on a
-// desktop.
-void showPointerOnUse() {
-    if (g_windowSystem && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) {
-        SDL_ShowCursor(SDL_ENABLE);
-    }
-}
-
 // Mouse and touch on the editor screen. A run of motion events at the head
 // of the queue is taken at once, so that a moving mouse can never fill the
 // queue (SDL drops events once it is full) or hold back the keys behind it.
-void onMouse() {
+void onMouse(SDL_Event& event) {
     showPointerOnUse();
     if (event.type != SDL_MOUSEMOTION) {
         onMouseButton(event.button);
@@ -535,16 +480,52 @@ void pressRedo(int, bool) {
     redoEdit();
 }
 
+// What each action of the key table does on the editor screen: the press
+// (the button pressed, and whether a key pressed it) and the release.
+struct ActionRun {
+    KeyAction action;
+    void (*press)(int button, bool fromKeyboard);
+    void (*release)(int button);
+};
+const ActionRun ACTION_RUNS[] = {
+    {ACT_DIRECTION, pressDirection, releaseDirection},
+    {ACT_B, pressB, releaseB},
+    {ACT_A, pressA, releaseA},
+    {ACT_X, pressX, NULL},
+    {ACT_COLOUR, pressColour, NULL},
+    {ACT_TOOL, pressTool, NULL},
+    {ACT_MIRROR, pressMirror, NULL},
+    {ACT_SHIFT, pressShift, NULL},
+    {ACT_COPY, pressCopy, NULL},
+    {ACT_CUT, pressCut, NULL},
+    {ACT_DELETE, pressDelete, NULL},
+    {ACT_PASTE, pressPaste, NULL},
+    {ACT_GRID_LINES, pressGridLines, NULL},
+    {ACT_UNDO, pressUndo, NULL},
+    {ACT_REDO, pressRedo, NULL},
+    {ACT_ESCAPE, pressEscape, NULL},
+};
+
+const ActionRun* actionRunOf(const KeyRow* row) {
+    for (size_t i = 0; row != NULL && i < sizeof ACTION_RUNS / sizeof ACTION_RUNS[0]; ++i) {
+        if (ACTION_RUNS[i].action == row->action) {
+            return &ACTION_RUNS[i];
+        }
+    }
+    return NULL;
+}
+
 // Acts on a press as the editor screen does, through the button's row: an
 // edit is made here, a command (opening a screen, saving, changing or moving
 // levels, the frame loop's work one floor up) is returned.
 EditorCommand onPress(int button, bool fromKeyboard) {
-    const KeyRow* row = rowOf(button);
+    const KeyRow* row = keyRowOf(button);
     if (row == NULL) {
         return NO_COMMAND;
     }
-    if (row->press != NULL) {
-        row->press(button, fromKeyboard);
+    const ActionRun* run = actionRunOf(row);
+    if (run != NULL && run->press != NULL) {
+        run->press(button, fromKeyboard);
     }
     for (const KeyChord* k = row->keys; k->key != SDLK_UNKNOWN; ++k) {
         if (k->button == button) {
@@ -555,324 +536,27 @@ EditorCommand onPress(int button, bool fromKeyboard) {
 }
 
 void onRelease(int button) {
-    const KeyRow* row = rowOf(button);
-    if (row != NULL && row->release != NULL) {
-        row->release(button);
+    const ActionRun* run = actionRunOf(keyRowOf(button));
+    if (run != NULL && run->release != NULL) {
+        run->release(button);
     }
 }
 
 } // namespace
 
-// Rows: button's name, the keys in words, the keys, then what it does on the
-// editor screen, the overview, the help screen, a question and the name
-// field, then the editor screen's press, release and command.
-const KeyRow KEY_TABLE[] = {
-    // The handheld's buttons, with the keys that stand for them.
-    {"Joystick",
-     "arrow keys",
-     {{SDLK_UP, PLAIN, BUTTON_UP},
-      {SDLK_LEFT, PLAIN, BUTTON_LEFT},
-      {SDLK_DOWN, PLAIN, BUTTON_DOWN},
-      {SDLK_RIGHT, PLAIN, BUTTON_RIGHT}},
-     {"move the cursor; held, it repeats and wraps at the edges", "choose a level", NULL, NULL,
-      "on-screen keyboard: choose a key; Left and Right keys: move the caret"},
-     pressDirection,
-     releaseDirection},
-    {"B",
-     "d",
-     {{SDLK_d, PLAIN, BUTTON_B}},
-     {"paint the block (held: every block the cursor reaches), or use the tool",
-      "open the chosen level; held, the joystick and L, R carry it to another place, put down "
-      "where B is let go",
-      NULL, NULL, "on-screen keyboard: type the chosen key"},
-     pressB,
-     releaseB},
-    {"A",
-     "s",
-     {{SDLK_s, PLAIN, BUTTON_A}},
-     {"erase the block (held: every block the cursor reaches), or use the tool", NULL,
-      "delete this level", NULL, "on-screen keyboard: take back a character"},
-     pressA,
-     releaseA},
-    {"X",
-     "x",
-     {{SDLK_x, PLAIN, BUTTON_X}},
-     {"next colour: white, green, red, blue, pink, yellow", NULL, NULL, NULL, NULL},
-     pressX,
-     NULL},
-    {"Y",
-     "e",
-     {{SDLK_e, PLAIN, BUTTON_Y, COMMAND_SAVE}},
-     {"save the level", "rename the chosen level (the buttons: on an on-screen keyboard)", NULL,
-      "the answer marked (Y)", NULL},
-     NULL,
-     NULL},
-    {"L",
-     "[",
-     {{SDLK_LEFTBRACKET, PLAIN, BUTTON_L, COMMAND_PREVIOUS_LEVEL}},
-     {"previous level", "previous page", "save the level and the list, and quit", NULL, NULL},
-     NULL,
-     NULL},
-    {"R",
-     "]",
-     {{SDLK_RIGHTBRACKET, PLAIN, BUTTON_R, COMMAND_NEXT_LEVEL}},
-     {"next level; past the last one, create a level", "next page",
-      "save the level and the list, and start the game", NULL, NULL},
-     NULL,
-     NULL},
-    {"SELECT",
-     "q",
-     {{SDLK_q, PLAIN, BUTTON_SELECT, COMMAND_OVERVIEW}},
-     {"open the overview", "back to the editor", "clear this level to black",
-      "the answer marked [SELECT]", "leave, renaming nothing (the key q types q)"},
-     NULL,
-     NULL},
-    {"START",
-     "Return, Enter",
-     {{SDLK_RETURN, PLAIN, BUTTON_START, COMMAND_HELP_SCREEN},
-      {SDLK_KP_ENTER, PLAIN, BUTTON_START, COMMAND_HELP_SCREEN}},
-     {"open the help screen", "back to the editor", "back to the editor", NULL, "take the name"},
-     NULL,
-     NULL},
-    {"Volume buttons",
-     "p, o",
-     {{SDLK_p, PLAIN, BUTTON_VOLUME_UP, COMMAND_MOVE_FORWARDS},
-      {SDLK_o, PLAIN, BUTTON_VOLUME_DOWN, COMMAND_MOVE_BACKWARDS}},
-     {"move this level forwards (p) or backwards (o) in the list",
-      "move the chosen level forwards (p) or backwards (o)", NULL, NULL, NULL},
-     NULL,
-     NULL},
-    // The desktop's own keys.
-    {NULL,
-     "1 to 6",
-     {{SDLK_1, PLAIN, KEY_COLOUR_1},
-      {SDLK_2, PLAIN, KEY_COLOUR_1 + 1},
-      {SDLK_3, PLAIN, KEY_COLOUR_1 + 2},
-      {SDLK_4, PLAIN, KEY_COLOUR_1 + 3},
-      {SDLK_5, PLAIN, KEY_COLOUR_1 + 4},
-      {SDLK_6, PLAIN, KEY_COLOUR_6}},
-     {"choose white, green, red, blue, pink, yellow", NULL, NULL, NULL, NULL},
-     pressColour,
-     NULL},
-    {NULL,
-     "b, f, r, l, m",
-     {{SDLK_b, PLAIN, KEY_TOOL_PENCIL},
-      {SDLK_f, PLAIN, KEY_TOOL_FILL},
-      {SDLK_r, PLAIN, KEY_TOOL_RECTANGLE},
-      {SDLK_l, PLAIN, KEY_TOOL_LINE},
-      {SDLK_m, PLAIN, KEY_TOOL_SELECT}},
-     {"tool: pencil, fill, rectangle, line, selection", NULL, NULL, NULL, NULL},
-     pressTool,
-     NULL},
-    {NULL,
-     "h, v",
-     {{SDLK_h, PLAIN, KEY_MIRROR_LEFT_RIGHT}, {SDLK_v, PLAIN, KEY_MIRROR_TOP_BOTTOM}},
-     {"mirror the level (or the selection) left to right, top to bottom", NULL, NULL, NULL, NULL},
-     pressMirror,
-     NULL},
-    {NULL,
-     "Ctrl+arrow keys",
-     {{SDLK_UP, CTRL, KEY_SHIFT_UP},
-      {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
-      {SDLK_DOWN, CTRL, KEY_SHIFT_DOWN},
-      {SDLK_RIGHT, CTRL, KEY_SHIFT_RIGHT}},
-     {"shift the level (or the selection) one block, wrapping round", NULL, NULL, NULL, NULL},
-     pressShift,
-     NULL},
-    {NULL,
-     "Ctrl+C",
-     {{SDLK_c, CTRL, KEY_COPY}},
-     {"copy the selection, or else the level's blocks", NULL, NULL, NULL, NULL},
-     pressCopy,
-     NULL},
-    {NULL,
-     "Ctrl+X",
-     {{SDLK_x, CTRL, KEY_CUT}},
-     {"copy the selection and empty it", NULL, NULL, NULL, NULL},
-     pressCut,
-     NULL},
-    {NULL,
-     "Delete",
-     {{SDLK_DELETE, PLAIN, KEY_DELETE}},
-     {"empty the selection", NULL, NULL, NULL,
-      "erase the character after the caret, or the selection"},
-     pressDelete,
-     NULL},
-    {NULL,
-     "Ctrl+V",
-     {{SDLK_v, CTRL_NO_SHIFT, KEY_PASTE}},
-     {"paste the copy; a selection's floats until a click or d puts it down", NULL, NULL, NULL,
-      NULL},
-     pressPaste,
-     NULL},
-    {NULL,
-     "Ctrl+Shift+V",
-     {{SDLK_v, CTRL_SHIFT, KEY_PASTE_OVER}},
-     {"paste, the copy's empty blocks leaving what is below", NULL, NULL, NULL, NULL},
-     pressPaste,
-     NULL},
-    {NULL,
-     "Ctrl+I",
-     {{SDLK_i, CTRL, KEY_IMPORT, COMMAND_IMPORT_PICTURE}},
-     {"import a picture into this level (its path in a field; Tab completes names)", NULL, NULL,
-      NULL, NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "g",
-     {{SDLK_g, PLAIN, KEY_GRID_LINES}},
-     {"faint lines between blocks (--scale 2 and more)", NULL, NULL, NULL, NULL},
-     pressGridLines,
-     NULL},
-    {NULL,
-     "Ctrl+Z",
-     {{SDLK_z, CTRL_NO_SHIFT, KEY_UNDO}},
-     {"undo the last edit", NULL, NULL, NULL, NULL},
-     pressUndo,
-     NULL},
-    {NULL,
-     "Ctrl+Y, Ctrl+Shift+Z",
-     {{SDLK_y, CTRL, KEY_REDO}, {SDLK_z, CTRL_SHIFT, KEY_REDO}},
-     {"redo", NULL, NULL, NULL, NULL},
-     pressRedo,
-     NULL},
-    {NULL,
-     "Ctrl+S",
-     {{SDLK_s, CTRL, KEY_SAVE, COMMAND_SAVE}},
-     {"save the level", NULL, NULL, NULL, NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "Escape",
-     {{SDLK_ESCAPE, PLAIN, KEY_ESCAPE}},
-     {"drop the paste or shape being placed, or else the selection",
-      "put a carried level back, or else back to the editor", "back to the editor",
-      "the answer that loses nothing", "leave, renaming nothing"},
-     pressEscape,
-     NULL},
-    {NULL,
-     "Tab",
-     {{SDLK_TAB, PLAIN, KEY_OVERVIEW, COMMAND_OVERVIEW}},
-     {"open the overview", "back to the editor", NULL, NULL,
-      "in a picture's path: complete the name"},
-     NULL,
-     NULL},
-    {NULL,
-     "F1",
-     {{SDLK_F1, PLAIN, KEY_HELP, COMMAND_KEYS_SCREEN}},
-     {"this list of keys (F1, Escape or a click: back)", NULL, NULL, NULL, NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "F2",
-     {{SDLK_F2, PLAIN, KEY_RENAME, COMMAND_RENAME}},
-     {"rename this level", "rename the chosen level", NULL, NULL, NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "Home, End",
-     {{SDLK_HOME, PLAIN, KEY_TEXT_HOME}, {SDLK_END, PLAIN, KEY_TEXT_END}},
-     {NULL, NULL, NULL, NULL, "the caret to the start, to the end"},
-     NULL,
-     NULL},
-    {NULL,
-     "Backspace",
-     {{SDLK_BACKSPACE, PLAIN, KEY_TEXT_BACKSPACE}},
-     {NULL, NULL, NULL, NULL, "erase the character before the caret, or the selection"},
-     NULL,
-     NULL},
-    {NULL,
-     "Ctrl+A",
-     {{SDLK_a, CTRL, KEY_TEXT_SELECT_ALL}},
-     {NULL, NULL, NULL, NULL, "select the whole name"},
-     NULL,
-     NULL},
-    // The mouse.
-    {NULL,
-     "left button",
-     {},
-     {"paint (drag: every block crossed), use the tool, or put a floating paste down",
-      "open the clicked level; drag it onto another place to move it there", NULL,
-      "with the status bar: the answer clicked there", NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "right button",
-     {},
-     {"erase (drag: every block crossed), use the tool, or drop a floating paste", NULL, NULL, NULL,
-      NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "middle button",
-     {},
-     {"take the colour of the block under the pointer", NULL, NULL, NULL, NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "wheel",
-     {},
-     {"next colour (down), previous colour (up)", "next page (down), previous page (up)", NULL,
-      NULL, NULL},
-     NULL,
-     NULL},
-    {NULL,
-     "closing the window",
-     {},
-     {"save the level and the list, and quit", "leave it, then save and quit",
-      "save the level and the list, and quit", NULL, "leave it, then save and quit"},
-     NULL,
-     NULL},
-};
-
-const int KEY_TABLE_ROWS = sizeof KEY_TABLE / sizeof KEY_TABLE[0];
-
-std::string keyNameOf(int button) {
-    const KeyRow* row = rowOf(button);
-    if (row == NULL) {
-        return "";
-    }
-    // A row of one key says it best ("Return"); SDL names each key of a longer one.
-    if (row->keys[1].key == SDLK_UNKNOWN) {
-        return row->keyWords;
-    }
-    for (const KeyChord* k = row->keys; k->key != SDLK_UNKNOWN; ++k) {
-        if (k->button == button) {
-            return SDL_GetKeyName(k->key);
-        }
-    }
-    return "";
-}
-
-ButtonEvent translateEvent(const SDL_Event& from) {
-    ButtonEvent result = {BUTTON_NONE, NOT_A_BUTTON};
-    switch (from.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        result.pressed = from.type == SDL_KEYDOWN ? PRESSED : RELEASED;
-        result.button =
-            buttonForKey(from.key.keysym.sym, from.key.keysym.mod, result.pressed == RELEASED);
-        break;
-    case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP:
-        result.button = from.jbutton.button;
-        result.pressed = from.type == SDL_JOYBUTTONDOWN ? PRESSED : RELEASED;
-        break;
-    default:
-        break; // mouse, axes, window events and the quit request mean nothing here
-    }
-    return result;
-}
-
-EditorCommand handleNextEvent() {
+EditorCommand handleNextEvent(bool* userPressed) {
+    SDL_Event event;
     if (!SDL_PollEvent(&event)) {
         return NO_COMMAND;
+    }
+    if (userPressed != NULL) {
+        *userPressed = event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN;
     }
     switch (event.type) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        onMouse();
+        onMouse(event);
         return NO_COMMAND;
     case SDL_QUIT:
         return COMMAND_SAVE_AND_QUIT; // as L on the help screen
@@ -883,9 +567,6 @@ EditorCommand handleNextEvent() {
         return NO_COMMAND;
     default:
         break;
-    }
-    if (event.type == SDL_KEYDOWN) {
-        showStatusNotice("");
     }
     const ButtonEvent taken = translateEvent(event);
     if (taken.pressed == PRESSED) {
@@ -970,205 +651,11 @@ Uint32 msUntilHeldStep() {
     return waited > repeatDelay ? 0 : repeatDelay + 1 - waited;
 }
 
-namespace {
-
-// Takes the next event into `event`, waiting as long as it takes: 1 with an
-// event, 0 when waiting fails, -1 without one once a stop signal is pending.
-int takeNextEvent() {
-    if (canWaitForEvents()) {
-        while (!SDL_PollEvent(&event)) {
-            if (stopSignalPending()) {
-                return -1;
-            }
-            waitForEvents(WAIT_FOREVER); // a signal ends the sleep
-        }
-        return 1;
-    }
-    // Wakes every 10 ms to look; a stop signal pushes an event to end it.
-    return SDL_WaitEvent(&event);
-}
-
-// The modal screens' wait. Where clicks are wanted (the overview) a left
-// click ends it with its place; elsewhere any button's click ends it as
-// KEY_CLICK, which only the keys screen takes as an answer.
-int waitForModalPress(bool clicks, int* x, int* y) {
-    for (;;) {
-        // The signal's wake-up (or any event) ends the wait; the signal
-        // itself is only read here, never inside its handler.
-        if (stopSignalPending()) {
-            return WINDOW_CLOSED;
-        }
-        const int waited = takeNextEvent();
-        if (waited < 0) {
-            continue;
-        }
-        if (waited == 0) {
-            reportFailure("SDL_WaitEvent", SDL_GetError());
-            return BUTTON_NONE;
-        }
-        if (event.type == SDL_QUIT) {
-            return WINDOW_CLOSED;
-        }
-        if (clicks && (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN)) {
-            showPointerOnUse();
-            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
-                *x = event.button.x / g_scale;
-                *y = event.button.y / g_scale;
-                return LEFT_CLICK;
-            }
-            continue;
-        }
-        if (event.type == SDL_MOUSEBUTTONDOWN &&
-            (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_MIDDLE ||
-             event.button.button == SDL_BUTTON_RIGHT)) {
-            return KEY_CLICK;
-        }
-        const ButtonEvent taken = translateEvent(event);
-        if (taken.pressed == PRESSED && taken.button != BUTTON_NONE) {
-            return taken.button;
-        }
-    }
-}
-
-// The character a key event typed: SDL's translation when it made one,
-// otherwise (a key queued before translation was on) the key itself, for
-// the keys that are plain ASCII; 0 for none. Control characters are none.
-Uint16 typedCharacter(const SDL_keysym& key) {
-    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) {
-        return 0;
-    }
-    Uint16 typed = key.unicode;
-    if (typed == 0 && key.sym >= SDLK_SPACE && key.sym <= SDLK_z) {
-        typed = static_cast<Uint16>(key.sym);
-        if ((key.mod & KMOD_SHIFT) && typed >= 'a' && typed <= 'z') {
-            typed = static_cast<Uint16>(typed - 'a' + 'A');
-        }
-    }
-    return typed >= 0x20 && typed != 0x7F ? typed : 0;
-}
-
-} // namespace
-
 bool cellUnderPointer(int& x, int& y) {
     x = hoveredX;
     y = hoveredY;
-    return pointerOverGrid;
-}
-
-bool lastPressFromButtons() {
-    return event.type == SDL_JOYBUTTONDOWN;
-}
-
-int waitForPress() {
-    return waitForModalPress(false, NULL, NULL);
-}
-
-int waitForPressOrClick(int& x, int& y) {
-    return waitForModalPress(true, &x, &y);
-}
-
-ScreenEvent waitForScreenEvent() {
-    ScreenEvent result = {SCREEN_WAIT_FAILED, BUTTON_NONE, 0, 0};
-    for (;;) {
-        if (stopSignalPending()) {
-            result.kind = SCREEN_CLOSED;
-            return result;
-        }
-        const int waited = takeNextEvent();
-        if (waited < 0) {
-            continue;
-        }
-        if (waited == 0) {
-            reportFailure("SDL_WaitEvent", SDL_GetError());
-            return result;
-        }
-        switch (event.type) {
-        case SDL_QUIT:
-            result.kind = SCREEN_CLOSED;
-            return result;
-        case SDL_MOUSEMOTION: {
-            showPointerOnUse();
-            // Only the last of a run of moves matters.
-            SDL_Event later;
-            while (SDL_PeepEvents(&later, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1 &&
-                   later.type == SDL_MOUSEMOTION &&
-                   SDL_PeepEvents(&later, 1, SDL_GETEVENT, SDL_MOUSEMOTIONMASK) == 1) {
-                event = later;
-            }
-            result.kind = SCREEN_MOUSE_MOVE;
-            result.x = event.motion.x / g_scale;
-            result.y = event.motion.y / g_scale;
-            return result;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            showPointerOnUse();
-            result.x = event.button.x / g_scale;
-            result.y = event.button.y / g_scale;
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                result.kind =
-                    event.type == SDL_MOUSEBUTTONDOWN ? SCREEN_MOUSE_DOWN : SCREEN_MOUSE_UP;
-                return result;
-            }
-            if (event.type == SDL_MOUSEBUTTONDOWN &&
-                (event.button.button == SDL_BUTTON_WHEELUP ||
-                 event.button.button == SDL_BUTTON_WHEELDOWN)) {
-                result.kind = SCREEN_WHEEL;
-                result.button = event.button.button == SDL_BUTTON_WHEELUP ? -1 : 1;
-                return result;
-            }
-            continue;
-        default: {
-            const ButtonEvent taken = translateEvent(event);
-            if (taken.button != BUTTON_NONE && taken.pressed != NOT_A_BUTTON) {
-                result.kind = taken.pressed == PRESSED ? SCREEN_PRESS : SCREEN_RELEASE;
-                result.button = taken.button;
-                return result;
-            }
-            continue;
-        }
-        }
-    }
-}
-
-TextKey waitForTextKey() {
-    const int translating = SDL_EnableUNICODE(-1);
-    SDL_EnableUNICODE(1);
-    TextKey result = {TEXT_WAIT_FAILED, 0, BUTTON_NONE};
-    for (;;) {
-        // A stop signal ends the field as closing the window does.
-        if (stopSignalPending()) {
-            result.kind = TEXT_WINDOW_CLOSED;
-            break;
-        }
-        const int waited = takeNextEvent();
-        if (waited < 0) {
-            continue;
-        }
-        if (waited == 0) {
-            reportFailure("SDL_WaitEvent", SDL_GetError());
-            break;
-        }
-        if (event.type == SDL_QUIT) {
-            result.kind = TEXT_WINDOW_CLOSED;
-            break;
-        }
-        if (event.type == SDL_KEYDOWN) {
-            result.character = typedCharacter(event.key.keysym);
-            if (result.character != 0) {
-                result.kind = TEXT_CHARACTER;
-                break;
-            }
-        }
-        const ButtonEvent taken = translateEvent(event);
-        if (taken.pressed == PRESSED && taken.button != BUTTON_NONE) {
-            result.kind = TEXT_BUTTON;
-            result.button = taken.button;
-            break;
-        }
-    }
-    SDL_EnableUNICODE(translating);
-    return result;
+    // The keys moved the cursor since: the cursor's cell is the one in use.
+    return pointerOverGrid && pointerMovedLast;
 }
 
 void resetInput() {
@@ -1184,7 +671,6 @@ void resetInput() {
     pointerOverGrid = false;
     mouseX = 0;
     mouseY = 0;
-    memset(&event, 0, sizeof event);
     pointerX = 0;
     pointerY = 0;
     pointerMovedLast = false;

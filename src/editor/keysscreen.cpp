@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
-#include "draw.h"
+#include "fonts.h"
+#include "screentext.h"
+#include "window.h"
 #include "input.h"
 #include "leaving.h"
 #include "state.h"
@@ -64,7 +66,7 @@ struct DirectoryLine {
     const TTF_Font* font;
     int scale, room;
 };
-DirectoryLine& lastDirectoryLine = *new DirectoryLine;
+DirectoryLine lastDirectoryLine;
 
 // The working directory, its start cut off where it would not fit.
 std::string workingDirectoryLine(int room) {
@@ -159,7 +161,7 @@ namespace {
 // The pages as last laid out, and the font and scale they were measured
 // with: laying them out measures every prefix of every row again, which at a
 // window's resolution costs far more than drawing a page.
-std::vector<std::vector<std::string>>& keptPages = *new std::vector<std::vector<std::string>>;
+std::vector<std::vector<std::string>> keptPages;
 const TTF_Font* keptPagesFont = NULL;
 int keptPagesScale = 0;
 

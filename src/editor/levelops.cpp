@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "fonts.h"
+#include "screentext.h"
+#include "window.h"
 #include "edits.h"
 #include "input.h"
 #include "levelcore.h"

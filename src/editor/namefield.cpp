@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "draw.h"
+#include "fonts.h"
+#include "screentext.h"
+#include "window.h"
 #include "input.h"
 #include "state.h"
 
@@ -142,23 +144,29 @@ void drawSpaceSign(int x, int y) {
     fillScreenRect(left + 8, bottom - 3, 1, 3, white);
 }
 
-void drawKeyboard(int chosen) {
+// The on-screen keyboard's key `key`, framed in blue when chosen.
+void drawKey(int key, bool chosen) {
     const int left = (SCREEN_WIDTH - KEYBOARD_COLUMNS * KEY_WIDTH) / 2;
+    const int x = left + (key % KEYBOARD_COLUMNS) * KEY_WIDTH;
+    const int y = KEYBOARD_Y + (key / KEYBOARD_COLUMNS) * KEY_HEIGHT;
+    fillScreenRect(x, y, KEY_WIDTH, KEY_HEIGHT, UI_BLACK);
+    if (chosen) {
+        fillScreenRect(x, y, KEY_WIDTH - 1, KEY_HEIGHT - 1, UiColour{255, 255, 255});
+        fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, CHOSEN_KEY_BLUE);
+    }
+    const char c = keyboardCharacter(key);
+    if (c == ' ') {
+        drawSpaceSign(x, y);
+        return;
+    }
+    const char label[] = {c, '\0'};
+    drawWindowText(x + (KEY_WIDTH - windowTextWidth(label)) / 2, y + 1, label,
+                   chosen ? CHOSEN_KEY_BLUE : UI_BLACK);
+}
+
+void drawKeyboard(int chosen) {
     for (int key = 0; key < KEYBOARD_COLUMNS * KEYBOARD_ROWS; ++key) {
-        const int x = left + (key % KEYBOARD_COLUMNS) * KEY_WIDTH;
-        const int y = KEYBOARD_Y + (key / KEYBOARD_COLUMNS) * KEY_HEIGHT;
-        if (key == chosen) {
-            fillScreenRect(x, y, KEY_WIDTH - 1, KEY_HEIGHT - 1, UiColour{255, 255, 255});
-            fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, CHOSEN_KEY_BLUE);
-        }
-        const char c = keyboardCharacter(key);
-        if (c == ' ') {
-            drawSpaceSign(x, y);
-            continue;
-        }
-        const char label[] = {c, '\0'};
-        drawWindowText(x + (KEY_WIDTH - windowTextWidth(label)) / 2, y + 1, label,
-                       key == chosen ? CHOSEN_KEY_BLUE : UI_BLACK);
+        drawKey(key, key == chosen);
     }
     drawWindowText(TEXT_X, KEYBOARD_HINT_Y, "B type  A back  START rename  SELECT leave");
 }
@@ -194,38 +202,96 @@ void drawReason(const std::string& reason, bool twoLines) {
     }
 }
 
-void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
-               int keyboardKey, const TextFieldOptions& options) {
-    clearScreen();
-    drawWindowText(TEXT_X, QUESTION_Y, question.c_str());
-    std::size_t from = 0;
-    const std::string shown = visiblePart(edit, from);
-    if (edit.selected && !edit.text.empty()) {
-        fillScreenRect(TEXT_X - 1, FIELD_Y, windowTextWidth(shown.c_str()) + 2, 13, SELECTION_BLUE);
+// The field's line as it looks: the part of the name shown, and where the
+// caret or the selection is.
+struct FieldLine {
+    std::string shown;
+    std::size_t from;
+    bool selected;
+    std::size_t caret;
+    bool operator==(const FieldLine& o) const {
+        return shown == o.shown && from == o.from && selected == o.selected && caret == o.caret;
     }
-    drawWindowText(TEXT_X, FIELD_Y, shown.c_str(),
-                   edit.selected && !edit.text.empty() ? SELECTION_BLUE : UI_BLACK);
+};
+
+FieldLine fieldLineOf(const NameEdit& edit) {
+    FieldLine line;
+    line.shown = visiblePart(edit, line.from);
+    line.selected = edit.selected && !edit.text.empty();
+    line.caret = edit.selected ? 0 : edit.caret;
+    return line;
+}
+
+void drawFieldLine(const FieldLine& line, const NameEdit& edit) {
+    if (line.selected) {
+        fillScreenRect(TEXT_X - 1, FIELD_Y, windowTextWidth(line.shown.c_str()) + 2, 13,
+                       SELECTION_BLUE);
+    }
+    drawWindowText(TEXT_X, FIELD_Y, line.shown.c_str(), line.selected ? SELECTION_BLUE : UI_BLACK);
     if (!edit.selected) {
         // The caret is a bar wherever it stands, so that an underscore at
         // the end of a name is told from it.
         const std::string before =
-            (from > 0 ? "..." : "") + edit.text.substr(from, edit.caret - from);
+            (line.from > 0 ? "..." : "") + edit.text.substr(line.from, edit.caret - line.from);
         fillScreenRect(TEXT_X + windowTextWidth(before.c_str()), FIELD_Y, 1, 13,
                        UiColour{255, 255, 255});
     }
-    fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
-    if (!reason.empty()) {
-        drawReason(reason, keyboardKey < 0);
-    }
-    if (keyboardKey >= 0) {
-        drawKeyboard(keyboardKey);
+}
+
+// What the screen shows of the field, so that a key redraws only the parts
+// it changed (the line, the reason, two keys of the keyboard).
+struct FieldShown {
+    bool valid;
+    std::string question, hint, reason;
+    FieldLine line;
+    int keyboardKey;
+};
+
+void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
+               int keyboardKey, const TextFieldOptions& options, FieldShown& last) {
+    const std::string& hint = options.hint;
+    const FieldLine line = fieldLineOf(edit);
+    const bool parts = last.valid && last.question == question && last.hint == hint &&
+                       (last.keyboardKey < 0) == (keyboardKey < 0) && drawOnlyParts();
+    if (!parts) {
+        clearScreen();
+        drawWindowText(TEXT_X, QUESTION_Y, question.c_str());
+        drawFieldLine(line, edit);
+        fillScreenRect(TEXT_X - 2, FIELD_Y + 14, FIELD_WIDTH + 4, 1, UI_FIELD_LINE_GREY);
+        if (!reason.empty()) {
+            drawReason(reason, keyboardKey < 0);
+        }
+        if (keyboardKey >= 0) {
+            drawKeyboard(keyboardKey);
+        } else {
+            drawWindowText(TEXT_X, HINT_Y, hint.c_str());
+            if (!options.place.empty()) {
+                drawWindowText(TEXT_X, PLACE_Y, options.place.c_str());
+            }
+        }
     } else {
-        drawWindowText(TEXT_X, HINT_Y, options.hint.c_str());
-        if (!options.place.empty()) {
-            drawWindowText(TEXT_X, PLACE_Y, options.place.c_str());
+        if (!(line == last.line)) {
+            fillScreenRect(TEXT_X - 2, FIELD_Y, FIELD_WIDTH + 4, 14, UI_BLACK);
+            drawFieldLine(line, edit);
+        }
+        if (reason != last.reason) {
+            // A reason takes a second line only where no keyboard stands.
+            const int reasonBottom = keyboardKey < 0 ? HINT_Y : KEYBOARD_Y;
+            fillScreenRect(0, REASON_Y, SCREEN_WIDTH, reasonBottom - REASON_Y, UI_BLACK);
+            drawReason(reason, keyboardKey < 0);
+        }
+        if (keyboardKey != last.keyboardKey) {
+            drawKey(last.keyboardKey, false);
+            drawKey(keyboardKey, true);
         }
     }
     presentScreen();
+    last.valid = true;
+    last.question = question;
+    last.hint = hint;
+    last.reason = reason;
+    last.line = line;
+    last.keyboardKey = keyboardKey;
 }
 
 // Whether byte i of the text starts a character (ASCII or a UTF-8 lead).
@@ -389,8 +455,10 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
     edit.selected = edit.selected && options.selectInitial;
     std::string reason;
     int keyboardKey = options.onScreenKeyboard ? 0 : -1;
+    FieldShown shown;
+    shown.valid = false;
     for (;;) {
-        drawField(question, edit, reason, keyboardKey, options);
+        drawField(question, edit, reason, keyboardKey, options, shown);
         const TextKey key = waitForTextKey();
         if (key.kind == TEXT_WINDOW_CLOSED) {
             return NAME_WINDOW_CLOSED;
@@ -420,6 +488,7 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
         }
         if (button == BUTTON_START) {
             reason = take(edit.text);
+            shown.valid = false; // taking it may have shown another screen
             if (reason.empty()) {
                 return NAME_GIVEN;
             }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "fonts.h"
+#include "picture.h"
+#include "screentext.h"
+#include "window.h"
 #include "input.h"
 #include "levelcore.h"
 #include "levelops.h"
@@ -535,7 +538,8 @@ int levelAt(const OverviewLayout& layout, int count, int page, int x, int y) {
     return 0;
 }
 
-int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int button) {
+int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int button,
+                        int place) {
     if (count < 1) {
         return chosen;
     }
@@ -554,13 +558,12 @@ int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int
         next = chosen + layout.columns;
         break;
     case BUTTON_L:
-        next = overviewPage(layout, chosen) > 0 ? chosen - layout.perPage : chosen;
+    case BUTTON_R: {
+        const int page = overviewPage(layout, chosen) + (button == BUTTON_L ? -1 : 1);
+        const int onPage = place >= 0 ? place : (chosen - 1) % layout.perPage;
+        next = page >= 0 && page < layout.pages ? page * layout.perPage + onPage + 1 : chosen;
         break;
-    case BUTTON_R:
-        next = overviewPage(layout, chosen) < layout.pages - 1 ? chosen + layout.perPage : chosen;
-        break;
-    default:
-        break;
+    }
     }
     return next < 1 ? 1 : next > count ? count : next;
 }
@@ -579,168 +582,218 @@ struct Carry {
 // A drag starts once the pointer has moved this many screen pixels.
 const int DRAG_START = 3;
 
-// The overview's loop; showOverview puts the status bar back to the open level.
-int runOverview() {
-    Thumbnails thumbnails;
-    OverviewView view(thumbnails);
-    int chosen = g_currentLevel >= 1 && g_currentLevel <= g_noLevels ? g_currentLevel
-                 : g_noLevels > 0                                    ? 1
-                                                                     : 0;
-    Carry carry;
-    // Puts the carried level down at the chosen place: the list saved once.
-    auto putDown = [&](int place) {
-        if (carry.carried && place != 0 && place != carry.level) {
-            moveListEntry(carry.level, place);
-            thumbnails.move(carry.level, place);
-            view.forget(true);
-            chosen = place;
+// What a step of the overview leaves: the overview stays, or it is left
+// for the editor, or the window is closing.
+enum Outcome { STAY, LEAVE, CLOSING };
+
+// What an event asks of the buttons' part of the loop: no button (a mouse
+// event handled by itself) or the button to act on.
+const int NO_BUTTON_ACTION = -100;
+
+// One showing of the overview: the level chosen, the one carried, and the
+// pictures drawn of the levels.
+class OverviewRun {
+  public:
+    OverviewRun()
+        : view_(thumbnails_),
+          chosen_(g_currentLevel >= 1 && g_currentLevel <= g_noLevels ? g_currentLevel
+                  : g_noLevels > 0                                    ? 1
+                                                                      : 0) {}
+
+    // Shows the overview and acts on events until it is left; returns 0,
+    // or WINDOW_CLOSED.
+    int run() {
+        for (;;) {
+            const OverviewLayout layout = overviewLayout(g_noLevels);
+            if (chosen_ > g_noLevels) {
+                chosen_ = g_noLevels;
+            }
+            const OverviewFrame frame = {overviewPage(layout, chosen_), chosen_,
+                                         carry_.carried ? carry_.level : 0};
+            view_.show(frame);
+            const ScreenEvent got = waitForScreenEvent();
+            if (got.kind == SCREEN_CLOSED) {
+                return WINDOW_CLOSED;
+            }
+            if (got.kind == SCREEN_WAIT_FAILED) {
+                return 0; // back to the editor, as SELECT would
+            }
+            const int button = buttonOf(got, layout, frame.page);
+            if (button == NO_BUTTON_ACTION) {
+                continue;
+            }
+            const Outcome outcome = actOn(button, got.kind == SCREEN_PRESS, layout);
+            if (outcome != STAY) {
+                return outcome == CLOSING ? WINDOW_CLOSED : 0;
+            }
         }
-        carry = Carry();
-    };
-    for (;;) {
-        const OverviewLayout layout = overviewLayout(g_noLevels);
-        if (chosen > g_noLevels) {
-            chosen = g_noLevels;
+    }
+
+  private:
+    // Puts the carried level down at `place`: the list saved once.
+    void putDown(int place) {
+        if (carry_.carried && place != 0 && place != carry_.level) {
+            moveListEntry(carry_.level, place);
+            thumbnails_.move(carry_.level, place);
+            view_.forget(true);
+            chosen_ = place;
         }
-        const OverviewFrame frame = {overviewPage(layout, chosen), chosen,
-                                     carry.carried ? carry.level : 0};
-        view.show(frame);
-        const ScreenEvent got = waitForScreenEvent();
-        if (got.kind == SCREEN_CLOSED) {
-            return WINDOW_CLOSED;
-        }
-        if (got.kind == SCREEN_WAIT_FAILED) {
-            return 0; // back to the editor, as SELECT would
-        }
-        int button = got.button;
+        carry_ = Carry();
+    }
+
+    // The mouse and the releases: a drag carries a level, the wheel turns
+    // pages, a click or B let go where it was opens the level. Returns the
+    // button to act on, or NO_BUTTON_ACTION.
+    int buttonOf(const ScreenEvent& got, const OverviewLayout& layout, int page) {
         switch (got.kind) {
         case SCREEN_MOUSE_DOWN: {
-            const int clicked = levelAt(layout, g_noLevels, frame.page, got.x, got.y);
-            if (clicked != 0 && carry.level == 0) {
-                chosen = clicked;
-                carry.level = clicked;
-                carry.byMouse = true;
-                carry.downX = got.x;
-                carry.downY = got.y;
+            const int clicked = levelAt(layout, g_noLevels, page, got.x, got.y);
+            if (clicked != 0 && carry_.level == 0) {
+                chosen_ = clicked;
+                carry_.level = clicked;
+                carry_.byMouse = true;
+                carry_.downX = got.x;
+                carry_.downY = got.y;
             }
-            continue;
+            return NO_BUTTON_ACTION;
         }
         case SCREEN_MOUSE_MOVE: {
-            if (carry.level == 0 || !carry.byMouse) {
-                continue;
+            if (carry_.level == 0 || !carry_.byMouse) {
+                return NO_BUTTON_ACTION;
             }
-            const int dx = got.x - carry.downX;
-            const int dy = got.y - carry.downY;
+            const int dx = got.x - carry_.downX;
+            const int dy = got.y - carry_.downY;
             if (dx * dx + dy * dy >= DRAG_START * DRAG_START) {
-                carry.carried = true;
+                carry_.carried = true;
             }
-            const int under = levelAt(layout, g_noLevels, frame.page, got.x, got.y);
-            if (carry.carried && under != 0) {
-                chosen = under;
+            const int under = levelAt(layout, g_noLevels, page, got.x, got.y);
+            if (carry_.carried && under != 0) {
+                chosen_ = under;
             }
-            continue;
+            return NO_BUTTON_ACTION;
         }
-        case SCREEN_MOUSE_UP: {
-            if (carry.level == 0 || !carry.byMouse) {
-                continue;
+        case SCREEN_MOUSE_UP:
+            if (carry_.level == 0 || !carry_.byMouse) {
+                return NO_BUTTON_ACTION;
             }
-            if (carry.carried) {
+            if (carry_.carried) {
                 // Dropped beside every thumbnail: nothing moves.
-                putDown(levelAt(layout, g_noLevels, frame.page, got.x, got.y));
-                continue;
+                putDown(levelAt(layout, g_noLevels, page, got.x, got.y));
+                return NO_BUTTON_ACTION;
             }
-            carry = Carry();
-            button = BUTTON_B; // a click opens the level, as B does
-            break;
-        }
+            carry_ = Carry();
+            return BUTTON_B; // a click opens the level, as B does
         case SCREEN_WHEEL:
-            chosen = overviewCursorAfter(layout, g_noLevels, chosen,
-                                         got.button < 0 ? BUTTON_L : BUTTON_R);
-            continue;
+            return got.button < 0 ? BUTTON_L : BUTTON_R; // turns the page as L and R do
         case SCREEN_RELEASE:
-            if (button != BUTTON_B || carry.level == 0 || carry.byMouse) {
-                continue;
+            if (got.button != BUTTON_B || carry_.level == 0 || carry_.byMouse) {
+                return NO_BUTTON_ACTION;
             }
-            if (carry.carried) {
-                putDown(chosen);
-                continue;
+            if (carry_.carried) {
+                putDown(chosen_);
+                return NO_BUTTON_ACTION;
             }
-            carry = Carry();
-            break; // B pressed and let go where it was: opens the level
-        default:   // SCREEN_PRESS
-            break;
+            carry_ = Carry();
+            return BUTTON_B; // B pressed and let go where it was: opens the level
+        default:             // SCREEN_PRESS
+            return got.button;
         }
+    }
+
+    // Opens the chosen level; B's press only takes it up.
+    Outcome openChosen(bool pressed) {
+        if (pressed) {
+            // Taken up; let go at once, it opens the level.
+            if (chosen_ != 0 && carry_.level == 0) {
+                carry_.level = chosen_;
+            }
+            return STAY;
+        }
+        if (chosen_ != 0 && chosen_ != g_currentLevel) {
+            goToLevel(chosen_);
+        }
+        return chosen_ != 0 ? LEAVE : STAY;
+    }
+
+    // The volume buttons move the chosen level one place.
+    void moveChosen(int button) {
+        if (carry_.level != 0) {
+            return;
+        }
+        const int moved = moveLevel(chosen_, button == BUTTON_VOLUME_UP ? DIR_RIGHT : DIR_LEFT);
+        if (moved != chosen_) {
+            thumbnails_.swap(chosen_, moved);
+            view_.forget(true);
+        }
+        chosen_ = moved;
+    }
+
+    Outcome renameChosen(int button) {
+        if (carry_.level != 0) {
+            return STAY;
+        }
+        // The handheld has no keyboard: its Y opens the on-screen one.
+        const bool keyboard = button == BUTTON_Y && (lastPressFromButtons() || !g_windowSystem);
+        view_.forget(true);
+        if (chosen_ != 0 && askToRenameLevel(chosen_, keyboard) == WINDOW_CLOSED) {
+            return CLOSING;
+        }
+        return STAY;
+    }
+
+    // A button pressed (or B's press ended as an opening).
+    Outcome actOn(int button, bool pressed, const OverviewLayout& layout) {
         switch (button) {
         case BUTTON_NONE:
         case BUTTON_SELECT:
         case BUTTON_START:
         case KEY_OVERVIEW:
         case KEY_ESCAPE:
-            if (carry.level != 0 && button == KEY_ESCAPE) {
+            if (carry_.level != 0 && button == KEY_ESCAPE) {
                 // Escape puts a carried level back: it stays where it was, chosen.
-                chosen = carry.level;
-                carry = Carry();
-                break;
+                chosen_ = carry_.level;
+                carry_ = Carry();
+                return STAY;
             }
-            return 0;
+            return LEAVE;
         case BUTTON_B:
-            if (got.kind == SCREEN_PRESS) {
-                // Taken up; let go at once, it opens the level.
-                if (chosen != 0 && carry.level == 0) {
-                    carry.level = chosen;
-                }
-                break;
-            }
-            if (chosen != 0 && chosen != g_currentLevel) {
-                goToLevel(chosen);
-            }
-            if (chosen != 0) {
-                return 0;
-            }
-            break;
+            return openChosen(pressed);
         case BUTTON_VOLUME_UP:
-        case BUTTON_VOLUME_DOWN: {
-            if (carry.level != 0) {
-                break;
-            }
-            int moved = moveLevel(chosen, button == BUTTON_VOLUME_UP ? DIR_RIGHT : DIR_LEFT);
-            if (moved != chosen) {
-                thumbnails.swap(chosen, moved);
-                view.forget(true);
-            }
-            chosen = moved;
-            break;
-        }
+        case BUTTON_VOLUME_DOWN:
+            moveChosen(button);
+            return STAY;
         case KEY_RENAME:
-        case BUTTON_Y: {
-            if (carry.level != 0) {
-                break;
-            }
-            // The handheld has no keyboard: its Y opens the on-screen one.
-            const bool keyboard = button == BUTTON_Y && (lastPressFromButtons() || !g_windowSystem);
-            view.forget(true);
-            if (chosen != 0 && askToRenameLevel(chosen, keyboard) == WINDOW_CLOSED) {
-                return WINDOW_CLOSED;
-            }
-            break;
-        }
+        case BUTTON_Y:
+            return renameChosen(button);
         default: {
-            const int next = overviewCursorAfter(layout, g_noLevels, chosen, button);
-            // Held B carries the level along.
-            if (carry.level != 0 && !carry.byMouse && next != chosen) {
-                carry.carried = true;
+            // Page turns keep their first place: R to a short last page, L back.
+            if (chosen_ != turnedTo_) {
+                pageSlot_ = chosen_ > 0 ? (chosen_ - 1) % layout.perPage : 0;
             }
-            chosen = next;
-            break;
+            const int next = overviewCursorAfter(layout, g_noLevels, chosen_, button, pageSlot_);
+            turnedTo_ = button == BUTTON_L || button == BUTTON_R ? next : -1;
+            // Held B carries the level along.
+            if (carry_.level != 0 && !carry_.byMouse && next != chosen_) {
+                carry_.carried = true;
+            }
+            chosen_ = next;
+            return STAY;
         }
         }
     }
-}
+
+    Thumbnails thumbnails_;
+    OverviewView view_;
+    int chosen_;
+    Carry carry_;
+    int pageSlot_ = 0, turnedTo_ = -1; // page turns' place, kept while on the level they chose
+};
 
 } // namespace
 
 int showOverview() {
-    const int result = runOverview();
+    // The status bar names the open level again afterwards.
+    const int result = OverviewRun().run();
     showLevelInStatusBar(0);
     return result;
 }

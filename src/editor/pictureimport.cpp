@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "draw.h"
+#include "fonts.h"
 #include "edits.h"
 #include "input.h"
 #include "namefield.h"

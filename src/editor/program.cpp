@@ -16,7 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "draw.h"
+#include "picture.h"
+#include "window.h"
 #include "edits.h"
 #include "eventwait.h"
 #include "failure.h"
@@ -355,9 +356,23 @@ void runCommand(void (*run)()) {
 
 void runInputStep() {
     // A stop signal takes the way that closing the window takes.
-    const EditorCommand command = stopSignalPending() ? COMMAND_SAVE_AND_QUIT : handleNextEvent();
+    bool userPressed = false;
+    const EditorCommand command =
+        stopSignalPending() ? COMMAND_SAVE_AND_QUIT : handleNextEvent(&userPressed);
+    if (userPressed) {
+        showStatusNotice(""); // a notice lasts until the next key or click
+    }
+    int x = 0;
+    int y = 0;
+    const bool overGrid = cellUnderPointer(x, y);
+    showPointerCellInStatusBar(overGrid, x, y);
     for (size_t i = 0; i < sizeof COMMAND_RUNS / sizeof COMMAND_RUNS[0]; ++i) {
         if (COMMAND_RUNS[i].command == command) {
+            if (command != COMMAND_SAVE) {
+                // Another screen takes the mouse button's release: what a
+                // drag shows goes now, not at the next motion back here.
+                dropMouseDrags();
+            }
             runCommand(COMMAND_RUNS[i].run);
             return;
         }
@@ -400,9 +415,12 @@ void resetEditorState() {
     resetSharedState();
     resetLevels();
     resetEdits();
-    resetDrawing();
+    resetFonts();
+    resetWindow();
+    resetPicture();
     resetStatusBar();
     resetInput();
+    resetWaits();
     resetPictureImport();
     resetKeysScreen();
 }

@@ -4,8 +4,6 @@
 #ifndef TUMBRIX_SCALING_H
 #define TUMBRIX_SCALING_H
 
-#include <cstddef>
-
 #include <SDL.h>
 
 // Enlarges the rectangles of `from` (in the window's pixel format) into the
@@ -15,16 +13,5 @@ void scaleRects(SDL_Surface* window, const SDL_Surface* from, const SDL_Rect* re
 
 // Copies all of `from` into the window the same way.
 void enlargeIntoWindow(SDL_Surface* window, const SDL_Surface* from, int top);
-
-// Whether 32-bit pixels may be enlarged and copied with the processor's
-// wide vectors where it has them (the default); off, they go the portable
-// way, which the tests compare with.
-void allowWideVectors(bool allowed);
-
-// Copies `bytes` bytes of pixels kept as one block (a kept picture shown
-// again) with the processor's wide vectors where it has them, else with the
-// C library's copy, which counts several times the instructions for
-// megabytes.
-void copyPixelBytes(void* to, const void* from, size_t bytes);
 
 #endif

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
 #include "edits.h"
-#include "input.h"
+#include "fonts.h"
+#include "keys.h"
 #include "levelcore.h"
 #include "state.h"
-#include "textpieces.h"
 
 namespace {
 
@@ -23,6 +22,11 @@ const int HINT_RIGHT_MARGIN = 3;
 const int LEVEL_HINT_GAP = 6; // the level's name ends this far left of the hint
 
 int levelShown = 0; // 0: the open level
+// The cell under the mouse pointer, as the frame loop hands it, while the
+// pointer is over the grid.
+bool pointerOverGrid = false;
+int pointerX = 0;
+int pointerY = 0;
 bool barOnWindow = false;
 
 // The answers of the question waiting, with their keys; empty when none waits.
@@ -55,12 +59,8 @@ std::string cellContent(int) {
     if (!editorShown()) {
         return "";
     }
-    int x = 0;
-    int y = 0;
-    if (!cellUnderPointer(x, y)) {
-        x = g_X;
-        y = g_Y;
-    }
+    const int x = pointerOverGrid ? pointerX : g_X;
+    const int y = pointerOverGrid ? pointerY : g_Y;
     std::string text;
     appendNumber(text, x);
     text += ',';
@@ -122,10 +122,6 @@ std::string levelContent(int) {
     return text + (level <= g_noLevels ? g_levelList[level] : std::string());
 }
 
-std::string hintContent(int) {
-    return editorShown() ? KEYS_HINT : "";
-}
-
 std::string answersContent(int) {
     return answerTexts[0] + "\n" + answerTexts[1];
 }
@@ -136,7 +132,6 @@ std::string answersContent(int) {
 // in windowFont (Vera at 10 x g_scale points), anti-aliased on the bar's
 // grey, where the handheld's 10-point text enlarged would blur letters
 // together.
-SDL_Surface* window = NULL; // while drawStatusBar draws
 
 // The window rectangle of screen pixels (x, y, w, h) of the bar.
 SDL_Rect barRect(int x, int y, int w, int h) {
@@ -146,13 +141,9 @@ SDL_Rect barRect(int x, int y, int w, int h) {
     return r;
 }
 
-void fill(int x, int y, int w, int h, const UiColour& colour) {
-    const SDL_Rect rect = barRect(x, y, w, h);
-    fillWindowPixels(window, rect.x, rect.y, rect.w, rect.h, colour);
-}
-
-void fillBackground(int x, int w) {
-    fill(x, 0, w, STATUS_BAR_HEIGHT, UI_BAR_GREY);
+void fill(SDL_Surface* window, int x, int y, int w, int h, const UiColour& colour) {
+    SDL_Rect rect = barRect(x, y, w, h);
+    SDL_FillRect(window, &rect, SDL_MapRGB(window->format, colour.r, colour.g, colour.b));
 }
 
 // The window row of the top of the bar's text: a line of windowFont in
@@ -164,11 +155,23 @@ int textTop() {
     return SCREEN_HEIGHT * g_scale + (height < rows ? (rows - height) / 2 : 0);
 }
 
+// Places `text` (the font's rendering on the bar's grey) with its left edge
+// at window column x, cut off at window column right.
+void putText(SDL_Surface* window, const std::string& text, int x, int right) {
+    SDL_Surface* picture = text.empty() ? NULL : renderedText(windowFont(), text, UI_BAR_GREY);
+    if (picture == NULL || right <= x) {
+        return;
+    }
+    SDL_Rect part = {0, 0, static_cast<Uint16>(right - x < picture->w ? right - x : picture->w),
+                     static_cast<Uint16>(picture->h)};
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(textTop()), 0, 0};
+    SDL_BlitSurface(picture, &part, window, &at);
+}
+
 struct Slot;
 typedef std::string (*ContentOf)(int arg);
-// Draws the slot's content; `over` is set when the window still shows the
-// slot's last content there, else the slot's background was just filled.
-typedef void (*DrawSlot)(Slot& slot, const std::string& content, bool over);
+// Draws the slot's content over its columns, just filled with the bar's grey.
+typedef void (*DrawSlot)(SDL_Surface* window, const Slot& slot, const std::string& content);
 
 // One slot: columns [left, right) of the bar. A slot without its own draw
 // function shows its content as white text from textX, cut off at textRight.
@@ -180,92 +183,23 @@ struct Slot {
     int textX, textRight;
     std::string shown; // what the window shows, while onWindow
     bool onWindow;
-    SDL_Surface* text; // the content rendered whole, kept until it changes
-    std::string textOf;
-    // The pieces of the text the window shows (only their ids and places
-    // are compared: a piece's tile may have been freed since), and the
-    // window column where they end.
-    std::vector<TextPiece> pieces;
-    int piecesEnd;
 };
 
-// Copies `tile` (in the window's pixel format) row by row to window pixel
-// (x, top), cut off at column `right`: cheaper than a blit or a fill for
-// the small pictures a step draws.
-void copyTile(const SDL_Surface* tile, int x, int top, int right) {
-    const int bytes = window->format->BytesPerPixel;
-    const int w = tile->w < right - x ? tile->w : right - x;
-    if (w <= 0 || x < 0 || (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0)) {
+// A swatch, framed when it is the current colour.
+void drawSwatch(SDL_Surface* window, const Slot& slot, const std::string& content) {
+    if (content == "hidden") {
         return;
     }
-    Uint8* to = static_cast<Uint8*>(window->pixels) + top * window->pitch + x * bytes;
-    const Uint8* from = static_cast<const Uint8*>(tile->pixels);
-    for (int y = 0; y < tile->h && top + y < window->h; ++y) {
-        memcpy(to + y * window->pitch, from + y * tile->pitch, static_cast<size_t>(w) * bytes);
-    }
-    if (SDL_MUSTLOCK(window)) {
-        SDL_UnlockSurface(window);
-    }
-}
-
-// Each swatch's slot, plain and framed, drawn once per video mode: a new
-// colour copies two of them.
-SDL_Surface* swatchTiles[BLOCK_COLOUR_COUNT][2];
-
-void forgetSwatchTiles() {
-    for (int i = 0; i < BLOCK_COLOUR_COUNT; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            if (swatchTiles[i][k] != NULL) {
-                SDL_FreeSurface(swatchTiles[i][k]);
-            }
-            swatchTiles[i][k] = NULL;
-        }
-    }
-}
-
-void fillTile(SDL_Surface* tile, int x, int y, int w, int h, const UiColour& colour) {
-    const int n = g_scale;
-    SDL_Rect rect = {static_cast<Sint16>(x * n), static_cast<Sint16>(y * n),
-                     static_cast<Uint16>(w * n), static_cast<Uint16>(h * n)};
-    SDL_FillRect(tile, &rect, SDL_MapRGB(tile->format, colour.r, colour.g, colour.b));
-}
-
-// The picture of swatch i's slot, from the slot's left edge; NULL when it
-// cannot be made.
-SDL_Surface* swatchTile(const Slot& slot, bool framed) {
-    SDL_Surface*& tile = swatchTiles[slot.arg][framed ? 1 : 0];
-    if (tile != NULL) {
-        return tile;
-    }
-    const SDL_PixelFormat* f = window->format;
-    tile = SDL_CreateRGBSurface(SDL_SWSURFACE, (slot.right - slot.left) * g_scale,
-                                STATUS_BAR_HEIGHT * g_scale, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                f->Bmask, 0);
-    if (tile == NULL) {
-        return NULL;
-    }
-    fillTile(tile, 0, 0, slot.right - slot.left, STATUS_BAR_HEIGHT, UI_BAR_GREY);
-    const BlockColour& b = BLOCK_COLOURS[slot.arg];
-    const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP - slot.left;
-    if (framed) {
+    const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP;
+    if (content == "framed") {
         const int g = STATUS_FRAME_GAP;
-        fillTile(tile, x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g, UI_WHITE);
-        fillTile(tile, x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2,
-                 SWATCH_SIZE + 2 * g - 2, UI_BLACK);
+        fill(window, x - g, SWATCH_TOP - g, SWATCH_SIZE + 2 * g, SWATCH_SIZE + 2 * g, UI_WHITE);
+        fill(window, x - g + 1, SWATCH_TOP - g + 1, SWATCH_SIZE + 2 * g - 2,
+             SWATCH_SIZE + 2 * g - 2, UI_BLACK);
     }
+    const BlockColour& b = BLOCK_COLOURS[slot.arg];
     const UiColour block = {b.r, b.g, b.b};
-    fillTile(tile, x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, block);
-    return tile;
-}
-
-// Covers the whole slot: drawSlot does not fill it first.
-void drawSwatch(Slot& slot, const std::string& content, bool) {
-    SDL_Surface* tile = content == "hidden" ? NULL : swatchTile(slot, content == "framed");
-    if (tile == NULL) {
-        fillBackground(slot.left, slot.right - slot.left);
-        return;
-    }
-    copyTile(tile, slot.left * g_scale, SCREEN_HEIGHT * g_scale, slot.right * g_scale);
+    fill(window, x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, block);
 }
 
 // `line` cut at a character, with "..." after it, where it is wider than
@@ -274,135 +208,30 @@ std::string fitted(const std::string& line, int room) {
     return cutToWidth(windowFont(), line, room * g_scale);
 }
 
-// Places `text` (rendered on the bar's grey) with its left edge at window
-// column x, cut off at window column right.
-void putText(SDL_Surface* text, int x, int right) {
-    if (text == NULL || right <= x) {
-        return;
-    }
-    SDL_Rect part = {0, 0, static_cast<Uint16>(right - x < text->w ? right - x : text->w),
-                     static_cast<Uint16>(text->h)};
-    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(textTop()), 0, 0};
-    SDL_BlitSurface(text, &part, window, &at);
-}
-
-// A slot's text rendered whole, kept until it changes: for a text that
-// cannot be put together from pieces.
-void drawWholeText(Slot& slot, const std::string& content) {
-    if (slot.text == NULL || slot.textOf != content) {
-        if (slot.text != NULL) {
-            SDL_FreeSurface(slot.text);
-        }
-        const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
-        slot.text = content.empty() ? NULL : renderWindowText(fitted(content, room), UI_BAR_GREY);
-        slot.textOf = content;
-    }
-    putText(slot.text, slot.textX * g_scale, slot.textRight * g_scale);
-}
-
-// The pieces of a slot's text, cut to the slot's room first where it is
-// wider; false when it must be rendered whole.
-bool piecesOf(const Slot& slot, const std::string& content, std::vector<TextPiece>& pieces,
-              int& width) {
-    TTF_Font* font = windowFont();
-    if (!textPieces(font, content, UI_BAR_GREY, window->format, pieces, width)) {
-        return false;
-    }
+void drawSlotText(SDL_Surface* window, const Slot& slot, const std::string& content) {
     const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
-    return width <= room * g_scale ||
-           textPieces(font, fitted(content, room), UI_BAR_GREY, window->format, pieces, width);
+    putText(window, fitted(content, room), slot.textX * g_scale, slot.textRight * g_scale);
 }
 
-// The cursor's cell and the level change with every step, so a slot's text
-// is put together from pieces rendered once (textpieces), each copied to
-// where the whole text's rendering has it: a step copies only the pieces
-// not yet in their place, and lays grey over what is left of a longer text.
-// `over`: the window shows the slot's last text, else its columns are grey.
-void drawSlotText(Slot& slot, const std::string& content, bool over) {
-    std::vector<TextPiece> pieces;
-    int width = 0;
-    const bool together = !content.empty() && piecesOf(slot, content, pieces, width);
-    const bool piecesShown = over && slot.text == NULL;
-    if (over && (!together || !piecesShown)) {
-        fillBackground(slot.left, slot.right - slot.left);
-    }
-    if (!together) {
-        drawWholeText(slot, content);
-        slot.pieces.clear();
-        slot.piecesEnd = slot.textX * g_scale;
+// The level's number and name with the hint after it where both fit; a name
+// that needs the room takes the hint's, and is cut only where the bar ends.
+void drawLevelAndHint(SDL_Surface* window, const Slot& slot, const std::string& content) {
+    const int hintX = statusBarHintLeft();
+    const int beforeHint = hintX - LEVEL_HINT_GAP;
+    if (fitted(content, beforeHint - slot.textX) == content) {
+        putText(window, content, slot.textX * g_scale, beforeHint * g_scale);
+        putText(window, KEYS_HINT, hintX * g_scale, SCREEN_WIDTH * g_scale);
         return;
     }
-    if (slot.text != NULL) { // pieces from now on
-        SDL_FreeSurface(slot.text);
-        slot.text = NULL;
-        slot.textOf.clear();
-    }
-    const int left = slot.textX * g_scale;
-    const int right = slot.textRight * g_scale;
-    // A piece the window already shows in its place stays: digits are all
-    // as wide, so a step mostly changes one piece.
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const bool stays = piecesShown && i < slot.pieces.size() &&
-                           pieces[i].id == slot.pieces[i].id && pieces[i].x == slot.pieces[i].x;
-        if (!stays) {
-            copyTile(pieces[i].tile, left + pieces[i].x, textTop(), right);
-        }
-    }
-    const int end = left + width;
-    const int shownEnd = piecesShown ? slot.piecesEnd : end;
-    if (shownEnd > end && end < right) { // what is left of a longer text
-        TTF_Font* font = windowFont();
-        fillWindowPixels(window, end, textTop(), (shownEnd < right ? shownEnd : right) - end,
-                         font != NULL ? TTF_FontHeight(font) : 0, UI_BAR_GREY);
-    }
-    slot.pieces.swap(pieces);
-    slot.piecesEnd = end;
-}
-
-// The questions' answers as rendered, each kept whole: a question shown
-// again copies them (there are a handful of answers, each one line).
-struct KeptAnswer {
-    std::string text;
-    SDL_Surface* picture; // NULL when it could not be rendered
-};
-const size_t MOST_KEPT_ANSWERS = 8;
-std::vector<KeptAnswer>& keptAnswers = *new std::vector<KeptAnswer>;
-
-void forgetKeptAnswers() {
-    for (size_t i = 0; i < keptAnswers.size(); ++i) {
-        if (keptAnswers[i].picture != NULL) {
-            SDL_FreeSurface(keptAnswers[i].picture);
-        }
-    }
-    keptAnswers.clear();
-}
-
-SDL_Surface* answerPicture(const std::string& text) {
-    for (size_t i = 0; i < keptAnswers.size(); ++i) {
-        if (keptAnswers[i].text == text) {
-            return keptAnswers[i].picture;
-        }
-    }
-    if (keptAnswers.size() == MOST_KEPT_ANSWERS) {
-        if (keptAnswers.front().picture != NULL) {
-            SDL_FreeSurface(keptAnswers.front().picture);
-        }
-        keptAnswers.erase(keptAnswers.begin());
-    }
-    const KeptAnswer kept = {text, renderWindowText(text, UI_BAR_GREY)};
-    keptAnswers.push_back(kept);
-    return kept.picture;
+    drawSlotText(window, slot, content);
 }
 
 // A question's answers, each where statusBarAnswerText places it.
-void drawAnswers(Slot&, const std::string&, bool) {
+void drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
     for (int i = 0; i < 2; ++i) {
         int x = 0;
         const std::string answer = statusBarAnswerText(i, x);
-        SDL_Surface* picture = answer.empty() ? NULL : answerPicture(answer);
-        if (picture != NULL) {
-            copyTile(picture, x * g_scale, textTop(), SCREEN_WIDTH * g_scale);
-        }
+        putText(window, answer, x * g_scale, SCREEN_WIDTH * g_scale);
     }
 }
 
@@ -411,7 +240,14 @@ void drawAnswers(Slot&, const std::string&, bool) {
 const int MOST_SLOTS = STATUS_BAR_MOST_RECTS;
 Slot slots[MOST_SLOTS];
 int slotCount = 0;
-bool slotsForAnswers = false; // the layout: a question's answers, or the editor's parts
+bool slotsForAnswers = false; // the layout: a question's answers, or ...
+bool slotsForEditor = true;   // ... the editor's parts, or another screen's level alone
+
+// Whether the slots are laid out for what the bar shows now.
+bool layoutCurrent() {
+    return slotCount != 0 && answersWaiting() == slotsForAnswers &&
+           (slotsForAnswers || editorShown() == slotsForEditor);
+}
 
 void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int textX,
              int textRight) {
@@ -425,17 +261,19 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
     s.textRight = textRight;
     s.shown.clear();
     s.onWindow = false;
-    s.text = NULL;
-    s.textOf.clear();
-    s.pieces.clear();
-    s.piecesEnd = 0;
 }
 
 void layOutSlots() {
     slotCount = 0;
     slotsForAnswers = answersWaiting();
+    slotsForEditor = editorShown();
     if (slotsForAnswers) { // in place of everything else, for as long as the question waits
         addSlot(0, SCREEN_WIDTH, 0, answersContent, drawAnswers, 0, 0);
+        return;
+    }
+    const int textRight = SCREEN_WIDTH - HINT_RIGHT_MARGIN;
+    if (!slotsForEditor) { // the overview's level, with the whole bar for its name
+        addSlot(0, SCREEN_WIDTH, 0, levelContent, NULL, SWATCH_LEFT, textRight);
         return;
     }
     // A swatch's slot holds its frame and the gap to the next one.
@@ -445,35 +283,18 @@ void layOutSlots() {
         addSlot(left, left + SWATCH_STEP, i, swatchContent, drawSwatch, 0, 0);
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
-    const int hintX = statusBarHintLeft();
     addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, NULL, CELL_TEXT_X, TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
-    addSlot(LEVEL_TEXT_X - 4, hintX, 0, levelContent, NULL, LEVEL_TEXT_X, hintX - LEVEL_HINT_GAP);
-    addSlot(hintX, SCREEN_WIDTH, 0, hintContent, NULL, hintX, SCREEN_WIDTH);
+    addSlot(LEVEL_TEXT_X - 4, SCREEN_WIDTH, 0, levelContent, drawLevelAndHint, LEVEL_TEXT_X,
+            textRight);
 }
 
-// The slots and their own surfaces go; the pieces of text and the
-// swatches' pictures stay for the next layout (they go with the video mode).
-void forgetSlots() {
-    for (int i = 0; i < slotCount; ++i) {
-        if (slots[i].text != NULL) {
-            SDL_FreeSurface(slots[i].text);
-        }
-    }
-    slotCount = 0;
-}
-
-// `onGrey`: the whole bar was just filled with its grey.
-void drawSlot(Slot& slot, const std::string& content, bool onGrey = false) {
-    // A text draws over what it showed, and a swatch covers its slot: the
-    // rest fill first.
-    const bool over = slot.onWindow && slot.draw == drawSlotText;
-    if (!over && !onGrey && slot.draw != drawSwatch) {
-        fillBackground(slot.left, slot.right - slot.left);
-    }
+// Fills the slot's columns with the bar's grey and draws its content there.
+void drawSlot(SDL_Surface* window, Slot& slot, const std::string& content) {
+    fill(window, slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT, UI_BAR_GREY);
     SDL_Rect columns = barRect(slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT);
     SDL_SetClipRect(window, &columns);
-    slot.draw(slot, content, over);
+    slot.draw(window, slot, content);
     SDL_SetClipRect(window, NULL);
     slot.shown = content;
     slot.onWindow = true;
@@ -493,7 +314,7 @@ bool statusBarOutdated() {
     if (!g_statusBar) {
         return false;
     }
-    if (!barOnWindow || answersWaiting() != slotsForAnswers) {
+    if (!barOnWindow || !layoutCurrent()) {
         return true;
     }
     for (int i = 0; i < slotCount; ++i) {
@@ -504,46 +325,46 @@ bool statusBarOutdated() {
     return false;
 }
 
-int drawStatusBar(SDL_Surface* into, SDL_Rect* rects) {
-    if (!g_statusBar || into == NULL || into->h < (SCREEN_HEIGHT + STATUS_BAR_HEIGHT) * g_scale) {
+int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
+    if (!g_statusBar || window == NULL ||
+        window->h < (SCREEN_HEIGHT + STATUS_BAR_HEIGHT) * g_scale) {
         return 0;
     }
-    window = into;
-    if (slotCount == 0 || answersWaiting() != slotsForAnswers) {
-        forgetSlots();
+    if (!layoutCurrent()) {
         layOutSlots();
         barOnWindow = false;
     }
-    int count = 0;
     if (!barOnWindow) {
-        fillBackground(0, SCREEN_WIDTH);
+        fill(window, 0, 0, SCREEN_WIDTH, STATUS_BAR_HEIGHT, UI_BAR_GREY);
         for (int i = 0; i < slotCount; ++i) {
-            slots[i].onWindow = false;
-            drawSlot(slots[i], slots[i].content(slots[i].arg), true);
+            drawSlot(window, slots[i], slots[i].content(slots[i].arg));
         }
         barOnWindow = true;
-        rects[count++] = windowRect(0, SCREEN_WIDTH);
-    } else {
-        for (int i = 0; i < slotCount; ++i) {
-            Slot& slot = slots[i];
-            const std::string now = slot.content(slot.arg);
-            if (slot.onWindow && now == slot.shown) {
-                continue;
-            }
-            drawSlot(slot, now);
-            rects[count++] = windowRect(slot.left, slot.right - slot.left);
-        }
+        rects[0] = windowRect(0, SCREEN_WIDTH);
+        return 1;
     }
-    window = NULL;
+    int count = 0;
+    for (int i = 0; i < slotCount; ++i) {
+        Slot& slot = slots[i];
+        const std::string now = slot.content(slot.arg);
+        if (slot.onWindow && now == slot.shown) {
+            continue;
+        }
+        drawSlot(window, slot, now);
+        rects[count++] = windowRect(slot.left, slot.right - slot.left);
+    }
     return count;
 }
 
 void forgetStatusBar() {
     barOnWindow = false;
-    forgetSlots();
-    forgetTextPieces();
-    forgetSwatchTiles();
-    forgetKeptAnswers();
+    slotCount = 0;
+}
+
+void showPointerCellInStatusBar(bool overGrid, int x, int y) {
+    pointerOverGrid = overGrid;
+    pointerX = x;
+    pointerY = y;
 }
 
 int statusBarHintLeft() {
@@ -607,6 +428,9 @@ int statusBarColourAt(int x, int y) {
 
 void resetStatusBar() {
     forgetStatusBar();
+    pointerOverGrid = false;
+    pointerX = 0;
+    pointerY = 0;
     slotsForAnswers = false;
     levelShown = 0;
     notice.clear();

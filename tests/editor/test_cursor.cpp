@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "draw.h"
+#include "picture.h"
 #include "input.h"
 #include "program.h"
 #include "state.h"

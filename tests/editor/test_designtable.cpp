@@ -13,7 +13,9 @@
 
 #include <sys/stat.h>
 
-#include "draw.h"
+#include "fonts.h"
+#include "picture.h"
+#include "window.h"
 #include "edits.h"
 #include "help.h"
 #include "input.h"
@@ -23,7 +25,6 @@
 #include "program.h"
 #include "state.h"
 #include "statusbar.h"
-#include "textpieces.h"
 
 namespace {
 
@@ -690,81 +691,42 @@ TEST_F(DesignTest, TheBarShowsNamesAsUtf8) {
     }
 }
 
-// A line put together from pieces equals the font's rendering of the whole
-// line, pixel for pixel, at every scale: where glyphs are kerned, where a
-// glyph's ink reaches into its neighbour's room, in UTF-8 and in bytes of
-// another encoding. A line that cannot be put together says so.
-TEST_F(DesignTest, TextPiecesPutTogetherEqualTheWholeLine) {
+// The bar shows a level's name as the font renders the whole line, pixel
+// for pixel, at every scale: where glyphs are kerned, where a glyph's ink
+// reaches into its neighbour's room or left of the line's start, in UTF-8
+// and in bytes of another encoding.
+TEST_F(DesignTest, TheBarShowsEveryNameAsTheFontRendersIt) {
     struct Case {
         const char* name;
         std::string text;
         bool utf8;
-        bool together; // at every scale
     };
     const Case cases[] = {
-        {"a level", "12: level012", true, true},
-        {"a cell", "39,29", true, true},
-        {"kerned pairs", "AVATAR Tower Ly.", true, true},
-        {"ink beyond the advance", "fjord rock Kr Y_y", true, true},
-        {"a cut name", "200: a very long name...", true, true},
-        {"two-byte letters", "\xC3\xA9t\xC3\xA9 \xC3\x86r\xC3\xB8", true, true},
-        {"a three-byte sign", "caf\xE2\x82\xAC", true, true},
-        {"Latin-1 bytes", "\xE9t\xE9", false, true},
-        {"a four-byte sign", "a\xF0\x9F\x98\x80", true, false},
-        {"ink left of the line's start", "jump", true, false},
+        {"kerned pairs", "AVTy.", true},
+        {"ink beyond the advance", "fjKr_y", true},
+        {"two-byte letters", "\xC3\xA9t\xC3\xA9 \xC3\x86r\xC3\xB8", true},
+        {"a three-byte sign", "caf\xE2\x82\xAC", true},
+        {"Latin-1 bytes", "\xE9t\xE9", false},
+        {"a four-byte sign", "a\xF0\x9F\x98\x80", true},
+        {"ink left of the line's start", "jump", true},
     };
     g_statusBar = 1;
     for (int scale = 1; scale <= 6; ++scale) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         ASSERT_EQ(openScreen(scale), 0);
-        SDL_Surface* window = SDL_GetVideoSurface();
-        const UiColour grey = {48, 48, 48};
-        bool anyKerned = false;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            std::vector<TextPiece> pieces;
-            int width = -1;
-            const bool together =
-                textPieces(windowFont(), c.text, grey, window->format, pieces, width);
-            EXPECT_EQ(together, c.together);
-            if (!together) {
-                EXPECT_TRUE(pieces.empty());
-                continue;
-            }
-            SDL_Surface* whole = windowRendering(c.text, Rgb{48, 48, 48}, c.utf8);
-            ASSERT_NE(whole, nullptr);
-            EXPECT_EQ(width, whole->w);
-            SDL_Surface* line = SDL_CreateRGBSurface(
-                SDL_SWSURFACE, whole->w, whole->h, window->format->BitsPerPixel,
-                window->format->Rmask, window->format->Gmask, window->format->Bmask, 0);
-            ASSERT_NE(line, nullptr);
-            SDL_FillRect(line, NULL, SDL_MapRGB(line->format, 200, 0, 200)); // shows a gap
-            for (const TextPiece& piece : pieces) {
-                SDL_Rect at = {Sint16(piece.x), 0, 0, 0};
-                SDL_BlitSurface(piece.tile, NULL, line, &at);
-            }
-            int differ = 0;
-            for (int y = 0; y < whole->h; ++y) {
-                differ += memcmp(static_cast<Uint8*>(line->pixels) + y * line->pitch,
-                                 static_cast<Uint8*>(whole->pixels) + y * whole->pitch,
-                                 static_cast<size_t>(whole->w) * whole->format->BytesPerPixel) != 0;
-            }
-            EXPECT_EQ(differ, 0) << "rows differ from the whole line's";
-            size_t characters = 0;
-            for (unsigned char b : c.text) {
-                characters += !c.utf8 || (b & 0xC0) != 0x80;
-            }
-            anyKerned =
-                anyKerned || (c.name == std::string("kerned pairs") && pieces.size() < characters);
-            SDL_FreeSurface(line);
-            SDL_FreeSurface(whole);
+            g_levelList[1] = c.text;
+            drawEditorScreen();
+            presentScreen();
+            EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: " + c.text, c.utf8));
         }
-        EXPECT_TRUE(anyKerned) << "kerned glyphs share a piece";
     }
 }
 
 // The bar names one level after another, each exactly as the font renders
-// it (cut with "..." where it is too long), with nothing of a longer name
+// it (before the hint where it fits there, else in the hint's room too, cut
+// with "..." where even that is too short), with nothing of a longer name
 // left beside a shorter one.
 TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
     struct Name {
@@ -784,9 +746,10 @@ TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         ASSERT_EQ(openScreen(scale), 0);
         SDL_Surface* window = SDL_GetVideoSurface();
-        const int textRight = (statusBarHintLeft() - 6) * scale;
+        const int beforeHint = (statusBarHintLeft() - 6) * scale;
+        const int barEnd = (SCREEN_WIDTH - 3) * scale;
         SDL_Surface* grey = SDL_CreateRGBSurface(
-            SDL_SWSURFACE, textRight, STATUS_BAR_HEIGHT * scale, window->format->BitsPerPixel,
+            SDL_SWSURFACE, barEnd, STATUS_BAR_HEIGHT * scale, window->format->BitsPerPixel,
             window->format->Rmask, window->format->Gmask, window->format->Bmask, 0);
         ASSERT_NE(grey, nullptr);
         SDL_FillRect(grey, NULL, SDL_MapRGB(grey->format, 48, 48, 48));
@@ -797,8 +760,12 @@ TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
             drawEditorScreen();
             presentScreen();
             const bool utf8 = isUtf8(name);
+            const bool withHint = cutToWidth(windowFont(), "1: " + name,
+                                             beforeHint - LEVEL_TEXT_X * scale) == "1: " + name;
+            const int textRight = withHint ? beforeHint : barEnd;
             const std::string shown =
                 cutToWidth(windowFont(), "1: " + name, textRight - LEVEL_TEXT_X * scale);
+            EXPECT_EQ(bool(barShowsText(statusBarHintLeft(), "F1: keys")), withHint);
             EXPECT_EQ(shown.find("...") != std::string::npos, n.cut);
             EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, shown, utf8));
             SDL_Surface* rendered = windowRendering(shown, Rgb{48, 48, 48}, utf8);
@@ -808,7 +775,7 @@ TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
             grey->w = textRight - textEnd;
             EXPECT_TRUE(displayShows(textEnd, SCREEN_HEIGHT * scale, grey))
                 << "grey right of the name";
-            grey->w = textRight;
+            grey->w = barEnd;
         }
         SDL_FreeSurface(grey);
     }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "picture.h"
+#include "screentext.h"
+#include "window.h"
 #include "help.h"
 #include "input.h"
 #include "levelops.h"

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "draw.h"
+#include "fonts.h"
+#include "picture.h"
+#include "window.h"
 #include "input.h"
 #include "keysscreen.h"
 #include "levelops.h"
@@ -568,11 +570,70 @@ TEST_F(DeskTest, TheBarShowsTheHoveredCellADragsSizeAndCutsNames) {
 
     showLevelInStatusBar(2);
     presentScreen();
-    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2: b"));
-    for (int x = 0; x < LEVEL_TEXT_X - 4; ++x) {
+    EXPECT_TRUE(barShowsText(SWATCH_LEFT, "2: b")) << "from the bar's left edge";
+    for (int x = SWATCH_LEFT + textWidth("2: b") + 4; x < SCREEN_WIDTH; ++x) {
         ASSERT_TRUE(barBackgroundAt(x, 8)) << "nothing of the editor's at " << x;
     }
     showLevelInStatusBar(0);
+}
+
+// Ordinary names stand whole in the bar (as found: `custom27` showed as
+// `27: custom...`, `clear-yellow` as `clear-y...`); on the overview the
+// level has the whole bar.
+TEST_F(DeskTest, TheBarNamesOrdinaryLevelsWhole) {
+    useBar(2);
+    std::vector<std::string> names;
+    for (int k = 1; k <= 27; ++k) {
+        names.push_back("custom" + std::to_string(k));
+    }
+    names[0] = "clear-yellow";
+    makeLevels(names);
+    for (int level : {27, 1}) {
+        SCOPED_TRACE(names[level - 1]);
+        openLevel(level);
+        drawEditorScreen();
+        presentScreen();
+        const std::string text = std::to_string(level) + ": " + names[level - 1];
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, text)) << "whole, in the hint's room if need be";
+    }
+    g_levelList[1] = "a";
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: a"));
+    EXPECT_TRUE(barShowsText(statusBarHintLeft(), "F1: keys")) << "a short name leaves the hint";
+    const std::string longName = "the long gallery of the yellow dragons";
+    g_levelList[27] = longName;
+    showLevelInStatusBar(27);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(SWATCH_LEFT, "27: " + longName)) << "the overview: the whole bar";
+    showLevelInStatusBar(0);
+    presentScreen();
+    EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "27: " + longName)) << "the editor's bar is shorter";
+}
+
+// The bar names the cell of whichever moved last, the pointer or the cursor
+// (as found: drawing with the keys at 21,26, the bar said 39,29, where the
+// pointer rested).
+TEST_F(DeskTest, TheBarNamesTheCellOfWhicheverMovedLast) {
+    useBar(2);
+    g_X = 20;
+    g_Y = 26;
+    pushMotion(39 * 16 + 3, 29 * 16 + 3, 0);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "39,29")) << "the pointer moved last";
+    tap(SDLK_RIGHT);
+    pushKey(SDLK_d, true);
+    pushKey(SDLK_d, false);
+    runQueuedFrames(20);
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_EQ(cell(21, 26), 'w');
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "21,26")) << "the keys moved the cursor since";
+    pushMotion(38 * 16 + 3, 29 * 16 + 3, 0);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "38,29")) << "the pointer again";
 }
 
 // The desk's own screens in a --scale window are drawn for the window's
@@ -637,8 +698,8 @@ TEST_F(DeskTest, TheKeysScreenAndTheNameFieldAreDrawnForTheWindowsSize) {
 }
 
 // At every scale the bar's texts are rendered for the bar's height and fit
-// it: each whole where it has room, a long name cut at a character with
-// "..." before the hint.
+// it: each whole where it has room, a name too long to stand before the hint
+// taking the hint's room, cut at a character with "..." where the bar ends.
 TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
     const std::string name = "The Long Castle Gate of the North";
     makeLevels({name, "b"});
@@ -653,7 +714,7 @@ TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
         presentScreen();
         EXPECT_TRUE(barShowsText(CELL_TEXT_X, "39,29"));
         EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Rectangle"));
-        EXPECT_TRUE(barShowsText(statusBarHintLeft(), "F1: keys"));
+        EXPECT_FALSE(barShowsText(statusBarHintLeft(), "F1: keys")) << "the name took its room";
         EXPECT_GT(statusBarHintLeft(), LEVEL_TEXT_X + 60) << "room for a name";
         EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "1: " + name)) << "too long for the bar";
         std::string shown;
@@ -666,12 +727,11 @@ TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
         ASSERT_GT(shown.size(), 9u) << "cut at a character, with ...";
         int width = 0, height = 0;
         TTF_SizeText(windowFont(), shown.c_str(), &width, &height);
-        EXPECT_LE(LEVEL_TEXT_X * scale + width, (statusBarHintLeft() - 6) * scale)
-            << "the name ends before the hint";
+        const int barEnd = (SCREEN_WIDTH - 3) * scale;
+        EXPECT_LE(LEVEL_TEXT_X * scale + width, barEnd) << "the name ends with the bar";
         int longer = 0;
         const std::string next = shown.substr(0, shown.size() - 3) + name[shown.size() - 6] + "...";
         TTF_SizeText(windowFont(), next.c_str(), &longer, &height);
-        EXPECT_GT(LEVEL_TEXT_X * scale + longer, (statusBarHintLeft() - 6) * scale)
-            << "one more letter would not fit";
+        EXPECT_GT(LEVEL_TEXT_X * scale + longer, barEnd) << "one more letter would not fit";
     }
 }

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "draw.h"
+#include "window.h"
 #include "eventwait.h"
 #include "input.h"
 #include "program.h"

@@ -17,7 +17,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "draw.h"
+#include "window.h"
 #include "help.h"
 #include "input.h"
 #include "levelops.h"

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "draw.h"
+#include "picture.h"
+#include "screentext.h"
+#include "window.h"
 #include "edits.h"
 #include "input.h"
 #include "levelcore.h"

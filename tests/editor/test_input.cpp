@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "window.h"
 #include "input.h"
 #include "program.h"
 #include "levels.h"

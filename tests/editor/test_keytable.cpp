@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "fonts.h"
+#include "window.h"
 #include "help.h"
 #include "input.h"
 #include "keysscreen.h"
@@ -231,7 +232,7 @@ TEST_F(KeyTableTest, EditorScreenPressesHandUpTheTablesCommands) {
         for (const KeyChord* k = KEY_TABLE[r].keys; k->key != SDLK_UNKNOWN; ++k) {
             SCOPED_TRACE(std::string(KEY_TABLE[r].keyWords) + ": " + SDL_GetKeyName(k->key));
             if (KEY_TABLE[r].does[ON_EDITOR] == nullptr) {
-                EXPECT_EQ(KEY_TABLE[r].press, nullptr) << "no words, no action";
+                EXPECT_EQ(KEY_TABLE[r].action, ACT_NONE) << "no words, no action";
                 EXPECT_EQ(k->command, NO_COMMAND) << "no words, no action";
             }
             const std::string before = gridBytes();
@@ -239,7 +240,7 @@ TEST_F(KeyTableTest, EditorScreenPressesHandUpTheTablesCommands) {
             pushKey(k->key, true, modifiersFor(k->modifiers));
             EXPECT_EQ(handleNextEvent(), k->command);
             if (k->command != NO_COMMAND) {
-                EXPECT_EQ(KEY_TABLE[r].press, nullptr) << "a command row makes no edit";
+                EXPECT_EQ(KEY_TABLE[r].action, ACT_NONE) << "a command row makes no edit";
                 EXPECT_EQ(gridBytes(), before);
                 EXPECT_EQ(g_currentLevel, level);
             }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "window.h"
 #include "help.h"
 #include "leaving.h"
 #include "input.h"

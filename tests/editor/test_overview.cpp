@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "fonts.h"
+#include "window.h"
 #include "help.h"
 #include "history.h"
 #include "input.h"
@@ -1192,8 +1193,8 @@ TEST_F(OverviewTest, TurningThePageAndBackReturnsToThePlace) {
             moved.push_back(k);
         }
     }
-    const std::vector<Step> toFifteen = {{PRESS, BUTTON_RIGHT}, {PRESS, BUTTON_DOWN},
-                                         {PRESS, BUTTON_RIGHT}};
+    const std::vector<Step> toFifteen = {
+        {PRESS, BUTTON_RIGHT}, {PRESS, BUTTON_DOWN}, {PRESS, BUTTON_RIGHT}};
     auto with = [&](std::vector<Step> before, const std::vector<Step>& after) {
         before.insert(before.end(), toFifteen.begin(), toFifteen.end());
         before.insert(before.end(), after.begin(), after.end());
@@ -1259,6 +1260,24 @@ SDL_Rect ringBounds(int number) {
 
 bool inside(const SDL_Rect& r, const SDL_Rect& in) {
     return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
+}
+
+// Every pixel of `r` lies in one of `areas` (a rectangle presented may span
+// two touching rings).
+bool insideAny(const SDL_Rect& r, const std::vector<SDL_Rect>& areas) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const SDL_Rect pixel = {Sint16(x), Sint16(y), 1, 1};
+            bool in = false;
+            for (const SDL_Rect& a : areas) {
+                in = in || inside(pixel, a);
+            }
+            if (!in) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -1348,8 +1367,7 @@ TEST_F(OverviewTest, ARingMovePresentsOnlyItsRectanglesAndShowsWhatAWholeDrawing
                                          static_cast<Uint16>(320 * n), static_cast<Uint16>(64 * n)};
                 long area = 0;
                 for (const SDL_Rect& r : after(i).rects) {
-                    EXPECT_TRUE(inside(r, rings[0]) || inside(r, rings[1]) || inside(r, rings[2]) ||
-                                inside(r, top) || inside(r, bottom))
+                    EXPECT_TRUE(insideAny(r, {rings[0], rings[1], rings[2], top, bottom}))
                         << r.x << "," << r.y << " " << r.w << "x" << r.h;
                     area += static_cast<long>(r.w) * r.h;
                 }

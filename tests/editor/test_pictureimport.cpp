@@ -13,7 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "draw.h"
+#include "picture.h"
+#include "window.h"
 #include "edits.h"
 #include "input.h"
 #include "levels.h"

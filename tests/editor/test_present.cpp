@@ -12,59 +12,21 @@
 
 #include <unistd.h>
 
-#include "draw.h"
+#include "edits.h"
+#include "fonts.h"
+#include "picture.h"
+#include "screentext.h"
+#include "window.h"
 #include "help.h"
 #include "keysscreen.h"
 #include "levelops.h"
 #include "input.h"
 #include "levels.h"
+#include "namefield.h"
 #include "program.h"
 #include "state.h"
 #include "scaling.h"
 #include "statusbar.h"
-
-// Renderings of text by SDL_ttf (wrapped at link time), counted.
-int textRenderings = 0;
-extern "C" SDL_Surface* __real_TTF_RenderText_Solid(TTF_Font* font, const char* text, SDL_Color fg);
-extern "C" SDL_Surface* __wrap_TTF_RenderText_Solid(TTF_Font* font, const char* text,
-                                                    SDL_Color fg) {
-    ++textRenderings;
-    return __real_TTF_RenderText_Solid(font, text, fg);
-}
-// The same for text rendered at a scaled window's resolution.
-extern "C" SDL_Surface* __real_TTF_RenderText_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg);
-extern "C" SDL_Surface* __wrap_TTF_RenderText_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg) {
-    ++textRenderings;
-    return __real_TTF_RenderText_Shaded(font, text, fg, bg);
-}
-extern "C" SDL_Surface* __real_TTF_RenderUTF8_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg);
-extern "C" SDL_Surface* __wrap_TTF_RenderUTF8_Shaded(TTF_Font* font, const char* text, SDL_Color fg,
-                                                     SDL_Color bg) {
-    ++textRenderings;
-    return __real_TTF_RenderUTF8_Shaded(font, text, fg, bg);
-}
-// And the pieces of the status bar's text.
-extern "C" SDL_Surface* __real_TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text,
-                                                        SDL_Color fg, SDL_Color bg);
-extern "C" SDL_Surface* __wrap_TTF_RenderUNICODE_Shaded(TTF_Font* font, const Uint16* text,
-                                                        SDL_Color fg, SDL_Color bg) {
-    ++textRenderings;
-    return __real_TTF_RenderUNICODE_Shaded(font, text, fg, bg);
-}
-
-// Blits the editor asks SDL for (wrapped at link time), counted: a kept
-// picture is copied, the lines of a page drawn anew are blitted.
-int blits = 0;
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
-                                    SDL_Rect* dstRect);
-extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
-                                    SDL_Rect* dstRect) {
-    ++blits;
-    return __real_SDL_UpperBlit(src, srcRect, dst, dstRect);
-}
 
 namespace {
 
@@ -85,12 +47,10 @@ class PresentTest : public EditorTest {
 
   public:
     void showTextScreensThreeTimes(int depth, bool bar = false);
-    // One showing of the keys screen: the window as each wait shows it, and
-    // the blits made for it, with the keys given (pressed, not released)
-    // and then Escape.
+    // One showing of the keys screen: the window as each wait shows it, with
+    // the keys given (pressed, not released) and then Escape.
     struct KeysShowing {
         std::vector<std::vector<Uint8>> windows;
-        std::vector<int> blitsBefore;
     };
     KeysShowing showKeys(const std::vector<SDLKey>& keys) {
         KeysShowing seen;
@@ -98,12 +58,7 @@ class PresentTest : public EditorTest {
             pushKey(key, true);
         }
         pushKey(SDLK_ESCAPE, true);
-        int last = blits;
-        setWaitHook([&] {
-            seen.windows.push_back(displayedPixels());
-            seen.blitsBefore.push_back(blits - last);
-            last = blits;
-        });
+        setWaitHook([&] { seen.windows.push_back(displayedPixels()); });
         showKeysScreen();
         setWaitHook(nullptr);
         discardEvents();
@@ -128,18 +83,24 @@ SDL_Rect cellRect(int x, int y) {
                     Uint16(CELL_SIZE * n)};
 }
 
-bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].w != b[i].w || a[i].h != b[i].h) {
-            return false;
+// The window pixels a list of rectangles covers, each once.
+std::vector<bool> coverage(const std::vector<SDL_Rect>& rects, int width, int height) {
+    std::vector<bool> covered(size_t(width) * height, false);
+    for (const SDL_Rect& r : rects) {
+        for (int y = r.y; y < r.y + r.h && y < height; ++y) {
+            for (int x = r.x; x < r.x + r.w && x < width; ++x) {
+                covered[size_t(y) * width + x] = true;
+            }
         }
     }
-    return true;
+    return covered;
 }
 
+// Whether two lists of rectangles cover the same pixels of the window.
+bool sameRects(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    return coverage(a, window->w, window->h) == coverage(b, window->w, window->h);
+}
 // What the display shows after presenting everything anew.
 std::vector<Uint8> fullRedraw() {
     forgetScreen();
@@ -337,6 +298,73 @@ TEST_F(PresentTest, SmallChangesPresentOnlyTheirCells) {
     }
 }
 
+// Many changed cells (an outline, a selection or paste moving, blocks all
+// over) go out as a few rectangles that cover every changed cell, never as
+// the whole window; the frame still equals a full redraw.
+TEST_F(PresentTest, ManyChangedCellsNeverSendTheWholeWindow) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a 10x8 selection's outline grows",
+         [] {
+             startSelection(3, 3, 0);
+             moveSelectionEnd(12, 10);
+         }},
+        {"its outline grows a step", [] { moveSelectionEnd(13, 10); }},
+        {"the selection moved a step",
+         [] {
+             finishSelection();
+             startMovingSelection(4, 4, 0);
+             dragSelectionTo(5, 4);
+         }},
+        {"a 10x8 paste floats",
+         [] {
+             copyGrid();
+             pasteCopy(20, 12, false);
+         }},
+        {"the paste moved a step", [] { moveFloatingPaste(21, 13); }},
+        {"the paste dropped", [] { dropFloatingPaste(); }},
+        {"forty blocks all over",
+         [] {
+             for (int i = 0; i < 40; ++i) {
+                 g_grid[cellIndex((i * 7) % 40, (i * 11) % 30)] = 'd';
+             }
+         }},
+    };
+    for (int depth : {16, 32}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        openLevel(1);
+        dropSelection();
+        g_X = g_Y = 5;
+        ASSERT_EQ(openScreenAtDepth(3, depth), 0);
+        setTestClock(1000);
+        ASSERT_EQ(drawEditorScreen(), 1);
+        presentScreen();
+        SDL_Surface* window = SDL_GetVideoSurface();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<std::vector<Uint8>> before = {displayedPixels()};
+            c.change();
+            ASSERT_EQ(drawEditorScreen(), 1);
+            presentScreen();
+            const std::vector<SDL_Rect> presented = lastPresentedRects();
+            const std::vector<bool> covered = coverage(presented, window->w, window->h);
+            size_t coveredPixels = 0;
+            for (bool b : covered) {
+                coveredPixels += b;
+            }
+            EXPECT_LT(coveredPixels * 2, covered.size()) << "presented " << describe(presented);
+            // Every pixel that changed was presented.
+            const std::vector<Uint8> shown = displayedPixels();
+            const std::vector<Uint8> redrawn = fullRedraw();
+            ASSERT_EQ(shown.size(), redrawn.size());
+            EXPECT_TRUE(shown == redrawn) << "the frame differs from a full redraw";
+        }
+    }
+}
+
 // Rectangles of the window added by other drawing go out with the picture's.
 TEST_F(PresentTest, AddedWindowRectanglesArePresentedWithTheCells) {
     ASSERT_EQ(openScreenAtDepth(2, 16), 0);
@@ -369,7 +397,6 @@ SDL_Rect barColumns(int left, int right) {
 TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
     g_statusBar = 1;
     ASSERT_EQ(openScreenAtDepth(3, 16), 0);
-    const int hintX = statusBarHintLeft(); // as wide as the window's font makes the hint
     const int swatch0 = SWATCH_LEFT - STATUS_FRAME_GAP; // the first swatch's frame
     const int cellLeft = swatch0 + 6 * SWATCH_STEP;
     struct Case {
@@ -378,14 +405,8 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         std::vector<std::pair<int, int>> cells;
         std::vector<std::pair<int, int>> barSpans; // bar columns [first, second)
     };
-    std::vector<std::pair<int, int>> everySlot;
-    for (int i = 0; i < 6; ++i) {
-        everySlot.push_back({swatch0 + i * SWATCH_STEP, swatch0 + (i + 1) * SWATCH_STEP});
-    }
-    everySlot.push_back({cellLeft, TOOL_TEXT_X - 4});
-    everySlot.push_back({TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4});
-    everySlot.push_back({LEVEL_TEXT_X - 4, hintX});
-    everySlot.push_back({hintX, SCREEN_WIDTH});
+    // The bar laid out anew: presented whole, as one span.
+    const std::vector<std::pair<int, int>> wholeBar = {{0, SCREEN_WIDTH}};
     const std::vector<Case> cases = {
         {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {{cellLeft, TOOL_TEXT_X - 4}}},
         {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}}, {{cellLeft, TOOL_TEXT_X - 4}}},
@@ -406,10 +427,10 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         {"the level renamed",
          [] { g_levelList[1] = "a much longer name than before"; },
          {},
-         {{LEVEL_TEXT_X - 4, hintX}}},
-        // The overview names its level alone: every slot changes, and back again.
-        {"another level named", [] { showLevelInStatusBar(2); }, {}, everySlot},
-        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, everySlot},
+         {{LEVEL_TEXT_X - 4, SCREEN_WIDTH}}},
+        // The overview names its level alone, over the whole bar, and back again.
+        {"another level named", [] { showLevelInStatusBar(2); }, {}, wholeBar},
+        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, wholeBar},
         {"the cursor moved and another tool",
          [] {
              g_X = 39;
@@ -459,10 +480,8 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
     const SDL_Rect rects[] = {{0, 0, 320, 240}, {7, 3, 1, 5}, {13, 21, 37, 9}, {301, 230, 19, 10}};
     for (int depth : {16, 24, 32}) {
         for (int scale = 1; scale <= 6; ++scale) {
-            for (bool wide : {true, false}) { // the processor's wide vectors where it has them
-                allowWideVectors(wide);
-                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale) +
-                             (wide ? ", wide vectors allowed" : ", the portable way"));
+            {
+                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale));
                 ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
                 g_scale = scale;
                 SDL_Surface* window = SDL_GetVideoSurface();
@@ -508,13 +527,10 @@ TEST_F(PresentTest, EnlargingFillsEachSquareWithItsPixelAndNothingElse) {
             }
         }
     }
-    allowWideVectors(true);
 }
 
-// The help screen, the keys screen and a question shown again are copied
-// from what was kept of them, without rendering a line, and the window
-// shows exactly the pixels of their first showing, which the font rendered
-// afresh.
+// The help screen, the keys screen and a question shown again show exactly
+// the pixels of their first showing, which the font rendered afresh.
 // Each depth runs in a process of its own, so that nothing is kept yet.
 void PresentTest::showTextScreensThreeTimes(int depth, bool bar) {
     g_statusBar = bar ? 1 : 0;
@@ -533,25 +549,17 @@ void PresentTest::showTextScreensThreeTimes(int depth, bool bar) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(depth) + " bits");
             std::vector<std::string> shown;
-            std::vector<int> renderings;
             setWaitHook([&]() {
                 // What the window shows: the keys screen's text is laid over the picture there.
                 const std::vector<Uint8> pixels = displayedPixels();
                 shown.emplace_back(pixels.begin(), pixels.end());
-                renderings.push_back(textRenderings);
             });
             for (int time = 0; time < 3; ++time) {
-                const int before = textRenderings;
                 pushKey(c.leave, true);
                 pushKey(c.leave, false);
                 c.show();
                 discardEvents();
-                ASSERT_EQ(renderings.size(), size_t(time + 1));
-                if (time > 0) {
-                    EXPECT_EQ(renderings.back(), before) << "lines rendered again";
-                } else {
-                    EXPECT_GT(renderings.back(), before) << "the first showing renders";
-                }
+                ASSERT_EQ(shown.size(), size_t(time + 1));
                 // The editor screen in between, over every pixel.
                 memset(g_grid, 'w', sizeof g_grid);
                 forgetScreen();
@@ -625,17 +633,14 @@ TEST_F(PresentTest, TextScreensShownAgainWithTheBarEqualTheirFirstRendering) {
     showTextScreensThreeTimes(32, true);
 }
 
-// Turning the keys screen's pages draws each one anew the first time and
-// keeps its picture; a page among the last MOST_KEPT_WINDOW_SCREENS shown is shown
-// again from its kept picture, with no line blitted, and every showing,
-// kept or drawn anew, shows exactly the page's fresh drawing.
-TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
+// Turning the keys screen's pages back and forth shows each page, every
+// time, exactly as its first showing, and no two pages alike.
+TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFirstShowing) {
     for (int depth : {16, 32}) {
         SCOPED_TRACE(std::to_string(depth) + " bits");
         ASSERT_EQ(openScreenAtDepth(3, depth), 0);
-        forgetKeptTextScreens(); // nothing kept: each page's first showing draws afresh
         const size_t pages = keysScreenPages().size();
-        ASSERT_GT(pages, size_t(MOST_KEPT_WINDOW_SCREENS) + 1) << "enough pages to drop some";
+        ASSERT_GT(pages, size_t(2));
         // Forward to the last page, back to the first, then to the second.
         std::vector<SDLKey> keys(pages - 1, SDLK_RIGHT);
         keys.insert(keys.end(), pages - 1, SDLK_LEFT);
@@ -654,35 +659,19 @@ TEST_F(PresentTest, KeysPagesShownAgainEqualTheirFreshDrawing) {
             EXPECT_TRUE(seen.windows[p] != seen.windows[p + 1])
                 << "pages " << p + 1 << " and " << p + 2 << " look alike";
         }
-        // The pages kept, least recently shown first.
-        std::vector<size_t> kept;
-        int copied = 0;
         for (size_t i = 0; i < order.size(); ++i) {
-            const size_t page = order[i];
-            SCOPED_TRACE("showing " + std::to_string(i + 1) + ", page " + std::to_string(page + 1));
-            const auto at = std::find(kept.begin(), kept.end(), page);
-            if (at != kept.end()) {
-                EXPECT_EQ(seen.blitsBefore[i], 0) << "drawn again instead of copied";
-                kept.erase(at);
-                ++copied;
-            } else {
-                EXPECT_GT(seen.blitsBefore[i], 0) << "not drawn anew";
-                if (kept.size() == size_t(MOST_KEPT_WINDOW_SCREENS)) {
-                    kept.erase(kept.begin());
-                }
-            }
-            kept.push_back(page);
-            EXPECT_TRUE(seen.windows[i] == seen.windows[page])
-                << "differs from the page's fresh drawing";
+            SCOPED_TRACE("showing " + std::to_string(i + 1) + ", page " +
+                         std::to_string(order[i] + 1));
+            EXPECT_TRUE(seen.windows[i] == seen.windows[order[i]])
+                << "differs from the page's first showing";
         }
-        EXPECT_GE(copied, MOST_KEPT_WINDOW_SCREENS);
     }
 }
 
-// A kept page is shown again only while everything that made its pixels is
-// the same: after the working directory, the scale or the depth changed,
-// the page shows what a fresh drawing shows, not the kept picture.
-TEST_F(PresentTest, AKeptKeysPageIsNotShownWhenWhatItShowsChanged) {
+// The keys screen shows what changed since it was shown last: after the
+// working directory, the scale or the depth changed, the page shows what a
+// fresh drawing in a new process would show, not the earlier picture.
+TEST_F(PresentTest, TheKeysScreenShowsWhatChanged) {
     struct Case {
         const char* name;
         std::function<void()> change, undo;
@@ -696,72 +685,30 @@ TEST_F(PresentTest, AKeptKeysPageIsNotShownWhenWhatItShowsChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(openScreenAtDepth(3, 32), 0);
-        forgetKeptTextScreens();
         const KeysShowing before = showKeys({});
-        ASSERT_EQ(showKeys({}).blitsBefore, std::vector<int>{0}) << "kept at first";
         c.change();
         const KeysShowing after = showKeys({});
-        forgetKeptTextScreens();
+        resetFonts(); // nothing rendered kept: the font's pixels afresh
+        resetKeysScreen();
         const KeysShowing fresh = showKeys({});
         c.undo();
         ASSERT_EQ(after.windows.size(), 1u);
         ASSERT_EQ(fresh.windows.size(), 1u);
-        EXPECT_GT(after.blitsBefore[0], 0) << "the kept picture was copied";
         EXPECT_TRUE(after.windows[0] != before.windows[0]);
         EXPECT_TRUE(after.windows[0] == fresh.windows[0])
             << "what was shown differs from a fresh drawing";
     }
 }
 
-// The wide copy copies every byte and nothing around them, whatever the
-// length and where the block starts, the processor's wide vectors allowed or
-// not.
-TEST_F(PresentTest, TheWideCopyCopiesEveryByteAndNothingElse) {
-    const int widths[] = {1, 3, 7, 8, 9, 31, 33, 127, 129, 321, 963};
-    const int pads[] = {0, 1, 3, 30};
-    for (bool wide : {true, false}) {
-        allowWideVectors(wide);
-        for (int bytesPerPixel : {2, 4}) {
-            for (int width : widths) {
-                for (int pad : pads) {
-                    SCOPED_TRACE(std::to_string(bytesPerPixel * 8) + " bits, " +
-                                 std::to_string(width) + " wide, padding " + std::to_string(pad) +
-                                 (wide ? ", wide vectors allowed" : ", the portable way"));
-                    // Three rows of a picture with padded rows, as one block.
-                    const size_t bytes = (size_t(width) * bytesPerPixel + pad) * 3;
-                    const int start = 1 + pad % 3; // blocks start at odd places too
-                    std::vector<Uint8> from(start + bytes + 64);
-                    for (size_t i = 0; i < from.size(); ++i) {
-                        from[i] = Uint8(i * 7 + (i >> 8) + 1);
-                    }
-                    std::vector<Uint8> to(start + bytes + 64 + 5, 0xA5);
-                    copyPixelBytes(&to[start + 5], &from[start], bytes);
-                    int wrong = 0;
-                    for (size_t i = 0; i < to.size(); ++i) {
-                        const long at = long(i) - start - 5;
-                        const bool copied = at >= 0 && at < long(bytes);
-                        const Uint8 expected = copied ? from[start + at] : Uint8(0xA5);
-                        wrong += to[i] != expected;
-                    }
-                    EXPECT_EQ(wrong, 0) << "bytes copied wrong or written outside the block";
-                }
-            }
-        }
-    }
-    allowWideVectors(true);
-}
-
 // A kept picture shown again puts back the screen's and the window
 // picture's bytes exactly, and leaves the status bar's rows alone, at every
-// scale and depth, the wide copy allowed or not.
+// scale and depth.
 TEST_F(PresentTest, AKeptPictureShowsAgainByteForByte) {
     g_statusBar = 1; // at scale 1 too the screen is not the window
-    for (bool wide : {true, false}) {
-        allowWideVectors(wide);
+    {
         for (int depth : {16, 32}) {
             for (int scale = 1; scale <= 6; ++scale) {
-                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale) +
-                             (wide ? ", wide vectors allowed" : ", the portable way"));
+                SCOPED_TRACE(std::to_string(depth) + " bits, scale " + std::to_string(scale));
                 ASSERT_EQ(openScreenAtDepth(scale, depth), 0);
                 SDL_Surface* window = SDL_GetVideoSurface();
                 ASSERT_NE(screen, window);
@@ -807,7 +754,6 @@ TEST_F(PresentTest, AKeptPictureShowsAgainByteForByte) {
             }
         }
     }
-    allowWideVectors(true);
 }
 
 // Digits and words kept for one video mode are drawn anew for the next,
@@ -823,11 +769,9 @@ TEST_F(PresentTest, DigitsAndWordsKeptForAWindowAreRenderedAgainForTheNextMode) 
             closeScreen();
             ASSERT_EQ(openScreenAtDepth(3, depth), 0);
             enlargeScreenNow(); // the picture under, not over, what is drawn
-            const int rendered = textRenderings;
             drawNumberAtWindowPixel(windowFont(), 600, 90, 1234567890);
             drawWordsAtWindowPixel(windowFont(), 30, 300, words);
             presentScreen();
-            EXPECT_EQ(textRenderings - rendered, 11) << "ten digits and the words, rendered";
             int right = 600;
             const std::string number = "1234567890";
             for (size_t i = number.size(); i-- > 0;) { // from the right
@@ -880,5 +824,69 @@ TEST_F(PresentTest, WindowTextStaysOverThePictureUntilReplacedOrCleared) {
         clearScreen();
         presentScreen();
         EXPECT_EQ(inkRows(0, 0, 960, 720), 0) << "cleared with the screen";
+    }
+}
+
+// A key in the name field, typed or a step of the on-screen keyboard,
+// presents only the parts it changed, and the field then looks exactly as
+// one drawn afresh in that state.
+TEST_F(PresentTest, AKeyInTheNameFieldPresentsItsPartsAndShowsAFreshDrawing) {
+    struct Case {
+        const char* name;
+        int scale;
+        bool keyboard;
+        std::vector<SDLKey> keys;
+        std::string text; // the field's text after the keys
+    };
+    const Case cases[] = {
+        {"typing, --scale 3", 3, false, {SDLK_a, SDLK_b}, "ab"},
+        {"typing, no --scale", 1, false, {SDLK_a, SDLK_b}, "ab"},
+        // There and back again: the last frame is the first, drawn whole.
+        {"the on-screen keyboard, no --scale", 1, true, {SDLK_RIGHT, SDLK_LEFT}, ""},
+        {"the on-screen keyboard, --scale 2", 2, true, {SDLK_DOWN, SDLK_UP}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(openScreenAtDepth(c.scale, 32), 0);
+        TextFieldOptions options;
+        options.hint = "Return - take, Escape - cancel";
+        options.onScreenKeyboard = c.keyboard;
+        std::vector<std::vector<Uint8>> shown;
+        std::vector<std::vector<SDL_Rect>> presented;
+        setWaitHook([&] {
+            shown.push_back(displayedPixels());
+            presented.push_back(lastPresentedRects());
+        });
+        for (SDLKey key : c.keys) {
+            pushKey(key, true);
+        }
+        pushKey(SDLK_ESCAPE, true);
+        askForText("Name:", "", options, [](const std::string&) { return std::string(); });
+        discardEvents();
+        SDL_Surface* window = SDL_GetVideoSurface();
+        ASSERT_EQ(shown.size(), c.keys.size() + 1);
+        for (size_t i = 1; i < presented.size(); ++i) {
+            const std::vector<bool> covered = coverage(presented[i], window->w, window->h);
+            size_t pixels = 0;
+            for (bool b : covered) {
+                pixels += b;
+            }
+            EXPECT_LT(pixels * 8, covered.size()) << "key " << i << ": " << describe(presented[i]);
+        }
+        if (c.keyboard) {
+            EXPECT_TRUE(shown[c.keys.size()] == shown[0])
+                << "the keyboard back at its first key differs from its first drawing";
+            continue;
+        }
+        // The text typed, drawn afresh.
+        std::vector<std::vector<Uint8>> fresh;
+        setWaitHook([&] { fresh.push_back(displayedPixels()); });
+        pushKey(SDLK_ESCAPE, true);
+        forgetScreen();
+        askForText("Name:", c.text, options, [](const std::string&) { return std::string(); });
+        setWaitHook(nullptr);
+        discardEvents();
+        ASSERT_EQ(fresh.size(), 1u);
+        EXPECT_TRUE(shown[c.keys.size()] == fresh[0]) << "the field differs from one drawn afresh";
     }
 }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "picture.h"
+#include "window.h"
 #include "edits.h"
 #include "input.h"
 #include "levels.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "draw.h"
+#include "window.h"
 #include "help.h"
 #include "input.h"
 #include "levelops.h"

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "draw.h"
+#include "window.h"
 #include "fontfile.h"
 #include "input.h"
 #include "program.h"

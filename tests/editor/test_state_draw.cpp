@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#include "draw.h"
+#include "picture.h"
+#include "screentext.h"
+#include "window.h"
 #include "edits.h"
 #include "state.h"
 

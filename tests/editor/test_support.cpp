@@ -15,7 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "draw.h"
+#include "picture.h"
+#include "window.h"
 #include "input.h"
 #include "levels.h"
 #include "program.h"

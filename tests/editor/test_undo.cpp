@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
+#include "window.h"
 #include "help.h"
 #include "history.h"
 #include "input.h"

@@ -1,0 +1,703 @@
+// SPDX-License-Identifier: Zlib
+// The window: the video mode, the rectangles drawn since the last present,
+// enlarging the screen into a scaled window, presenting, and the title.
+#include "window.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL_syswm.h>
+
+#include "failure.h"
+#include "fonts.h"
+#include "levelcore.h"
+#include "scaling.h"
+#include "state.h"
+#include "statusbar.h"
+
+SDL_Surface* screen = NULL;
+
+namespace {
+
+// Whether the screen shows the editor's picture as drawEditorScreen left it:
+// anything else drawn over it clears this.
+bool editorOnScreen = false;
+
+// What the next present shows: rectangles of `screen` drawn since the last
+// one, or the whole window. Rectangles are joined into their bounding
+// rectangles (addRect), so that many changed cells (an outline, a moving
+// paste) go out as a few rectangles; only a change over most of the screen
+// sends the whole window.
+const int MOST_UPDATES = 32;
+SDL_Rect screenUpdates[MOST_UPDATES];
+int screenUpdateCount = 0;
+SDL_Rect windowUpdates[MOST_UPDATES]; // window pixels, presented as they are
+int windowUpdateCount = 0;
+bool wholeUpdate = true;
+// Drawing only parts (drawOnlyParts) until the next present.
+bool partsOnly = false;
+// What enlargeScreenNow has already put into the window since the last
+// present: the whole screen, or the first enlargedCount of screenUpdates.
+bool wholeEnlarged = false;
+int enlargedCount = 0;
+
+} // namespace
+
+bool scaledWindow() {
+    return screen != NULL && screen != SDL_GetVideoSurface();
+}
+
+void updateWholeWindow() {
+    wholeUpdate = true;
+}
+
+bool wholeWindowPending() {
+    return wholeUpdate;
+}
+
+bool editorPictureOnScreen() {
+    return editorOnScreen;
+}
+
+void markEditorPictureOnScreen(bool shown) {
+    editorOnScreen = shown;
+}
+
+namespace {
+
+SDL_Rect boundingRect(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+    const SDL_Rect r = {static_cast<Sint16>(left), static_cast<Sint16>(top),
+                        static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+    return r;
+}
+
+long area(const SDL_Rect& r) {
+    return static_cast<long>(r.w) * r.h;
+}
+
+// Two rectangles join when their bounding rectangle holds no more pixels
+// than the two do: cells along an outline's side, a rectangle inside
+// another, two that overlap largely. A ring's sides stay apart (their
+// bounding rectangle would take the ring's inside along).
+bool join(const SDL_Rect& a, const SDL_Rect& b) {
+    return area(boundingRect(a, b)) <= area(a) + area(b);
+}
+
+// Adds `r` to list[first..count), joined with the rectangles there that
+// join it, or, with no room left, with the one it grows least. The
+// rectangles before `first` are enlarged already and stay as they are.
+// False when there is no room at all.
+bool addRect(SDL_Rect* list, int& count, int first, SDL_Rect r) {
+    for (;;) {
+        int with = -1;
+        for (int i = first; i < count && with < 0; ++i) {
+            if (join(list[i], r)) {
+                with = i;
+            }
+        }
+        if (with < 0 && count == MOST_UPDATES) {
+            long least = 0;
+            for (int i = first; i < count; ++i) {
+                const long grown = area(boundingRect(list[i], r)) - area(list[i]);
+                if (with < 0 || grown < least) {
+                    with = i;
+                    least = grown;
+                }
+            }
+            if (with < 0) {
+                return false;
+            }
+        }
+        if (with < 0) {
+            list[count++] = r;
+            return true;
+        }
+        r = boundingRect(list[with], r);
+        list[with] = list[--count];
+    }
+}
+
+} // namespace
+
+void updateScreenRect(int x, int y, int w, int h) {
+    if (wholeUpdate || w <= 0 || h <= 0) {
+        return;
+    }
+    const SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                        static_cast<Uint16>(h)};
+    if (!addRect(screenUpdates, screenUpdateCount, enlargedCount, r)) {
+        wholeUpdate = true;
+        return;
+    }
+    long covered = 0;
+    for (int i = 0; i < screenUpdateCount; ++i) {
+        covered += area(screenUpdates[i]);
+    }
+    if (covered * 4 > 3L * SCREEN_WIDTH * SCREEN_HEIGHT) {
+        wholeUpdate = true; // most of the screen: the window whole costs no more
+    }
+}
+
+namespace {
+
+// The lines laid over the picture of a scaled window, in the order drawn.
+struct WindowLine {
+    int x, y; // screen pixels
+    SDL_Surface* surface;
+};
+const size_t MOST_WINDOW_LINES = 128;
+std::vector<WindowLine> windowLines;
+
+// Lays the lines over the window's picture where it was enlarged again:
+// the rectangles of `screen` given, or all of it. Each line is drawn
+// clipped to those rectangles, so that no pixel gets it twice.
+void drawWindowLines(SDL_Surface* window, const SDL_Rect* rects, int count, bool whole) {
+    const int n = g_scale;
+    const SDL_Rect picture = {0, 0, static_cast<Uint16>(SCREEN_WIDTH * n),
+                              static_cast<Uint16>(SCREEN_HEIGHT * n)};
+    for (size_t i = 0; i < windowLines.size(); ++i) {
+        const WindowLine& line = windowLines[i];
+        const int left = line.x * n, top = line.y * n;
+        for (int k = 0; k < (whole ? 1 : count); ++k) {
+            SDL_Rect clip = picture;
+            if (!whole) {
+                const SDL_Rect& r = rects[k];
+                if (left >= (r.x + r.w) * n || left + line.surface->w <= r.x * n ||
+                    top >= (r.y + r.h) * n || top + line.surface->h <= r.y * n) {
+                    continue;
+                }
+                clip.x = static_cast<Sint16>(r.x * n);
+                clip.y = static_cast<Sint16>(r.y * n);
+                clip.w = static_cast<Uint16>(r.w * n);
+                clip.h = static_cast<Uint16>(r.h * n);
+            }
+            SDL_SetClipRect(window, &clip);
+            SDL_Rect at = {static_cast<Sint16>(left), static_cast<Sint16>(top), 0, 0};
+            SDL_BlitSurface(line.surface, NULL, window, &at);
+        }
+    }
+    SDL_SetClipRect(window, NULL);
+}
+
+} // namespace
+
+// The faint lines between cells (g): each cell's first window column and
+// row of pixels, a quarter darker than the block under it, or a dark grey on
+// black. The few colours on screen are mapped once and remembered.
+namespace {
+struct LineColours {
+    Uint32 from[16], to[16];
+    int count;
+    const SDL_PixelFormat* format;
+    int last; // the one found last
+};
+LineColours lineColours = {{0}, {0}, 0, NULL, 0};
+} // namespace
+
+void forgetScreenContent() {
+    editorOnScreen = false;
+    updateWholeWindow();
+}
+
+void forgetWindowLines() {
+    for (size_t i = 0; i < windowLines.size(); ++i) {
+        SDL_FreeSurface(windowLines[i].surface);
+    }
+    windowLines.clear();
+}
+
+void takeOffWindow(int x, int y) {
+    for (size_t i = 0; i < windowLines.size(); ++i) {
+        if (windowLines[i].x == x && windowLines[i].y == y) {
+            SDL_FreeSurface(windowLines[i].surface);
+            windowLines.erase(windowLines.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+void layOverWindow(int x, int y, SDL_Surface* surface) {
+    takeOffWindow(x, y);
+    if (windowLines.size() == MOST_WINDOW_LINES) {
+        SDL_FreeSurface(windowLines.front().surface);
+        windowLines.erase(windowLines.begin());
+    }
+    ++surface->refcount;
+    const WindowLine line = {x, y, surface};
+    windowLines.push_back(line);
+    // The picture under the line is enlarged again at the next present, and
+    // the line laid over it.
+    editorOnScreen = false;
+    const int n = g_scale;
+    const int right = std::min(SCREEN_WIDTH, x + (surface->w + n - 1) / n);
+    const int bottom = std::min(SCREEN_HEIGHT, y + (surface->h + n - 1) / n);
+    const int left = std::max(0, x), top = std::max(0, y);
+    if (right > left && bottom > top) {
+        updateScreenRect(left, top, right - left, bottom - top);
+    }
+}
+
+void screenOverwritten(int x, int y, int w, int h) {
+    editorOnScreen = false;
+    if (!partsOnly) {
+        updateWholeWindow();
+        return;
+    }
+    const int left = x < 0 ? 0 : x;
+    const int top = y < 0 ? 0 : y;
+    const int right = x + w > SCREEN_WIDTH ? SCREEN_WIDTH : x + w;
+    const int bottom = y + h > SCREEN_HEIGHT ? SCREEN_HEIGHT : y + h;
+    if (right > left && bottom > top) {
+        updateScreenRect(left, top, right - left, bottom - top);
+    }
+}
+
+void clearScreen() {
+    editorOnScreen = false;
+    updateWholeWindow();
+    forgetWindowLines();
+    SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 0));
+}
+
+void presentWindowRect(const SDL_Rect& rect) {
+    if (rect.w > 0 && rect.h > 0 && !addRect(windowUpdates, windowUpdateCount, 0, rect)) {
+        wholeUpdate = true;
+    }
+}
+
+void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination) {
+    if (destination == screen) {
+        screenOverwritten(x, y, source->w, source->h);
+    }
+    SDL_Rect offset;
+    offset.x = static_cast<Sint16>(x);
+    offset.y = static_cast<Sint16>(y);
+    SDL_BlitSurface(source, NULL, destination, &offset);
+}
+
+void closeScreen() {
+    forgetStatusBar();
+    forgetWindowLines();
+    forgetFontsForWindow();
+    lineColours.count = 0;
+    lineColours.format = NULL;
+    // SDL_Quit frees the window's surface but not a surface of our own.
+    if (screen != NULL && screen != SDL_GetVideoSurface()) {
+        SDL_FreeSurface(screen);
+    }
+    screen = NULL;
+}
+
+namespace {
+
+// The display's depth, where a window system shows the editor; 0 elsewhere.
+// Once the editor's mode is set SDL reports the mode's depth, which is the
+// display's own again.
+int desktopDepth() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const SDL_VideoInfo* video = SDL_GetVideoInfo();
+    if (SDL_GetWMInfo(&info) <= 0 || video == NULL || video->vfmt == NULL) {
+        return 0;
+    }
+    return video->vfmt->BitsPerPixel;
+}
+
+int displayDepth() {
+    // Below 15 bits a desktop has a palette: there SDL's dithering of the
+    // 16-bit picture looks better than the nearest palette entries.
+    int depth = desktopDepth();
+    return depth >= 15 ? depth : 16;
+}
+
+} // namespace
+
+int openScreen(int scale) {
+    return openScreenAtDepth(scale, displayDepth());
+}
+
+int openScreenAtDepth(int scale, int depth) {
+    closeScreen();
+    const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    g_scale = scale;
+    // The status bar's rows, if any, come under the picture's.
+    SDL_Surface* window = SDL_SetVideoMode(
+        SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale + statusBarWindowRows(), depth, flags);
+    if (window == NULL) {
+        reportFailure("SDL_SetVideoMode", SDL_GetError());
+        return -1;
+    }
+    forgetScreenContent();
+    forgetStatusBar();
+    if (scale == 1 && !g_statusBar) {
+        screen = window;
+        return 0;
+    }
+    // The window's own format, so that enlarging copies pixel values as they are.
+    const SDL_PixelFormat* format = window->format;
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, format->BitsPerPixel,
+                                  format->Rmask, format->Gmask, format->Bmask, 0);
+    if (screen == NULL || screen->format->BytesPerPixel != format->BytesPerPixel ||
+        format->palette != NULL) {
+        reportFailure("SDL_CreateRGBSurface",
+                      screen == NULL ? SDL_GetError() : "no surface in the window's format");
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
+    if (lineColours.format != format) {
+        lineColours.count = 0;
+        lineColours.format = format;
+    }
+    // Neighbouring pixels mostly share their colour: the last one found first.
+    if (lineColours.last < lineColours.count && lineColours.from[lineColours.last] == pixel) {
+        return lineColours.to[lineColours.last];
+    }
+    for (int i = 0; i < lineColours.count; ++i) {
+        if (lineColours.from[i] == pixel) {
+            lineColours.last = i;
+            return lineColours.to[i];
+        }
+    }
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
+    Uint32 line =
+        r == 0 && g == 0 && b == 0
+            ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 44, 44, 44)
+            : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), static_cast<Uint8>(r * 3 / 4),
+                         static_cast<Uint8>(g * 3 / 4), static_cast<Uint8>(b * 3 / 4));
+    if (lineColours.count < 16) {
+        lineColours.from[lineColours.count] = pixel;
+        lineColours.to[lineColours.count] = line;
+        ++lineColours.count;
+    }
+    return line;
+}
+
+// The line pixels come from the picture's own pixels, not the window's, so
+// that rectangles presented together may overlap.
+template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& r) {
+    const int n = g_scale;
+    const int step = CELL_SIZE * n;
+    const int left = r.x * n, right = (r.x + r.w) * n;
+    const int top = r.y * n, bottom = (r.y + r.h) * n;
+    Uint8* base = static_cast<Uint8*>(window->pixels);
+    const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
+    for (int y = top; y < bottom; ++y) {
+        Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y) * window->pitch);
+        const Pixel* from = reinterpret_cast<const Pixel*>(picture + (y / n) * screen->pitch);
+        if (y % step == 0 && y > 0) {
+            for (int x = left; x < right; ++x) {
+                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
+            }
+            continue;
+        }
+        for (int x = left - left % step; x < right; x += step) {
+            if (x > 0 && x >= left) {
+                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
+            }
+        }
+    }
+}
+
+// Grid lines over the enlarged rectangles of the editor's picture, where g
+// asks for them and the window is scaled at least twice: at scale 1 a line
+// would hide a whole pixel row of the handheld's picture.
+void drawGridLines(SDL_Surface* window, const SDL_Rect* rects, int count) {
+    const int bytes = window->format->BytesPerPixel;
+    if (!g_gridLines || g_scale < 2 || !editorOnScreen || (bytes != 2 && bytes != 4)) {
+        return;
+    }
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (bytes == 2) {
+            drawLinesIn<Uint16>(window, rects[i]);
+        } else {
+            drawLinesIn<Uint32>(window, rects[i]);
+        }
+    }
+    if (SDL_MUSTLOCK(window)) {
+        SDL_UnlockSurface(window);
+    }
+}
+
+void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count, bool whole) {
+    scaleRects(window, screen, rects, count, 0);
+    drawGridLines(window, rects, count);
+    if (!windowLines.empty()) {
+        drawWindowLines(window, rects, count, whole);
+    }
+}
+
+// Shows the whole window, or the changed rectangles of a window that is
+// not flipped between two buffers (a flip always shows everything).
+void presentUpdates(SDL_Surface* window) {
+    const bool scaled = window != screen;
+    const bool whole = wholeUpdate || (window->flags & SDL_DOUBLEBUF) != 0;
+    if (whole) {
+        if (scaled && !wholeEnlarged) {
+            const SDL_Rect all = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+            scaleInto(window, &all, 1, true);
+        }
+        SDL_Flip(window);
+        return;
+    }
+    if (scaled && !wholeEnlarged) {
+        scaleInto(window, screenUpdates + enlargedCount, screenUpdateCount - enlargedCount, false);
+    }
+    SDL_Rect rects[2 * MOST_UPDATES];
+    int count = 0;
+    for (int i = 0; i < screenUpdateCount; ++i) {
+        const SDL_Rect& r = screenUpdates[i];
+        SDL_Rect& w = rects[count++];
+        w.x = static_cast<Sint16>(r.x * g_scale);
+        w.y = static_cast<Sint16>(r.y * g_scale);
+        w.w = static_cast<Uint16>(r.w * g_scale);
+        w.h = static_cast<Uint16>(r.h * g_scale);
+    }
+    for (int i = 0; i < windowUpdateCount; ++i) {
+        rects[count++] = windowUpdates[i];
+    }
+    if (count > 0) {
+        SDL_UpdateRects(window, count, rects);
+    }
+}
+
+} // namespace
+
+void presentScreen() {
+    updateTitle();
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window != NULL && screen != NULL) {
+        if (window != screen) { // the bar's slots whose content changed, if any
+            SDL_Rect barRects[STATUS_BAR_MOST_RECTS];
+            const int count = drawStatusBar(window, barRects);
+            for (int i = 0; i < count; ++i) {
+                presentWindowRect(barRects[i]);
+            }
+        }
+        presentUpdates(window);
+    }
+    screenUpdateCount = 0;
+    windowUpdateCount = 0;
+    wholeUpdate = false;
+    partsOnly = false;
+    wholeEnlarged = false;
+    enlargedCount = 0;
+}
+
+namespace {
+
+// The parts of the title last set: formatting is a frame's largest cost
+// after drawing, and the parts rarely change.
+struct TitleParts {
+    bool set;
+    int level, levels, changes;
+    std::string name;
+};
+TitleParts title = {false, 0, 0, 0, std::string()};
+
+} // namespace
+
+void updateTitle() {
+    bool& titleSet = title.set;
+    int& level = title.level;
+    int& levels = title.levels;
+    int& changes = title.changes;
+    std::string& name = title.name;
+    const bool open = g_currentLevel >= 1 && g_currentLevel <= g_noLevels;
+    static const std::string noName;
+    const std::string& openName = open ? g_levelList[g_currentLevel] : noName;
+    if (titleSet && level == g_currentLevel && levels == g_noLevels && changes == g_changes &&
+        name == openName) {
+        return;
+    }
+    titleSet = true;
+    level = g_currentLevel;
+    levels = g_noLevels;
+    changes = g_changes;
+    name = openName;
+    // The longest title: both numbers, a 255-byte name and the mark.
+    char title[320];
+    if (open) {
+        snprintf(title, sizeof title, "Tumbrix level editor - level %d of %d (%s)%s",
+                 g_currentLevel, g_noLevels, name.c_str(), g_changes ? " *" : "");
+    } else {
+        snprintf(title, sizeof title, "Tumbrix level editor - no level");
+    }
+    SDL_WM_SetCaption(title, title);
+}
+
+void fillScreenRect(int x, int y, int w, int h, const UiColour& colour) {
+    screenOverwritten(x, y, w, h);
+    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                     static_cast<Uint16>(h)};
+    SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, colour.r, colour.g, colour.b));
+}
+
+bool drawOnlyParts() {
+    if (screen == NULL || (screen == SDL_GetVideoSurface() && (screen->flags & SDL_DOUBLEBUF))) {
+        return false;
+    }
+    partsOnly = true;
+    return true;
+}
+
+void enlargeScreenNow() {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL || screen == NULL || window == screen || wholeEnlarged) {
+        return;
+    }
+    if (wholeUpdate) {
+        const SDL_Rect all = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+        scaleInto(window, &all, 1, true);
+        wholeEnlarged = true;
+        return;
+    }
+    scaleInto(window, screenUpdates + enlargedCount, screenUpdateCount - enlargedCount, false);
+    enlargedCount = screenUpdateCount;
+}
+
+void fillWindowRect(int x, int y, int w, int h, const UiColour& colour) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (window == NULL || w <= 0 || h <= 0) {
+        return;
+    }
+    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                     static_cast<Uint16>(h)};
+    // SDL clips the rectangle to the window, in place.
+    SDL_FillRect(window, &rect, SDL_MapRGB(window->format, colour.r, colour.g, colour.b));
+    if (rect.w > 0 && rect.h > 0) {
+        presentWindowRect(rect);
+    }
+}
+
+namespace {
+
+// The window's rows under the picture belong to the status bar.
+size_t pictureRowsBytes(const SDL_Surface* window) {
+    return static_cast<size_t>(window->pitch) * SCREEN_HEIGHT * g_scale;
+}
+
+bool copyPixels(SDL_Surface* surface, std::string* into, const std::string* from, size_t bytes) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0) {
+        return false;
+    }
+    if (into != NULL) {
+        into->assign(static_cast<const char*>(surface->pixels), bytes);
+    } else {
+        // The kept rows lie pitch apart as the surface's do: one block.
+        memcpy(surface->pixels, from->data(), bytes);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return true;
+}
+
+} // namespace
+
+void keepPicture(KeptPicture& kept) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    kept.format = NULL;
+    if (window == NULL || screen == NULL || window == screen) {
+        return;
+    }
+    if (copyPixels(screen, &kept.screenPixels, NULL,
+                   static_cast<size_t>(screen->pitch) * screen->h) &&
+        copyPixels(window, &kept.windowPixels, NULL, pictureRowsBytes(window))) {
+        const SDL_PixelFormat* f = screen->format;
+        kept.format = f;
+        kept.bitsPerPixel = f->BitsPerPixel;
+        kept.rmask = f->Rmask;
+        kept.gmask = f->Gmask;
+        kept.bmask = f->Bmask;
+        kept.scale = g_scale;
+    }
+}
+
+bool showKeptPicture(const KeptPicture& kept) {
+    SDL_Surface* window = SDL_GetVideoSurface();
+    const SDL_PixelFormat* f = screen != NULL ? screen->format : NULL;
+    if (window == NULL || screen == NULL || window == screen || kept.format != f ||
+        kept.bitsPerPixel != f->BitsPerPixel || kept.rmask != f->Rmask || kept.gmask != f->Gmask ||
+        kept.bmask != f->Bmask || kept.scale != g_scale ||
+        kept.screenPixels.size() != static_cast<size_t>(screen->pitch) * screen->h ||
+        kept.windowPixels.size() != pictureRowsBytes(window)) {
+        return false;
+    }
+    if (!copyPixels(screen, NULL, &kept.screenPixels, kept.screenPixels.size()) ||
+        !copyPixels(window, NULL, &kept.windowPixels, kept.windowPixels.size())) {
+        return false;
+    }
+    editorOnScreen = false;
+    forgetWindowLines(); // the window's pixels are the kept ones now
+    updateWholeWindow();
+    wholeEnlarged = true;
+    return true;
+}
+
+bool KeptPictures::show(const std::string& key) {
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+        if (pictures_[i].key != key) {
+            continue;
+        }
+        if (showKeptPicture(pictures_[i].picture)) {
+            pictures_[i].used = ++uses_;
+            return true;
+        }
+        pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(i));
+        return false; // another video mode: drawn anew and kept again
+    }
+    return false;
+}
+
+void KeptPictures::keep(const std::string& key) {
+    Entry entry;
+    entry.key = key;
+    entry.used = ++uses_;
+    keepPicture(entry.picture);
+    if (entry.picture.format == NULL) {
+        return;
+    }
+    const size_t bytes = entry.picture.screenPixels.size() + entry.picture.windowPixels.size();
+    const size_t most = std::max<size_t>(1, std::min(most_, mostBytes_ / bytes));
+    while (pictures_.size() >= most) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < pictures_.size(); ++i) {
+            if (pictures_[i].used < pictures_[oldest].used) {
+                oldest = i;
+            }
+        }
+        pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    }
+    pictures_.push_back(entry);
+}
+
+void resetWindow() {
+    // Releasing the screen is the hand-off's work (closeScreen).
+    screen = NULL;
+    forgetWindowLines();
+    lineColours.count = 0;
+    lineColours.format = NULL;
+    editorOnScreen = false;
+    screenUpdateCount = 0;
+    windowUpdateCount = 0;
+    wholeUpdate = true;
+    partsOnly = false;
+    wholeEnlarged = false;
+    enlargedCount = 0;
+    title.set = false;
+}

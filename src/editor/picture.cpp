@@ -40,7 +40,7 @@ struct EditorPicture {
     int x, y;
     Uint32 cursorColour;
     int flash;
-    CellRect outlines[2]; // the selection's and the floating paste's, outlinesCount of them
+    CellArea outlines[2]; // the selection's and the floating paste's, outlinesCount of them
     int outlinesCount;
     int gridLines; // lines between cells in the scaled window
 };
@@ -74,9 +74,10 @@ bool sameOutlines(const EditorPicture& a, const EditorPicture& b) {
         return false;
     }
     for (int i = 0; i < a.outlinesCount; ++i) {
-        const CellRect& p = a.outlines[i];
-        const CellRect& q = b.outlines[i];
-        if (p.left != q.left || p.top != q.top || p.width != q.width || p.height != q.height) {
+        const CellRect& p = a.outlines[i].rect;
+        const CellRect& q = b.outlines[i].rect;
+        if (p.left != q.left || p.top != q.top || p.width != q.width || p.height != q.height ||
+            a.outlines[i].holds != b.outlines[i].holds) {
             return false;
         }
     }
@@ -85,9 +86,25 @@ bool sameOutlines(const EditorPicture& a, const EditorPicture& b) {
 
 // The cells the outlines run through, one by one: only whole cells are
 // drawn again.
+// Whether cell (x, y) of an area that is no rectangle has a side on its outline.
+bool onAreaEdge(const CellArea& a, int x, int y) {
+    return areaContains(a, x, y) && (!areaContains(a, x - 1, y) || !areaContains(a, x + 1, y) ||
+                                     !areaContains(a, x, y - 1) || !areaContains(a, x, y + 1));
+}
+
 void updateOutlines(const EditorPicture& p) {
     for (int i = 0; i < p.outlinesCount; ++i) {
-        const CellRect& r = p.outlines[i];
+        const CellRect& r = p.outlines[i].rect;
+        if (!areaIsRect(p.outlines[i])) {
+            for (int x = r.left; x < r.left + r.width; ++x) {
+                for (int y = r.top; y < r.top + r.height; ++y) {
+                    if (onAreaEdge(p.outlines[i], x, y)) {
+                        updateCell(x, y);
+                    }
+                }
+            }
+            continue;
+        }
         for (int x = r.left; x < r.left + r.width; ++x) {
             updateCell(x, r.top);
             if (r.height > 1) {
@@ -252,11 +269,48 @@ void plotOutline(const CellRect& r, Uint32 white, Uint32 black, Plot plot) {
     }
 }
 
+// The outline of an area that is no rectangle (the cells a colour joins):
+// every side of a cell it holds that borders a cell it does not, in the same
+// dashes; the sides along a row go last, as the rectangle's corners do.
+template <typename Plot>
+void plotAreaOutline(const CellArea& a, Uint32 white, Uint32 black, Plot plot) {
+    const CellRect& r = a.rect;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int x = r.left; x < r.left + r.width; ++x) {
+            for (int y = r.top; y < r.top + r.height; ++y) {
+                if (!onAreaEdge(a, x, y)) {
+                    continue;
+                }
+                const int x0 = x * CELL_SIZE, y0 = y * CELL_SIZE, last = CELL_SIZE - 1;
+                for (int k = 0; k < CELL_SIZE; ++k) {
+                    if (pass == 0 && !areaContains(a, x - 1, y)) {
+                        plot(x0, y0 + k, ((y0 + k) / 2) % 2 ? black : white);
+                    }
+                    if (pass == 0 && !areaContains(a, x + 1, y)) {
+                        plot(x0 + last, y0 + k, ((y0 + k) / 2) % 2 ? black : white);
+                    }
+                    if (pass == 1 && !areaContains(a, x, y - 1)) {
+                        plot(x0 + k, y0, ((x0 + k) / 2) % 2 ? black : white);
+                    }
+                    if (pass == 1 && !areaContains(a, x, y + 1)) {
+                        plot(x0 + k, y0 + last, ((x0 + k) / 2) % 2 ? black : white);
+                    }
+                }
+            }
+        }
+    }
+}
+
 template <typename Plot>
 void plotOutlines(const EditorPicture& p, const ScreenColours& c, Plot plot) {
     for (int i = 0; i < p.outlinesCount; ++i) {
-        if (!rectIsEmpty(p.outlines[i])) {
-            plotOutline(p.outlines[i], c.code[1], c.code[0], plot);
+        if (areaIsEmpty(p.outlines[i])) {
+            continue;
+        }
+        if (areaIsRect(p.outlines[i])) {
+            plotOutline(p.outlines[i].rect, c.code[1], c.code[0], plot);
+        } else {
+            plotAreaOutline(p.outlines[i], c.code[1], c.code[0], plot);
         }
     }
 }
@@ -442,7 +496,7 @@ namespace {
 void composePicture(EditorPicture& now, const ScreenColours& c) {
     memcpy(now.grid, g_grid, sizeof now.grid);
     previewEdits(now.grid); // shown as it would be placed, not yet in the grid
-    now.outlinesCount = outlinedRects(now.outlines);
+    now.outlinesCount = outlinedAreas(now.outlines);
     now.gridLines = g_gridLines;
     now.x = g_X;
     now.y = g_Y;

@@ -100,7 +100,8 @@ extern int g_tool;                 // the desktop's tool (Tool); the handheld al
 extern ShapeInProgress g_shape;    // the rectangle or line being placed, if active
 extern SelectionState g_selection; // the selection tool's cells
 extern FloatingPaste g_floating;   // a copied region waiting to be put down
-extern int g_gridLines;            // 1 while g shows lines between cells (scale 2 and up)
+extern int g_gridLines; // g's lines between cells (scale 2 and up): 0 none, 1 faint, 2 every fifth
+                        // stronger
 
 // --- Program and resources ---
 extern int g_quit;                         // set by the help screen's quit commands

@@ -384,11 +384,31 @@ Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
     return line;
 }
 
+// Every fifth line (g pressed twice) in a colour of its own: black's line
+// grey made brighter, a block's line darker still, so that it stands out
+// from the faint ones.
+Uint32 strongLine(Uint32 line, const SDL_PixelFormat* format) {
+    Uint8 r, g, b;
+    SDL_GetRGB(line, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
+    return r < 60 && g < 60 && b < 60
+               ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 96, 96, 96)
+               : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), r * 2 / 3, g * 2 / 3, b * 2 / 3);
+}
+
+// The line over a picture pixel: a faint one, or a strong one on every
+// fifth line when g asked for them.
+template <typename Pixel>
+Pixel linePixel(Uint32 pixel, const SDL_PixelFormat* format, bool strong) {
+    const Uint32 line = lineColour(pixel, format);
+    return static_cast<Pixel>(strong && g_gridLines == 2 ? strongLine(line, format) : line);
+}
+
 // The line pixels come from the picture's own pixels, not the window's, so
 // that rectangles presented together may overlap.
 template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& r) {
     const int n = g_scale;
     const int step = CELL_SIZE * n;
+    const int fifth = 5 * step;
     const int left = r.x * n, right = (r.x + r.w) * n;
     const int top = r.y * n, bottom = (r.y + r.h) * n;
     Uint8* base = static_cast<Uint8*>(window->pixels);
@@ -398,13 +418,14 @@ template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& 
         const Pixel* from = reinterpret_cast<const Pixel*>(picture + (y / n) * screen->pitch);
         if (y % step == 0 && y > 0) {
             for (int x = left; x < right; ++x) {
-                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
+                row[x] = linePixel<Pixel>(from[x / n], window->format,
+                                          y % fifth == 0 || (x % fifth == 0 && x > 0));
             }
             continue;
         }
         for (int x = left - left % step; x < right; x += step) {
             if (x > 0 && x >= left) {
-                row[x] = static_cast<Pixel>(lineColour(from[x / n], window->format));
+                row[x] = linePixel<Pixel>(from[x / n], window->format, x % fifth == 0);
             }
         }
     }

@@ -29,6 +29,8 @@ SDLMod modifiersFor(Modifiers m) {
         return KMOD_LCTRL;
     case CTRL_SHIFT:
         return SDLMod(KMOD_LCTRL | KMOD_LSHIFT);
+    case SHIFT:
+        return KMOD_LSHIFT;
     default:
         return KMOD_NONE;
     }

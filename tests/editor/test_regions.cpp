@@ -407,9 +407,11 @@ TEST_F(RegionTest, ARegionCopiedOnOneLevelIsStampedIntoAnother) {
 }
 
 // g: a faint line between cells at scale 2, on black and on blocks, over
-// what the picture shows elsewhere; never at scale 1, and g again takes it away.
+// what the picture shows elsewhere; never at scale 1; g again makes every
+// fifth line stronger, and a third g takes them away.
 TEST_F(RegionTest, GridLinesShowFromScaleTwoOnly) {
     g_grid[cellIndex(3, 3)] = 'w';
+    g_grid[cellIndex(5, 3)] = 'w';
     g_X = g_Y = 20;
     struct Case {
         int scale;
@@ -454,7 +456,24 @@ TEST_F(RegionTest, GridLinesShowFromScaleTwoOnly) {
         runQueuedFrames(0);
         drawEditorScreen();
         presentScreen();
-        EXPECT_TRUE(displayedPixels() == without) << "g again takes them away";
+        const std::vector<Uint8> strong = displayedPixels();
+        if (c.scale >= 2) {
+            const int fifth = 5 * 8 * n; // the line left of column 5
+            EXPECT_EQ(shown(strong, black, 10 * 8 * n + 3), onScreen(44, 44, 44)) << "faint still";
+            const Rgb onBlack = shown(strong, fifth, 10 * 8 * n + 3);
+            EXPECT_GT(onBlack.r, 44) << "every fifth brighter on black";
+            EXPECT_EQ(shown(strong, 40, fifth), onBlack) << "a fifth row line";
+            const Rgb onWhite = shown(strong, fifth, 3 * 8 * n + 3);
+            EXPECT_LT(onWhite.r, shown(with, fifth, 3 * 8 * n + 3).r) << "darker on a block";
+            EXPECT_GT(onWhite.r, 0);
+        } else {
+            EXPECT_TRUE(strong == without) << "scale 1 shows no lines";
+        }
+        tap(SDLK_g);
+        runQueuedFrames(0);
+        drawEditorScreen();
+        presentScreen();
+        EXPECT_TRUE(displayedPixels() == without) << "a third g takes them away";
     }
 }
 

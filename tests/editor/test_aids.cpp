@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Zlib
 // The designer's aids on the open level: turning the selection or the
 // floating paste a quarter, replacing a colour, selecting the cells a colour
-// joins (and copying, cutting, emptying and moving such a selection), and the
-// outline following a move's undo and redo.
+// joins (and copying, cutting, emptying and moving such a selection), the
+// outline following a move's undo and redo, the keys and clicks that reach
+// them, and a drag's preview dropped when the editor screen is left.
 #include "test_support.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "edits.h"
 #include "input.h"
+#include "picture.h"
 #include "state.h"
 
 namespace {
@@ -342,4 +344,84 @@ TEST_F(AidsTest, TheOutlineFollowsUndoAndRedoOfAMove) {
     undo();
     undo();
     EXPECT_EQ(selection(), "none");
+}
+
+// The aids from the keys and the mouse: t and Shift+T turn the selection, c
+// and Ctrl+middle click replace a colour, a double click or Ctrl+click with
+// the selection tool selects what a colour joins, outlined by its shape.
+TEST_F(AidsTest, TheKeysAndTheMouseReachTheAids) {
+    const int at = CELL_SIZE / 2; // the middle of a cell, at scale 1
+    put(0, 0, {"ww.", "w.d", "..."});
+    selectTool(TOOL_SELECT);
+    for (int i = 0; i < 2; ++i) { // a double click on (0, 0)
+        pushMouseButton(SDL_BUTTON_LEFT, true, at, at);
+        pushMouseButton(SDL_BUTTON_LEFT, false, at, at);
+    }
+    runFrames();
+    EXPECT_EQ(selection(), "0,0\n##\n#.\n");
+    drawEditorScreen();
+    // The outline follows the shape: round the missing corner, not across it.
+    EXPECT_EQ(pixel(8, 7), WHITE) << "under the top right cell";
+    EXPECT_EQ(pixel(7, 12), WHITE) << "right of the bottom left cell";
+    EXPECT_EQ(pixel(15, 12), BLACK) << "no side at the bounding rectangle's corner";
+
+    tap(SDLK_t);
+    runFrames();
+    EXPECT_EQ(cells(0, 0, 2, 1), rows({"ww.", ".wd"})) << "a quarter clockwise";
+    tap(SDLK_t, KMOD_LSHIFT);
+    runFrames();
+    EXPECT_EQ(cells(0, 0, 2, 1), rows({"ww.", "w.d"})) << "and back";
+
+    dropSelection();
+    SDL_SetModState(KMOD_LCTRL); // a Ctrl+click selects the same way
+    pushMouseButton(SDL_BUTTON_LEFT, true, 2 * CELL_SIZE + at, CELL_SIZE + at);
+    pushMouseButton(SDL_BUTTON_LEFT, false, 2 * CELL_SIZE + at, CELL_SIZE + at);
+    runFrames();
+    EXPECT_EQ(selection(), "2,1\n#\n");
+    g_currentColorCode = 'b';
+    pushMouseButton(SDL_BUTTON_MIDDLE, true, at, at); // Ctrl+middle: white, in the selection
+    pushMouseButton(SDL_BUTTON_MIDDLE, false, at, at);
+    runFrames();
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(cells(0, 0, 2, 1), rows({"ww.", "w.d"})) << "no white in the selection";
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, false);
+    SDL_SetModState(KMOD_LCTRL);
+    pushMouseButton(SDL_BUTTON_MIDDLE, true, at, at);
+    pushMouseButton(SDL_BUTTON_MIDDLE, false, at, at);
+    runFrames();
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(cells(0, 0, 2, 1), rows({"bb.", "b.d"}))
+        << "white everywhere, once nothing is selected";
+    g_X = 2;
+    g_Y = 1;
+    g_currentColorCode = 'i';
+    tap(SDLK_c); // the colour at the cursor
+    runFrames();
+    EXPECT_EQ(cells(0, 0, 2, 1), rows({"bb.", "b.i"}));
+    tap(SDLK_z, KMOD_LCTRL);
+    tap(SDLK_z, KMOD_LCTRL);
+    runFrames();
+    EXPECT_EQ(cells(0, 0, 2, 1), rows({"ww.", "w.d"})) << "each replacement one undo step";
+}
+
+// Leaving the editor screen in the middle of a drag drops what the drag
+// shows at once (as found: after Tab in the middle of a rectangle drag and
+// back, the rectangle and its size stayed until the pointer moved).
+TEST_F(AidsTest, LeavingTheScreenMidDragDropsThePreview) {
+    selectTool(TOOL_RECTANGLE);
+    pushMouseButton(SDL_BUTTON_LEFT, true, 2 * CELL_SIZE + 4, 2 * CELL_SIZE + 4);
+    pushMotion(6 * CELL_SIZE + 4, 5 * CELL_SIZE + 4, SDL_BUTTON(SDL_BUTTON_LEFT));
+    runFrames();
+    ASSERT_TRUE(g_shape.active);
+    const std::string before = gridBytes();
+    pushKey(SDLK_TAB, true); // the overview, left again at once
+    pushKey(SDLK_TAB, false);
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, false);
+    runFrames();
+    EXPECT_FALSE(g_shape.active) << "the rectangle is dropped";
+    drawEditorScreen();
+    EXPECT_EQ(pixel(4 * CELL_SIZE + 4, 4 * CELL_SIZE + 4), BLACK) << "and not shown";
+    EXPECT_EQ(gridBytes(), before) << "nothing was put down";
 }

@@ -82,13 +82,13 @@ std::string workingDirectoryLine(int room) {
     last.scale = g_scale;
     last.room = room;
     const std::string start = "Working in ";
-    std::string line = start + where;
-    while (windowTextWidth(line.c_str()) > room && where.size() > 1) {
-        where.erase(0, 1);
-        line = start + "..." + where;
+    int startWidth = 0;
+    int height = 0;
+    if (windowFont() != NULL) {
+        TTF_SizeText(windowFont(), start.c_str(), &startWidth, &height);
     }
-    last.line = line;
-    return line;
+    last.line = start + cutToWidth(windowFont(), where, room * g_scale - startWidth, true);
+    return last.line;
 }
 
 void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {

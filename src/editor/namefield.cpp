@@ -266,7 +266,10 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
         } else {
             drawWindowText(TEXT_X, HINT_Y, hint.c_str());
             if (!options.place.empty()) {
-                drawWindowText(TEXT_X, PLACE_Y, options.place.c_str());
+                // The end of a long directory says the most: its start goes.
+                drawWindowText(
+                    TEXT_X, PLACE_Y,
+                    cutToWidth(windowFont(), options.place, REASON_WIDTH * g_scale, true).c_str());
             }
         }
     } else {

@@ -735,3 +735,32 @@ TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
         EXPECT_GT(LEVEL_TEXT_X * scale + longer, barEnd) << "one more letter would not fit";
     }
 }
+
+// The one cut of the fields, the screens and the bar keeps whole letters,
+// from the start of a text or, for a directory, from its end.
+TEST_F(DeskTest, TheOneCutKeepsTheStartOrTheEndInWholeLetters) {
+    TTF_Font* font = windowFont();
+    ASSERT_NE(font, nullptr);
+    const std::string path = "/home/designer/\xC3\x9C"
+                             "bungen/\xC3\xA9t\xC3\xA9";
+    auto width = [&](const std::string& text) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        return w;
+    };
+    EXPECT_EQ(cutToWidth(font, path, width(path)), path) << "what fits stays whole";
+    for (int room = width("...") + 1; room < width(path); room += 3) {
+        SCOPED_TRACE(room);
+        const std::string start = cutToWidth(font, path, room);
+        const std::string end = cutToWidth(font, path, room, true);
+        EXPECT_LE(width(start), room);
+        EXPECT_LE(width(end), room);
+        ASSERT_GE(start.size(), 3u);
+        EXPECT_EQ(path.compare(0, start.size() - 3, start, 0, start.size() - 3), 0);
+        EXPECT_EQ(start.substr(start.size() - 3), "...");
+        EXPECT_EQ(end.compare(0, 3, "..."), 0);
+        EXPECT_EQ(path.substr(path.size() - (end.size() - 3)), end.substr(3));
+        EXPECT_TRUE(isUtf8(start.substr(0, start.size() - 3)) && isUtf8(end.substr(3)))
+            << "no letter split";
+    }
+}

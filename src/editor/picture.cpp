@@ -42,8 +42,15 @@ struct EditorPicture {
     int flash;
     CellArea outlines[2]; // the selection's and the floating paste's, outlinesCount of them
     int outlinesCount;
-    int gridLines; // lines between cells in the scaled window
+    int gridLines;          // lines between cells in the scaled window
+    int pointerX, pointerY; // the cell outlined under the pointer (scale 2 and up); x < 0: none
 };
+
+// The cell under the pointer while the pointer is in use over the grid, as
+// the frame loop hands it on.
+bool pointerInUse = false;
+int pointerCellX = 0;
+int pointerCellY = 0;
 
 EditorPicture shown;
 
@@ -146,6 +153,14 @@ void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
             updateCell(now.x, now.y);
         }
     }
+    if (was.pointerX != now.pointerX || was.pointerY != now.pointerY) {
+        if (was.pointerX >= 0) {
+            updateCell(was.pointerX, was.pointerY);
+        }
+        if (now.pointerX >= 0) {
+            updateCell(now.pointerX, now.pointerY);
+        }
+    }
     if (!sameOutlines(was, now)) {
         updateOutlines(was);
         updateOutlines(now);
@@ -154,8 +169,8 @@ void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
 
 bool samePicture(const EditorPicture& a, const EditorPicture& b) {
     return a.x == b.x && a.y == b.y && a.cursorColour == b.cursorColour && a.flash == b.flash &&
-           a.gridLines == b.gridLines && sameOutlines(a, b) &&
-           memcmp(a.grid, b.grid, sizeof a.grid) == 0;
+           a.gridLines == b.gridLines && a.pointerX == b.pointerX && a.pointerY == b.pointerY &&
+           sameOutlines(a, b) && memcmp(a.grid, b.grid, sizeof a.grid) == 0;
 }
 
 // The cursor's flashing is timed from the first frame that draws it.
@@ -498,6 +513,9 @@ void composePicture(EditorPicture& now, const ScreenColours& c) {
     previewEdits(now.grid); // shown as it would be placed, not yet in the grid
     now.outlinesCount = outlinedAreas(now.outlines);
     now.gridLines = g_gridLines;
+    const bool outlined = pointerInUse && g_scale >= 2;
+    now.pointerX = outlined ? pointerCellX : -1;
+    now.pointerY = outlined ? pointerCellY : 0;
     now.x = g_X;
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
@@ -557,6 +575,7 @@ int drawEditorScreen() {
         return 0; // nothing drawn; the next frame tries again
     }
     shown = now;
+    outlinePointerCell(now.pointerX, now.pointerY);
     markEditorPictureOnScreen(true);
     return 1;
 }
@@ -614,7 +633,16 @@ void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
     }
 }
 
+void showPointerCellInPicture(bool inUse, int x, int y) {
+    pointerInUse = inUse;
+    pointerCellX = x;
+    pointerCellY = y;
+}
+
 void resetPicture() {
+    pointerInUse = false;
+    pointerCellX = 0;
+    pointerCellY = 0;
     coloursMapped = false;
     changedCount = 0;
     tooManyChanged = false;

@@ -26,6 +26,9 @@ namespace {
 // Whether the screen shows the editor's picture as drawEditorScreen left it:
 // anything else drawn over it clears this.
 bool editorOnScreen = false;
+// The cell under the pointer, outlined in a scaled window; x < 0: none.
+int pointerCellX = -1;
+int pointerCellY = 0;
 
 // What the next present shows: rectangles of `screen` drawn since the last
 // one, or the whole window. Rectangles are joined into their bounding
@@ -454,9 +457,58 @@ void drawGridLines(SDL_Surface* window, const SDL_Rect* rects, int count) {
     }
 }
 
+// The faint ring inside the enlarged cell under the pointer, where the cell
+// was enlarged again: a block's line colour, or grey on black.
+template <typename Pixel> void drawPointerRing(SDL_Surface* window) {
+    const int n = g_scale, size = CELL_SIZE * n;
+    const int x0 = pointerCellX * size, y0 = pointerCellY * size;
+    const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
+    const Uint32 under = reinterpret_cast<const Pixel*>(
+        picture + (pointerCellY * CELL_SIZE + 1) * screen->pitch)[pointerCellX * CELL_SIZE + 1];
+    const Uint32 line = lineColour(under, window->format);
+    Uint8 r, g, b;
+    SDL_GetRGB(line, window->format, &r, &g, &b);
+    const Pixel colour = static_cast<Pixel>(
+        r < 60 && g < 60 && b < 60 ? SDL_MapRGB(window->format, 96, 96, 96) : line);
+    Uint8* base = static_cast<Uint8*>(window->pixels);
+    for (int k = 0; k < size; ++k) {
+        Pixel* top = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y0) * window->pitch);
+        Pixel* bottom =
+            reinterpret_cast<Pixel*>(base + static_cast<size_t>(y0 + size - 1) * window->pitch);
+        Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y0 + k) * window->pitch);
+        top[x0 + k] = bottom[x0 + k] = colour;
+        row[x0] = row[x0 + size - 1] = colour;
+    }
+}
+
+void drawPointerOutline(SDL_Surface* window, const SDL_Rect* rects, int count) {
+    const int bytes = window->format->BytesPerPixel;
+    if (pointerCellX < 0 || g_scale < 2 || !editorOnScreen || (bytes != 2 && bytes != 4)) {
+        return;
+    }
+    const int cx = pointerCellX * CELL_SIZE, cy = pointerCellY * CELL_SIZE;
+    bool enlarged = false;
+    for (int i = 0; i < count; ++i) {
+        enlarged = enlarged || (rects[i].x < cx + CELL_SIZE && cx < rects[i].x + rects[i].w &&
+                                rects[i].y < cy + CELL_SIZE && cy < rects[i].y + rects[i].h);
+    }
+    if (!enlarged || (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0)) {
+        return;
+    }
+    if (bytes == 2) {
+        drawPointerRing<Uint16>(window);
+    } else {
+        drawPointerRing<Uint32>(window);
+    }
+    if (SDL_MUSTLOCK(window)) {
+        SDL_UnlockSurface(window);
+    }
+}
+
 void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count, bool whole) {
     scaleRects(window, screen, rects, count, 0);
     drawGridLines(window, rects, count);
+    drawPointerOutline(window, rects, count);
     if (!windowLines.empty()) {
         drawWindowLines(window, rects, count, whole);
     }
@@ -707,7 +759,14 @@ void KeptPictures::keep(const std::string& key) {
     pictures_.push_back(entry);
 }
 
+void outlinePointerCell(int x, int y) {
+    pointerCellX = x;
+    pointerCellY = y;
+}
+
 void resetWindow() {
+    pointerCellX = -1;
+    pointerCellY = 0;
     // Releasing the screen is the hand-off's work (closeScreen).
     screen = NULL;
     forgetWindowLines();

@@ -15,6 +15,7 @@
 #include "input.h"
 #include "picture.h"
 #include "state.h"
+#include "window.h"
 
 namespace {
 
@@ -424,4 +425,49 @@ TEST_F(AidsTest, LeavingTheScreenMidDragDropsThePreview) {
     drawEditorScreen();
     EXPECT_EQ(pixel(4 * CELL_SIZE + 4, 4 * CELL_SIZE + 4), BLACK) << "and not shown";
     EXPECT_EQ(gridBytes(), before) << "nothing was put down";
+}
+
+// In a window scaled 2 times or more the block under the pointer is
+// outlined faintly while the pointer is in use, on black and on a block;
+// never at scale 1, and not once the keys have moved the cursor.
+TEST_F(AidsTest, TheBlockUnderThePointerIsOutlinedFaintly) {
+    g_grid[cellIndex(12, 10)] = 'd';
+    for (int scale : {2, 3, 1}) {
+        SCOPED_TRACE(scale);
+        ASSERT_EQ(openScreen(scale), 0);
+        const int size = CELL_SIZE * scale;
+        auto shownAt = [&](int x, int y) {
+            SDL_Surface* window = SDL_GetVideoSurface();
+            SDL_LockSurface(window);
+            const Uint8* row = static_cast<const Uint8*>(window->pixels) + y * window->pitch;
+            Uint32 value = 0;
+            memcpy(&value, row + x * window->format->BytesPerPixel, window->format->BytesPerPixel);
+            SDL_UnlockSurface(window);
+            Uint8 r, g, b;
+            SDL_GetRGB(value, window->format, &r, &g, &b);
+            return Rgb{r, g, b};
+        };
+        for (int cx : {10, 12}) {
+            SCOPED_TRACE(cx);
+            pushMotion(cx * size + size / 2, 10 * size + size / 2, 0);
+            runFrames();
+            drawEditorScreen();
+            presentScreen();
+            const Rgb inside = shownAt(cx * size + size / 2, 10 * size + size / 2);
+            const Rgb edge = shownAt(cx * size, 10 * size + size / 2);
+            if (scale == 1) {
+                EXPECT_EQ(edge, inside) << "no outline at scale 1";
+            } else {
+                EXPECT_FALSE(edge == inside) << "outlined";
+                EXPECT_EQ(shownAt(cx * size + size - 1, 10 * size + 2), edge) << "all round";
+            }
+        }
+        tap(SDLK_LEFT); // the keys move the cursor: the pointer is no longer in use
+        runFrames();
+        drawEditorScreen();
+        presentScreen();
+        EXPECT_EQ(shownAt(12 * size, 10 * size + size / 2),
+                  shownAt(12 * size + size / 2, 10 * size + size / 2))
+            << "gone once the keys moved the cursor";
+    }
 }

@@ -513,7 +513,9 @@ void composePicture(EditorPicture& now, const ScreenColours& c) {
     previewEdits(now.grid); // shown as it would be placed, not yet in the grid
     now.outlinesCount = outlinedAreas(now.outlines);
     now.gridLines = g_gridLines;
-    const bool outlined = pointerInUse && g_scale >= 2;
+    // The cursor's own ring marks its block; the faint one marks another.
+    const bool outlined =
+        pointerInUse && g_scale >= 2 && (pointerCellX != g_X || pointerCellY != g_Y);
     now.pointerX = outlined ? pointerCellX : -1;
     now.pointerY = outlined ? pointerCellY : 0;
     now.x = g_X;

@@ -410,6 +410,17 @@ int importBlockSize(int width, int height) {
     return block <= MAX_IMPORT_BLOCK && height == block * LEVEL_ROWS ? block : 0;
 }
 
+std::string farBlockCells(const std::vector<FarBlock>& far, std::size_t shown) {
+    std::ostringstream cells;
+    for (std::size_t i = 0; i < far.size() && i < shown; ++i) {
+        cells << (i > 0 ? " " : "") << far[i].column << "," << far[i].row;
+    }
+    if (far.size() > shown) {
+        cells << " and " << far.size() - shown << " more";
+    }
+    return cells.str();
+}
+
 bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS],
                     std::vector<FarBlock>& far) {
     int block = importBlockSize(image.width, image.height);

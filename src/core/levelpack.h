@@ -105,6 +105,11 @@ struct FarBlock {
 bool levelFromImage(const RgbImage& image, unsigned char cells[LEVEL_CELLS],
                     std::vector<FarBlock>& far);
 
+// Where the far blocks are, as the editor's bar and tumbrix-levels both say
+// it: the first `shown` as column,row from 0,0 at the top left, with a space
+// between, and " and N more" for the rest ("3,4 7,1 and 2 more").
+std::string farBlockCells(const std::vector<FarBlock>& far, std::size_t shown);
+
 // --- Checking a pack ---
 
 // One thing check found: PATH:LINE: what.

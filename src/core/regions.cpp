@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Zlib
-// Rectangular parts of a level.
+// Parts of a level: rectangles and areas of any shape.
 #include "regions.h"
 
 #include <algorithm>
@@ -8,6 +8,47 @@ namespace {
 
 bool inLevel(int x, int y) {
     return x >= 0 && x < LEVEL_COLUMNS && y >= 0 && y < LEVEL_ROWS;
+}
+
+std::size_t cellCount(int width, int height) {
+    return static_cast<std::size_t>(std::max(0, width)) *
+           static_cast<std::size_t>(std::max(0, height));
+}
+
+// An empty region of the size, with holds when `holding`.
+Region blankRegion(int width, int height, bool holding) {
+    Region region;
+    region.width = width;
+    region.height = height;
+    region.cells.assign(cellCount(width, height), 'e');
+    if (holding) {
+        region.holds.assign(cellCount(width, height), 0);
+    }
+    return region;
+}
+
+// The region's cell (x, y) put at (nx, ny) of `to`.
+void carryCell(const Region& from, int x, int y, Region& to, int nx, int ny) {
+    to.cells[regionCellIndex(to, nx, ny)] = from.cells[regionCellIndex(from, x, y)];
+    if (!to.holds.empty()) {
+        to.holds[regionCellIndex(to, nx, ny)] = from.holds[regionCellIndex(from, x, y)];
+    }
+}
+
+// The cells of `area` taken out and `moved` put at (x, y) instead, as one
+// change of the level; the area they cover now.
+CellArea putInstead(unsigned char cells[LEVEL_CELLS], const CellArea& area, const Region& moved,
+                    int x, int y) {
+    emptyArea(cells, area);
+    // Byte for byte, as they were: moving a cell changes nothing else about it.
+    for (int rx = 0; rx < moved.width; ++rx) {
+        for (int ry = 0; ry < moved.height; ++ry) {
+            if (inLevel(x + rx, y + ry) && regionHolds(moved, rx, ry)) {
+                cells[levelCellIndex(x + rx, y + ry)] = moved.cells[regionCellIndex(moved, rx, ry)];
+            }
+        }
+    }
+    return areaOfRegion(moved, x, y);
 }
 
 } // namespace
@@ -36,36 +77,126 @@ bool rectContains(const CellRect& rect, int x, int y) {
            y < rect.top + rect.height;
 }
 
-Region copyRegion(const unsigned char cells[LEVEL_CELLS], const CellRect& rect) {
-    const CellRect r = clipToLevel(rect);
-    Region region;
-    region.width = rectIsEmpty(r) ? 0 : r.width;
-    region.height = rectIsEmpty(r) ? 0 : r.height;
-    region.cells.resize(static_cast<std::size_t>(region.width) *
-                        static_cast<std::size_t>(region.height));
-    for (int x = 0; x < region.width; ++x) {
-        for (int y = 0; y < region.height; ++y) {
-            region.cells[regionCellIndex(region, x, y)] =
-                cells[levelCellIndex(r.left + x, r.top + y)];
+CellArea areaOfRect(const CellRect& rect) {
+    CellArea area;
+    area.rect = clipToLevel(rect);
+    return area;
+}
+
+CellArea areaOfFlags(const CellRect& rect, const std::vector<unsigned char>& flags) {
+    // The smallest rectangle around the marked cells inside the level.
+    int left = LEVEL_COLUMNS, top = LEVEL_ROWS, right = -1, bottom = -1;
+    std::size_t marked = 0;
+    for (int x = 0; x < rect.width; ++x) {
+        for (int y = 0; y < rect.height; ++y) {
+            const int lx = rect.left + x, ly = rect.top + y;
+            if (flags[static_cast<std::size_t>(x * rect.height + y)] && inLevel(lx, ly)) {
+                left = std::min(left, lx);
+                top = std::min(top, ly);
+                right = std::max(right, lx);
+                bottom = std::max(bottom, ly);
+                ++marked;
+            }
+        }
+    }
+    CellArea area;
+    if (marked == 0) {
+        area.rect = CellRect{0, 0, 0, 0};
+        return area;
+    }
+    area.rect = CellRect{left, top, right - left + 1, bottom - top + 1};
+    if (marked == cellCount(area.rect.width, area.rect.height)) {
+        return area;
+    }
+    area.holds.assign(cellCount(area.rect.width, area.rect.height), 0);
+    for (int x = 0; x < area.rect.width; ++x) {
+        for (int y = 0; y < area.rect.height; ++y) {
+            const int fx = area.rect.left + x - rect.left, fy = area.rect.top + y - rect.top;
+            area.holds[static_cast<std::size_t>(x * area.rect.height + y)] =
+                flags[static_cast<std::size_t>(fx * rect.height + fy)];
+        }
+    }
+    return area;
+}
+
+bool areaIsEmpty(const CellArea& area) {
+    return rectIsEmpty(area.rect);
+}
+
+bool areaContains(const CellArea& area, int x, int y) {
+    if (!rectContains(area.rect, x, y)) {
+        return false;
+    }
+    return area.holds.empty() ||
+           area.holds[static_cast<std::size_t>((x - area.rect.left) * area.rect.height + y -
+                                               area.rect.top)] != 0;
+}
+
+bool areaIsRect(const CellArea& area) {
+    return area.holds.empty();
+}
+
+CellArea movedArea(const CellArea& area, int dx, int dy) {
+    CellRect rect = area.rect;
+    rect.left += dx;
+    rect.top += dy;
+    if (area.holds.empty()) {
+        return areaOfRect(rect);
+    }
+    return areaOfFlags(rect, area.holds);
+}
+
+CellArea areaOfRegion(const Region& region, int x, int y) {
+    const CellRect rect = {x, y, region.width, region.height};
+    if (region.holds.empty()) {
+        return areaOfRect(rect);
+    }
+    return areaOfFlags(rect, region.holds);
+}
+
+Region copyArea(const unsigned char cells[LEVEL_CELLS], const CellArea& area) {
+    const CellRect r = clipToLevel(area.rect);
+    const int width = rectIsEmpty(r) ? 0 : r.width;
+    const int height = rectIsEmpty(r) ? 0 : r.height;
+    Region region = blankRegion(width, height, !area.holds.empty());
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            if (areaContains(area, r.left + x, r.top + y)) {
+                region.cells[regionCellIndex(region, x, y)] =
+                    cells[levelCellIndex(r.left + x, r.top + y)];
+                if (!region.holds.empty()) {
+                    region.holds[regionCellIndex(region, x, y)] = 1;
+                }
+            }
         }
     }
     return region;
 }
 
-void emptyRect(unsigned char cells[LEVEL_CELLS], const CellRect& rect) {
-    const CellRect r = clipToLevel(rect);
+Region copyRegion(const unsigned char cells[LEVEL_CELLS], const CellRect& rect) {
+    return copyArea(cells, areaOfRect(rect));
+}
+
+void emptyArea(unsigned char cells[LEVEL_CELLS], const CellArea& area) {
+    const CellRect r = clipToLevel(area.rect);
     for (int x = r.left; x < r.left + r.width; ++x) {
         for (int y = r.top; y < r.top + r.height; ++y) {
-            cells[levelCellIndex(x, y)] = 'e';
+            if (areaContains(area, x, y)) {
+                cells[levelCellIndex(x, y)] = 'e';
+            }
         }
     }
+}
+
+void emptyRect(unsigned char cells[LEVEL_CELLS], const CellRect& rect) {
+    emptyArea(cells, areaOfRect(rect));
 }
 
 void pasteRegion(unsigned char cells[LEVEL_CELLS], const Region& region, int x, int y,
                  bool emptyKeepsBelow) {
     for (int rx = 0; rx < region.width; ++rx) {
         for (int ry = 0; ry < region.height; ++ry) {
-            if (!inLevel(x + rx, y + ry)) {
+            if (!inLevel(x + rx, y + ry) || !regionHolds(region, rx, ry)) {
                 continue;
             }
             const unsigned char code = region.cells[regionCellIndex(region, rx, ry)];
@@ -78,46 +209,78 @@ void pasteRegion(unsigned char cells[LEVEL_CELLS], const Region& region, int x, 
     }
 }
 
+CellArea moveArea(unsigned char cells[LEVEL_CELLS], const CellArea& area, int dx, int dy) {
+    const Region moved = copyArea(cells, area);
+    return putInstead(cells, area, moved, area.rect.left + dx, area.rect.top + dy);
+}
+
 void moveRect(unsigned char cells[LEVEL_CELLS], const CellRect& rect, int dx, int dy) {
-    const CellRect r = clipToLevel(rect);
-    const Region moved = copyRegion(cells, r);
-    emptyRect(cells, r);
-    pasteRegion(cells, moved, r.left + dx, r.top + dy, false);
+    moveArea(cells, areaOfRect(rect), dx, dy);
+}
+
+Region rotateRegion(const Region& region, bool clockwise) {
+    Region turned = blankRegion(region.height, region.width, !region.holds.empty());
+    for (int x = 0; x < region.width; ++x) {
+        for (int y = 0; y < region.height; ++y) {
+            if (clockwise) {
+                carryCell(region, x, y, turned, region.height - 1 - y, x);
+            } else {
+                carryCell(region, x, y, turned, y, region.width - 1 - x);
+            }
+        }
+    }
+    return turned;
+}
+
+void rotatedPlace(int width, int height, int* x, int* y) {
+    // Division rounds towards zero, so that the way back is the same step negated.
+    *x += (width - height) / 2;
+    *y += (height - width) / 2;
+}
+
+CellArea rotateArea(unsigned char cells[LEVEL_CELLS], const CellArea& area, bool clockwise) {
+    const Region region = copyArea(cells, area);
+    int x = area.rect.left, y = area.rect.top;
+    rotatedPlace(region.width, region.height, &x, &y);
+    return putInstead(cells, area, rotateRegion(region, clockwise), x, y);
+}
+
+CellArea mirrorArea(unsigned char cells[LEVEL_CELLS], const CellArea& area, bool leftToRight) {
+    const Region region = copyArea(cells, area);
+    Region mirrored = blankRegion(region.width, region.height, !region.holds.empty());
+    for (int x = 0; x < region.width; ++x) {
+        for (int y = 0; y < region.height; ++y) {
+            if (leftToRight) {
+                carryCell(region, x, y, mirrored, region.width - 1 - x, y);
+            } else {
+                carryCell(region, x, y, mirrored, x, region.height - 1 - y);
+            }
+        }
+    }
+    return putInstead(cells, area, mirrored, area.rect.left, area.rect.top);
 }
 
 void mirrorRect(unsigned char cells[LEVEL_CELLS], const CellRect& rect, bool leftToRight) {
-    const CellRect r = clipToLevel(rect);
-    const int right = r.left + r.width - 1;
-    const int bottom = r.top + r.height - 1;
-    if (leftToRight) {
-        for (int x = r.left; x < r.left + r.width / 2; ++x) {
-            for (int y = r.top; y <= bottom; ++y) {
-                std::swap(cells[levelCellIndex(x, y)],
-                          cells[levelCellIndex(right - (x - r.left), y)]);
-            }
-        }
-        return;
+    mirrorArea(cells, areaOfRect(rect), leftToRight);
+}
+
+CellArea shiftArea(unsigned char cells[LEVEL_CELLS], const CellArea& area, int dx, int dy) {
+    const Region region = copyArea(cells, area);
+    if (region.width == 0 || region.height == 0) {
+        return area;
     }
-    for (int x = r.left; x <= right; ++x) {
-        for (int y = r.top; y < r.top + r.height / 2; ++y) {
-            std::swap(cells[levelCellIndex(x, y)], cells[levelCellIndex(x, bottom - (y - r.top))]);
+    Region shifted = blankRegion(region.width, region.height, !region.holds.empty());
+    // Reduced into 0..size-1 first, so that the sums below stay non-negative.
+    const int sx = (dx % region.width + region.width) % region.width;
+    const int sy = (dy % region.height + region.height) % region.height;
+    for (int x = 0; x < region.width; ++x) {
+        for (int y = 0; y < region.height; ++y) {
+            carryCell(region, x, y, shifted, (x + sx) % region.width, (y + sy) % region.height);
         }
     }
+    return putInstead(cells, area, shifted, area.rect.left, area.rect.top);
 }
 
 void shiftRect(unsigned char cells[LEVEL_CELLS], const CellRect& rect, int dx, int dy) {
-    const CellRect r = clipToLevel(rect);
-    if (rectIsEmpty(r)) {
-        return;
-    }
-    const Region before = copyRegion(cells, r);
-    // Reduced into 0..size-1 first, so that the sums below stay non-negative.
-    const int sx = (dx % r.width + r.width) % r.width;
-    const int sy = (dy % r.height + r.height) % r.height;
-    for (int x = 0; x < r.width; ++x) {
-        for (int y = 0; y < r.height; ++y) {
-            cells[levelCellIndex(r.left + (x + sx) % r.width, r.top + (y + sy) % r.height)] =
-                before.cells[regionCellIndex(before, x, y)];
-        }
-    }
+    shiftArea(cells, areaOfRect(rect), dx, dy);
 }

@@ -66,23 +66,17 @@ void drawShape(unsigned char cells[LEVEL_CELLS], ShapeKind kind, int x0, int y0,
     }
 }
 
-int floodFill(unsigned char cells[LEVEL_CELLS], int x, int y, unsigned char code) {
-    if (!inLevel(x, y)) {
-        return 0;
-    }
+namespace {
+
+// Marks in `joined` the cells reached from (x, y), which is inside the
+// level, by steps sideways or up/down over cells that look the same.
+void markJoined(const unsigned char cells[LEVEL_CELLS], int x, int y, bool joined[LEVEL_CELLS]) {
     const unsigned char region = look(cells[levelCellIndex(x, y)]);
-    bool seen[LEVEL_CELLS] = {};
     std::vector<CellPoint> pending(1, CellPoint{x, y});
-    seen[levelCellIndex(x, y)] = true;
-    int changed = 0;
+    joined[levelCellIndex(x, y)] = true;
     while (!pending.empty()) {
         const CellPoint at = pending.back();
         pending.pop_back();
-        unsigned char& c = cells[levelCellIndex(at.x, at.y)];
-        if (c != code) {
-            c = code;
-            ++changed;
-        }
         const CellPoint next[4] = {
             {at.x + 1, at.y}, {at.x - 1, at.y}, {at.x, at.y + 1}, {at.x, at.y - 1}};
         for (int i = 0; i < 4; ++i) {
@@ -90,9 +84,52 @@ int floodFill(unsigned char cells[LEVEL_CELLS], int x, int y, unsigned char code
                 continue;
             }
             const int index = levelCellIndex(next[i].x, next[i].y);
-            if (!seen[index] && look(cells[index]) == region) {
-                seen[index] = true;
+            if (!joined[index] && look(cells[index]) == region) {
+                joined[index] = true;
                 pending.push_back(next[i]);
+            }
+        }
+    }
+}
+
+} // namespace
+
+int floodFill(unsigned char cells[LEVEL_CELLS], int x, int y, unsigned char code) {
+    if (!inLevel(x, y)) {
+        return 0;
+    }
+    bool joined[LEVEL_CELLS] = {};
+    markJoined(cells, x, y, joined);
+    int changed = 0;
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
+        if (joined[i] && cells[i] != code) {
+            cells[i] = code;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+CellArea joinedArea(const unsigned char cells[LEVEL_CELLS], int x, int y) {
+    if (!inLevel(x, y)) {
+        return areaOfRect(CellRect{0, 0, 0, 0});
+    }
+    bool joined[LEVEL_CELLS] = {};
+    markJoined(cells, x, y, joined);
+    // The level's cells are column by column, as an area's flags are.
+    return areaOfFlags(WHOLE_LEVEL, std::vector<unsigned char>(joined, joined + LEVEL_CELLS));
+}
+
+int replaceLookAlike(unsigned char cells[LEVEL_CELLS], const CellArea& area, unsigned char like,
+                     unsigned char code) {
+    const CellRect r = clipToLevel(area.rect);
+    int changed = 0;
+    for (int x = r.left; x < r.left + r.width; ++x) {
+        for (int y = r.top; y < r.top + r.height; ++y) {
+            unsigned char& c = cells[levelCellIndex(x, y)];
+            if (areaContains(area, x, y) && look(c) == look(like) && c != code) {
+                c = code;
+                ++changed;
             }
         }
     }

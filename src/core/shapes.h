@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: Zlib
-// Shapes on a level's cells: flood fill, filled rectangles, gapless lines,
-// mirroring and shifting with wrap. Plain functions on the column-major cell
-// array of the level core; no SDL and no editor state.
+// Shapes on a level's cells: flood fill and the region it fills, replacing a
+// colour, filled rectangles, gapless lines, mirroring and shifting with wrap. Plain functions on
+// the column-major cell array of the level core; no SDL and no editor state.
 #ifndef TUMBRIX_SHAPES_H
 #define TUMBRIX_SHAPES_H
 
 #include <vector>
 
 #include "levelcore.h"
+#include "regions.h"
 
 struct CellPoint {
     int x, y;
@@ -32,6 +33,16 @@ void drawShape(unsigned char cells[LEVEL_CELLS], ShapeKind kind, int x0, int y0,
 // the same when they hold the same block code; 'e' and bytes that are no
 // code all look empty. Returns the number of cells changed.
 int floodFill(unsigned char cells[LEVEL_CELLS], int x, int y, unsigned char code);
+
+// The cells floodFill would set from (x, y), as an area (holes and all);
+// empty when (x, y) is outside the level.
+CellArea joinedArea(const unsigned char cells[LEVEL_CELLS], int x, int y);
+
+// Sets every cell of `area` that looks like `like` to `code`: the cells of
+// the same block code, or every empty-looking cell when `like` looks empty.
+// Returns the number of cells changed.
+int replaceLookAlike(unsigned char cells[LEVEL_CELLS], const CellArea& area, unsigned char like,
+                     unsigned char code);
 
 // Mirrors the level: left to right (column x becomes 39 - x), or top to
 // bottom (row y becomes 29 - y).

@@ -3,7 +3,9 @@
 #include "edits.h"
 
 #include <cstring>
+#include <deque>
 #include <new>
+#include <string>
 
 #include "failure.h"
 #include "levelcore.h"
@@ -48,13 +50,13 @@ void setCursorCell(unsigned char code) {
     }
 }
 
-// What mirroring and shifting act on: the selection, or the whole level.
-CellRect editedRect() {
+// What mirroring, shifting and replacing a colour act on: the selection, or
+// the whole level.
+CellArea editedArea() {
     if (g_selection.active) {
-        return g_selection.rect;
+        return g_selection.area;
     }
-    const CellRect whole = {0, 0, LEVEL_COLUMNS, LEVEL_ROWS};
-    return whole;
+    return areaOfRect(CellRect{0, 0, LEVEL_COLUMNS, LEVEL_ROWS});
 }
 
 // What Ctrl+C or Ctrl+X copied last: the whole grid, or the selected cells;
@@ -64,11 +66,66 @@ bool gridCopied = false;
 Region copiedRegion;
 bool regionCopied = false;
 
+// The floating paste's cells: a copy of the copied region (or a picture's
+// part), which turning it leaves as it was.
+Region floatingRegion;
+
+// An undo step that took the selection elsewhere (a move, a quarter turn):
+// undoing it brings the selection back, redoing it takes it there again.
+struct SelectionStep {
+    std::string level;      // the name of the level it was made on
+    unsigned long from, to; // historyPosition before and after the step
+    CellArea before, after; // the selected cells before and after
+};
+std::deque<SelectionStep> selectionSteps; // the latest last, at most HISTORY_STEPS
+
+// The grid made `after` as one undo step, with the selection on `moved`
+// now; the step remembers where the selection was.
+void editWithSelection(const unsigned char* after, const CellArea& moved) {
+    const unsigned long from = historyPosition(g_history);
+    replaceGrid(after);
+    const unsigned long to = historyPosition(g_history);
+    const CellArea before = g_selection.area;
+    g_selection.area = moved;
+    g_selection.active = !areaIsEmpty(moved);
+    if (from == to) {
+        return; // no cell changed, so there is no step to follow
+    }
+    SelectionStep step = {g_levelList[g_currentLevel], from, to, before, moved};
+    selectionSteps.push_back(step);
+    if (selectionSteps.size() > HISTORY_STEPS) {
+        selectionSteps.pop_front();
+    }
+}
+
+// After undoing (or redoing) from position `from`: the selection goes where
+// that step left it, if the step moved it and the selection tool is in use.
+void followSelection(unsigned long from, bool redo) {
+    const unsigned long to = historyPosition(g_history);
+    if (g_tool != TOOL_SELECT || from == to) {
+        return;
+    }
+    for (std::size_t i = selectionSteps.size(); i-- > 0;) {
+        const SelectionStep& step = selectionSteps[i];
+        const bool matches =
+            redo ? step.from == from && step.to == to : step.to == from && step.from == to;
+        if (matches && step.level == g_levelList[g_currentLevel]) {
+            g_selection.picking = 0;
+            g_selection.moving = 0;
+            g_selection.area = redo ? step.after : step.before;
+            g_selection.active = !areaIsEmpty(g_selection.area);
+            return;
+        }
+    }
+}
+
 void takeBack(bool redo) {
+    const unsigned long from = historyPosition(g_history);
     bool changed = redo ? redoStep(g_history, g_grid) : undoStep(g_history, g_grid);
     if (changed) {
         // Back where the file stands, the level holds nothing unsaved.
         g_changes = historyPosition(g_history) != g_savedPosition;
+        followSelection(from, redo);
     }
     if (strokeHeld) {
         openStep(g_history);
@@ -147,18 +204,67 @@ void cancelShape() {
     g_shape.active = 0;
 }
 
+void dropMouseDrags() {
+    if (g_shape.active && g_shape.mouseButton != 0) {
+        cancelShape();
+    }
+    if ((g_selection.picking || g_selection.moving) && g_selection.mouseButton != 0) {
+        g_selection.picking = 0;
+        g_selection.moving = 0;
+    }
+}
+
 void mirrorGrid(bool leftToRight) {
     unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
-    mirrorRect(after, editedRect(), leftToRight);
-    replaceGrid(after);
+    const CellArea moved = mirrorArea(after, editedArea(), leftToRight);
+    if (g_selection.active) {
+        editWithSelection(after, moved);
+    } else {
+        replaceGrid(after);
+    }
 }
 
 void shiftGrid(int dx, int dy) {
     unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
-    shiftRect(after, editedRect(), dx, dy);
+    const CellArea moved = shiftArea(after, editedArea(), dx, dy);
+    if (g_selection.active) {
+        editWithSelection(after, moved);
+    } else {
+        replaceGrid(after);
+    }
+}
+
+void replaceColourAt(int x, int y) {
+    if (x < 0 || x >= LEVEL_COLUMNS || y < 0 || y >= LEVEL_ROWS) {
+        return;
+    }
+    unsigned char after[LEVEL_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    replaceLookAlike(after, editedArea(), g_grid[cellIndex(x, y)],
+                     static_cast<unsigned char>(g_currentColorCode));
     replaceGrid(after);
+}
+
+void rotateSelection(bool clockwise) {
+    if (g_floating.active) {
+        // Not in the grid yet: turning loses nothing, whatever hangs outside.
+        int x = g_floating.x, y = g_floating.y;
+        rotatedPlace(floatingRegion.width, floatingRegion.height, &x, &y);
+        floatingRegion = rotateRegion(floatingRegion, clockwise);
+        g_floating.width = floatingRegion.width;
+        g_floating.height = floatingRegion.height;
+        moveFloatingPaste(x, y);
+        return;
+    }
+    if (!g_selection.active || g_selection.moving || g_selection.picking) {
+        return;
+    }
+    unsigned char after[LEVEL_CELLS];
+    memcpy(after, g_grid, sizeof after);
+    const CellArea turned = rotateArea(after, g_selection.area, clockwise);
+    editWithSelection(after, turned);
 }
 
 void paintCursorCell() {
@@ -229,25 +335,30 @@ void redoEdit() {
 namespace {
 
 // The selected cells where they are shown now: moved along while dragged.
-CellRect shownSelection() {
-    CellRect rect = g_selection.rect;
+CellArea shownSelection() {
     if (g_selection.moving) {
-        rect.left += g_selection.dx;
-        rect.top += g_selection.dy;
+        return movedArea(g_selection.area, g_selection.dx, g_selection.dy);
     }
-    return clipToLevel(rect);
+    return g_selection.area;
 }
 
-// The edit applied to a copy of the grid, as one undo step.
-void editSelection(void (*edit)(unsigned char*, const CellRect&)) {
+// The selected cells emptied, as one undo step.
+void emptySelectedCells() {
     unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
-    edit(after, g_selection.rect);
+    emptyArea(after, g_selection.area);
     replaceGrid(after);
 }
 
-void emptyCells(unsigned char* cells, const CellRect& rect) {
-    emptyRect(cells, rect);
+// A region floats with its top-left cell at (x, y); the selection goes.
+void floatRegion(const Region& region, int x, int y, bool emptyKeepsBelow) {
+    dropSelection();
+    floatingRegion = region;
+    g_floating.active = 1;
+    g_floating.emptyKeepsBelow = emptyKeepsBelow;
+    g_floating.width = region.width;
+    g_floating.height = region.height;
+    moveFloatingPaste(x, y);
 }
 
 } // namespace
@@ -275,9 +386,15 @@ void finishSelection() {
         g_selection.fromY == g_selection.toY) {
         return;
     }
-    g_selection.rect =
-        rectBetween(g_selection.fromX, g_selection.fromY, g_selection.toX, g_selection.toY);
-    g_selection.active = !rectIsEmpty(g_selection.rect);
+    g_selection.area = areaOfRect(
+        rectBetween(g_selection.fromX, g_selection.fromY, g_selection.toX, g_selection.toY));
+    g_selection.active = !areaIsEmpty(g_selection.area);
+}
+
+void selectJoinedCells(int x, int y) {
+    dropSelection();
+    g_selection.area = joinedArea(g_grid, x, y);
+    g_selection.active = !areaIsEmpty(g_selection.area);
 }
 
 void dropSelection() {
@@ -287,7 +404,7 @@ void dropSelection() {
 }
 
 bool selectionContains(int x, int y) {
-    return g_selection.active && rectContains(g_selection.rect, x, y);
+    return g_selection.active && areaContains(g_selection.area, x, y);
 }
 
 void startMovingSelection(int x, int y, int mouseButton) {
@@ -316,18 +433,13 @@ void finishMovingSelection() {
     }
     unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
-    moveRect(after, g_selection.rect, g_selection.dx, g_selection.dy);
-    replaceGrid(after);
-    CellRect moved = g_selection.rect;
-    moved.left += g_selection.dx;
-    moved.top += g_selection.dy;
-    g_selection.rect = clipToLevel(moved);
-    g_selection.active = !rectIsEmpty(g_selection.rect);
+    const CellArea moved = moveArea(after, g_selection.area, g_selection.dx, g_selection.dy);
+    editWithSelection(after, moved);
 }
 
 void copyGrid() {
     if (g_selection.active) {
-        copiedRegion = copyRegion(g_grid, g_selection.rect);
+        copiedRegion = copyArea(g_grid, g_selection.area);
         regionCopied = true;
         gridCopied = false;
         return;
@@ -340,24 +452,19 @@ void copyGrid() {
 void cutSelection() {
     if (g_selection.active) {
         copyGrid();
-        editSelection(emptyCells);
+        emptySelectedCells();
     }
 }
 
 void emptySelection() {
     if (g_selection.active) {
-        editSelection(emptyCells);
+        emptySelectedCells();
     }
 }
 
 void pasteCopy(int x, int y, bool emptyKeepsBelow) {
     if (regionCopied) {
-        dropSelection();
-        g_floating.active = 1;
-        g_floating.emptyKeepsBelow = emptyKeepsBelow;
-        g_floating.width = copiedRegion.width;
-        g_floating.height = copiedRegion.height;
-        moveFloatingPaste(x, y);
+        floatRegion(copiedRegion, x, y, emptyKeepsBelow);
         return;
     }
     if (!gridCopied) {
@@ -382,12 +489,22 @@ void placeFloatingPaste() {
     g_floating.active = 0;
     unsigned char after[LEVEL_CELLS];
     memcpy(after, g_grid, sizeof after);
-    pasteRegion(after, copiedRegion, g_floating.x, g_floating.y, g_floating.emptyKeepsBelow != 0);
+    pasteRegion(after, floatingRegion, g_floating.x, g_floating.y, g_floating.emptyKeepsBelow != 0);
     replaceGrid(after);
 }
 
 void dropFloatingPaste() {
     g_floating.active = 0;
+}
+
+bool floatPictureInSelection(const unsigned char picture[LEVEL_CELLS]) {
+    if (!g_selection.active) {
+        return false;
+    }
+    const CellArea area = g_selection.area;
+    cancelShape();
+    floatRegion(copyArea(picture, area), area.rect.left, area.rect.top, false);
+    return true;
 }
 
 void previewEdits(unsigned char* cells) {
@@ -396,25 +513,33 @@ void previewEdits(unsigned char* cells) {
                   g_shape.code);
     }
     if (g_selection.moving) {
-        moveRect(cells, g_selection.rect, g_selection.dx, g_selection.dy);
+        moveArea(cells, g_selection.area, g_selection.dx, g_selection.dy);
     }
     if (g_floating.active) {
-        pasteRegion(cells, copiedRegion, g_floating.x, g_floating.y,
+        pasteRegion(cells, floatingRegion, g_floating.x, g_floating.y,
                     g_floating.emptyKeepsBelow != 0);
     }
 }
 
-int outlinedRects(CellRect rects[2]) {
+int outlinedAreas(CellArea areas[2]) {
     int count = 0;
     if (g_selection.picking) {
-        rects[count++] =
-            rectBetween(g_selection.fromX, g_selection.fromY, g_selection.toX, g_selection.toY);
+        areas[count++] = areaOfRect(
+            rectBetween(g_selection.fromX, g_selection.fromY, g_selection.toX, g_selection.toY));
     } else if (g_selection.active) {
-        rects[count++] = shownSelection();
+        areas[count++] = shownSelection();
     }
     if (g_floating.active) {
-        const CellRect at = {g_floating.x, g_floating.y, copiedRegion.width, copiedRegion.height};
-        rects[count++] = clipToLevel(at);
+        areas[count++] = areaOfRegion(floatingRegion, g_floating.x, g_floating.y);
+    }
+    return count;
+}
+
+int outlinedRects(CellRect rects[2]) {
+    CellArea areas[2];
+    const int count = outlinedAreas(areas);
+    for (int i = 0; i < count; ++i) {
+        rects[i] = areas[i].rect;
     }
     return count;
 }
@@ -424,5 +549,7 @@ void resetEdits() {
     gridCopied = false;
     copiedRegion = Region();
     regionCopied = false;
+    floatingRegion = Region();
     strokeHeld = false;
+    selectionSteps.clear();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // Edits of the open level's grid, each recorded in the undo history: painting
-// and erasing the cursor's cell, clearing, strokes, undo and redo, and the
-// choice of the colour that painting uses.
+// and erasing the cursor's cell, clearing, strokes, the tools, the selection
+// and the floating paste, replacing a colour, undo and redo, and the choice
+// of the colour that painting uses.
 #ifndef TUMBRIX_EDITS_H
 #define TUMBRIX_EDITS_H
 
@@ -52,11 +53,30 @@ void moveShapeEnd(int x, int y);
 void finishShape();
 void cancelShape();
 
+// The editor screen is left for another one in the middle of a mouse drag:
+// the rectangle or line being dragged, the selection being dragged out and
+// the selected cells being dragged are dropped, changing nothing, since the
+// button's release will not be seen. What the keys are placing stays.
+void dropMouseDrags();
+
 // Mirroring left to right or top to bottom, and shifting every cell dx
-// columns and dy rows with wrap: the selected cells, or the whole level when
+// columns and dy rows with wrap: the selected cells inside their rectangle
+// (the selection turning or wrapping with them), or the whole level when
 // nothing is selected. Each is one undo step.
 void mirrorGrid(bool leftToRight);
 void shiftGrid(int dx, int dy);
+
+// Every cell that looks like cell (x, y) (its block code; every empty-looking
+// cell for an empty one) takes the current colour: in the selection, or in
+// the whole level when nothing is selected. One undo step; nothing outside
+// the grid.
+void replaceColourAt(int x, int y);
+
+// A quarter turn, clockwise or back, about the middle of its rectangle: the
+// floating paste (nothing is lost, it is not in the grid yet), or else the
+// selected cells as one undo step, what would land outside the level lost
+// and the selection turning with them. Nothing without either.
+void rotateSelection(bool clockwise);
 
 // --- The selection tool (m), copying and pasting parts of levels ---
 
@@ -71,10 +91,14 @@ void finishSelection();
 // No cells are selected any more (Escape, a click outside, another tool, another level).
 void dropSelection();
 bool selectionContains(int x, int y);
+// Selects the cells joined to (x, y) that look the same, as the fill tool
+// finds them: an area of any shape, holes left out.
+void selectJoinedCells(int x, int y);
 
 // Dragging the selected cells: they follow the pointer from (x, y), shown
 // but not yet in the grid; finishing puts them there as one undo step, the
-// place they left empty and the selection following them.
+// place they left empty and the selection following them (also when the
+// step is undone or redone while the selection tool is in use).
 void startMovingSelection(int x, int y, int mouseButton);
 void dragSelectionTo(int x, int y);
 void finishMovingSelection();
@@ -96,13 +120,20 @@ void moveFloatingPaste(int x, int y);
 void placeFloatingPaste();
 void dropFloatingPaste();
 
+// A picture read as a level (Ctrl+I) with cells selected: the picture's cells
+// of the selected area float at its place, as a paste whose empty cells
+// empty the cells below. Returns false, changing nothing, without a selection.
+bool floatPictureInSelection(const unsigned char picture[LEVEL_CELLS]);
+
 // What the picture shows on top of the grid: the shape being placed, the
 // selected cells being moved and the floating paste, applied to `cells`.
 void previewEdits(unsigned char* cells);
 
-// The rectangles the picture outlines: the selection (or the one being
-// dragged out, or where it is being moved to) and the floating paste,
-// clipped to the grid. Returns how many, at most 2.
+// The cells the picture outlines: the selection (or the rectangle being
+// dragged out, or where the selection is being moved to) and the floating
+// paste, clipped to the grid. Returns how many, at most 2. outlinedRects
+// gives the rectangles around them.
+int outlinedAreas(CellArea areas[2]);
 int outlinedRects(CellRect rects[2]);
 
 // A stroke lasts from the press of A, B or a mouse button until input finds

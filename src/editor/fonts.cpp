@@ -213,7 +213,7 @@ int widthIn(TTF_Font* font, const std::string& text, bool utf8) {
 
 } // namespace
 
-std::string cutToWidth(TTF_Font* font, const std::string& text, int room) {
+std::string cutToWidth(TTF_Font* font, const std::string& text, int room, bool keepEnd) {
     const bool utf8 = isUtf8(text);
     if (font == NULL || widthIn(font, text, utf8) <= room) {
         return text;
@@ -226,17 +226,24 @@ std::string cutToWidth(TTF_Font* font, const std::string& text, int room) {
             starts.push_back(i);
         }
     }
-    size_t fits = 0; // starts[0] == 0: "..." alone
+    // The text kept with n characters: its first n, or its last n.
+    const auto kept = [&](size_t n) {
+        if (!keepEnd) {
+            return text.substr(0, n < starts.size() ? starts[n] : text.size()) + "...";
+        }
+        return "..." + (n == 0 ? std::string() : text.substr(starts[starts.size() - n]));
+    };
+    size_t fits = 0; // "..." alone
     size_t tooLong = starts.size();
     while (tooLong - fits > 1) {
         const size_t middle = fits + (tooLong - fits) / 2;
-        if (widthIn(font, text.substr(0, starts[middle]) + "...", utf8) <= room) {
+        if (widthIn(font, kept(middle), utf8) <= room) {
             fits = middle;
         } else {
             tooLong = middle;
         }
     }
-    return text.substr(0, starts.empty() ? 0 : starts[fits]) + "...";
+    return kept(fits);
 }
 
 TTF_Font* fontAtPoints(int points) {

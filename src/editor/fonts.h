@@ -49,8 +49,10 @@ int textWidth(const char* text);
 bool isUtf8(const std::string& text);
 
 // `text` as it fits `room` pixels in `font`: whole, or cut at a character
-// with "..." after it (a UTF-8 letter is never split).
-std::string cutToWidth(TTF_Font* font, const std::string& text, int room);
+// with "..." after it (a UTF-8 letter is never split); with keepEnd, its
+// start is cut instead, "..." before the end (a directory's last names).
+// The one cut of every field, screen and the bar.
+std::string cutToWidth(TTF_Font* font, const std::string& text, int room, bool keepEnd = false);
 
 // The font at `points` points, opened once and kept until the video mode
 // changes, from a copy

@@ -57,6 +57,16 @@ int pointerX = 0;
 int pointerY = 0;
 bool pointerMovedLast = false;
 
+// The selection tool's left press, and its last click (a press let go on
+// the same cell), to tell a double click: when (SDL_GetTicks) and where.
+const Uint32 DOUBLE_CLICK_MS = 400;
+struct Click {
+    Uint32 ticks;
+    int x, y;
+};
+Click pressed = {0, -1, -1};
+Click lastClick = {0, -1, -1};
+
 void holdDirection(int direction, bool fromKeyboard) {
     g_heldDirection = direction;
     g_repeatLocked = 0; // a new press moves at once
@@ -153,6 +163,11 @@ int strokeBit(Uint8 button) {
 // dragged out or puts down the selected cells it moved, and ends its part of
 // a stroke.
 void onMouseRelease(const SDL_MouseButtonEvent& button) {
+    if (button.button == SDL_BUTTON_LEFT) {
+        const bool click = pointerCell(button.x) == pressed.x && pointerCell(button.y) == pressed.y;
+        lastClick = click ? pressed : Click{0, -1, -1};
+        pressed = Click{0, -1, -1};
+    }
     if (g_shape.active && g_shape.mouseButton == button.button) {
         dragShapeTo(pointerCell(button.x), pointerCell(button.y));
         finishShape();
@@ -219,7 +234,14 @@ void onRegionClick(const SDL_MouseButtonEvent& button) {
         return;
     }
     moveCursorToPointer(button.x, button.y);
-    if (selectionContains(x, y)) {
+    const Click now = {SDL_GetTicks(), x, y};
+    const bool doubleClick =
+        x == lastClick.x && y == lastClick.y && now.ticks - lastClick.ticks <= DOUBLE_CLICK_MS;
+    pressed = doubleClick ? Click{0, -1, -1} : now;
+    lastClick = Click{0, -1, -1};
+    if (doubleClick || (SDL_GetModState() & KMOD_CTRL)) {
+        selectJoinedCells(x, y); // the blocks of its colour joined to it
+    } else if (selectionContains(x, y)) {
         startMovingSelection(x, y, button.button);
     } else {
         startSelection(x, y, button.button);
@@ -246,6 +268,8 @@ void onMousePress(const SDL_MouseButtonEvent& button) {
         stepColour(button.button == SDL_BUTTON_WHEELDOWN ? 1 : -1);
     } else if (g_statusBar && button.y >= SCREEN_HEIGHT * g_scale) {
         onStatusBarPress(button);
+    } else if (button.button == SDL_BUTTON_MIDDLE && (SDL_GetModState() & KMOD_CTRL)) {
+        replaceColourAt(cellAt(button.x, LEVEL_COLUMNS), cellAt(button.y, LEVEL_ROWS));
     } else if (button.button == SDL_BUTTON_MIDDLE) {
         pickColour(button);
     } else if (bit != 0 && (g_floating.active || g_tool == TOOL_SELECT)) {
@@ -455,12 +479,21 @@ void pressPaste(int button, bool) {
               button == KEY_PASTE_OVER);
 }
 
+// Lines, then every fifth stronger, then none.
 void pressGridLines(int, bool) {
-    g_gridLines = !g_gridLines;
+    g_gridLines = (g_gridLines + 1) % 3;
 }
 
 void pressMirror(int button, bool) {
     mirrorGrid(button == KEY_MIRROR_LEFT_RIGHT);
+}
+
+void pressRotate(int button, bool) {
+    rotateSelection(button == KEY_ROTATE_CLOCKWISE);
+}
+
+void pressReplaceColour(int, bool) {
+    replaceColourAt(g_X, g_Y);
 }
 
 void pressShift(int button, bool) {
@@ -495,6 +528,8 @@ const ActionRun ACTION_RUNS[] = {
     {ACT_COLOUR, pressColour, NULL},
     {ACT_TOOL, pressTool, NULL},
     {ACT_MIRROR, pressMirror, NULL},
+    {ACT_ROTATE, pressRotate, NULL},
+    {ACT_REPLACE_COLOUR, pressReplaceColour, NULL},
     {ACT_SHIFT, pressShift, NULL},
     {ACT_COPY, pressCopy, NULL},
     {ACT_CUT, pressCut, NULL},
@@ -654,7 +689,8 @@ Uint32 msUntilHeldStep() {
 bool cellUnderPointer(int& x, int& y) {
     x = hoveredX;
     y = hoveredY;
-    return pointerOverGrid;
+    // The keys moved the cursor since: the cursor's cell is the one in use.
+    return pointerOverGrid && pointerMovedLast;
 }
 
 void resetInput() {
@@ -673,4 +709,6 @@ void resetInput() {
     pointerX = 0;
     pointerY = 0;
     pointerMovedLast = false;
+    pressed = Click{0, -1, -1};
+    lastClick = Click{0, -1, -1};
 }

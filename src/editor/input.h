@@ -48,7 +48,8 @@ Uint32 msUntilHeldStep();
 
 // The grid cell under the mouse pointer, as the editor screen last saw the
 // pointer move: false when the pointer is off the grid (on the status bar,
-// out of the window) or has not been seen.
+// out of the window), has not been seen, or rests there while the keys have
+// moved the cursor since it last moved.
 bool cellUnderPointer(int& x, int& y);
 
 // Moves the cursor one cell, wrapping around the grid's edges.

@@ -15,6 +15,8 @@ bool modifiersMatch(Modifiers wanted, SDLMod held) {
         return ctrl && !alt && !shift;
     case CTRL_SHIFT:
         return ctrl && !alt && shift;
+    case SHIFT: // before the same key's PLAIN chord, which Shift would match too
+        return shift && !ctrl && !alt;
     default:
         return !ctrl && !alt;
     }
@@ -147,6 +149,20 @@ const KeyRow KEY_TABLE[] = {
      {"mirror the level (or the selection) left to right, top to bottom", NULL, NULL, NULL, NULL},
      ACT_MIRROR},
     {NULL,
+     "t, Shift+T",
+     {{SDLK_t, SHIFT, KEY_ROTATE_BACK}, {SDLK_t, PLAIN, KEY_ROTATE_CLOCKWISE}},
+     {"turn the selection (or the floating paste) a quarter clockwise, back; the level's edge "
+      "cuts it",
+      NULL, NULL, NULL, NULL},
+     ACT_ROTATE},
+    {NULL,
+     "c",
+     {{SDLK_c, PLAIN, KEY_REPLACE_COLOUR}},
+     {"the colour of the block at the cursor becomes the current one everywhere (in the "
+      "selection, if any)",
+      NULL, NULL, NULL, NULL},
+     ACT_REPLACE_COLOUR},
+    {NULL,
      "Ctrl+arrow keys",
      {{SDLK_UP, CTRL, KEY_SHIFT_UP},
       {SDLK_LEFT, CTRL, KEY_SHIFT_LEFT},
@@ -190,7 +206,8 @@ const KeyRow KEY_TABLE[] = {
     {NULL,
      "g",
      {{SDLK_g, PLAIN, KEY_GRID_LINES}},
-     {"faint lines between blocks (--scale 2 and more)", NULL, NULL, NULL, NULL},
+     {"faint lines between blocks (--scale 2 and more); again: every fifth stronger; again: none",
+      NULL, NULL, NULL, NULL},
      ACT_GRID_LINES},
     {NULL,
      "Ctrl+Z",
@@ -275,7 +292,8 @@ const KeyRow KEY_TABLE[] = {
     {NULL,
      "left button",
      {},
-     {"paint (drag: every block crossed), use the tool, or put a floating paste down",
+     {"paint (drag: every block crossed), use the tool, put a floating paste down, or choose a "
+      "swatch's colour in the bar",
       "open the clicked level; drag it onto another place to move it there", NULL,
       "with the status bar: the answer clicked there", NULL},
      ACT_NONE},
@@ -289,6 +307,18 @@ const KeyRow KEY_TABLE[] = {
      "middle button",
      {},
      {"take the colour of the block under the pointer", NULL, NULL, NULL, NULL},
+     ACT_NONE},
+    {NULL,
+     "Ctrl+middle button",
+     {},
+     {"the clicked block's colour becomes the current one everywhere (in the selection, if any)",
+      NULL, NULL, NULL, NULL},
+     ACT_NONE},
+    {NULL,
+     "double click, Ctrl+click",
+     {},
+     {"with the selection tool: select the blocks of the clicked one's colour joined to it", NULL,
+      NULL, NULL, NULL},
      ACT_NONE},
     {NULL,
      "wheel",

@@ -51,6 +51,9 @@ enum Button {
     KEY_IMPORT,            // Ctrl+I: a picture into the open level
     KEY_MIRROR_LEFT_RIGHT, // h
     KEY_MIRROR_TOP_BOTTOM, // v
+    KEY_ROTATE_CLOCKWISE,  // t: the selection or the floating paste a quarter turn
+    KEY_ROTATE_BACK,       // Shift+T: the same the other way
+    KEY_REPLACE_COLOUR,    // c: the colour under the cursor becomes the current one
     KEY_SHIFT_UP,          // Ctrl+arrows: the whole grid one cell, wrapping round
     KEY_SHIFT_LEFT,
     KEY_SHIFT_DOWN,
@@ -101,7 +104,7 @@ enum KeyScreen { ON_EDITOR, ON_OVERVIEW, ON_HELP, ON_QUESTION, ON_NAME_FIELD, KE
 // Which modifiers a key needs. A handheld button's key acts only without
 // Ctrl and Alt, so that a desktop shortcut never paints, erases or moves;
 // Shift changes nothing for it.
-enum Modifiers { PLAIN, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT };
+enum Modifiers { PLAIN, CTRL, CTRL_NO_SHIFT, CTRL_SHIFT, SHIFT };
 
 // A key with its modifiers, the button identifier it gives, and the command
 // its press hands to the frame loop on the editor screen (none when left out).
@@ -131,6 +134,8 @@ enum KeyAction {
     ACT_COLOUR,
     ACT_TOOL,
     ACT_MIRROR,
+    ACT_ROTATE,
+    ACT_REPLACE_COLOUR,
     ACT_SHIFT,
     ACT_COPY,
     ACT_CUT,

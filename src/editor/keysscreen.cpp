@@ -82,13 +82,13 @@ std::string workingDirectoryLine(int room) {
     last.scale = g_scale;
     last.room = room;
     const std::string start = "Working in ";
-    std::string line = start + where;
-    while (windowTextWidth(line.c_str()) > room && where.size() > 1) {
-        where.erase(0, 1);
-        line = start + "..." + where;
+    int startWidth = 0;
+    int height = 0;
+    if (windowFont() != NULL) {
+        TTF_SizeText(windowFont(), start.c_str(), &startWidth, &height);
     }
-    last.line = line;
-    return line;
+    last.line = start + cutToWidth(windowFont(), where, room * g_scale - startWidth, true);
+    return last.line;
 }
 
 void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
@@ -99,6 +99,9 @@ void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
     shown.push_back(TextLine{KEYS_X, 3, title});
     const std::vector<std::string>& lines = pages[page];
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            continue; // the space before a screen's section
+        }
         const bool continued = lines[i].compare(0, 1, " ") == 0;
         shown.push_back(TextLine{KEYS_X + (continued ? INDENT : 0),
                                  FIRST_LINE_Y + LINE_STEP * static_cast<int>(i),
@@ -115,9 +118,13 @@ void drawPage(const std::vector<std::vector<std::string>>& pages, int page) {
 std::vector<std::vector<std::string>> keysScreenPages() {
     // Blocks of lines that stay on one page: a row's lines, and a heading
     // with the first row under it. A continued line starts with a space.
-    std::vector<std::vector<std::string>> blocks;
+    struct Block {
+        bool heading;
+        std::vector<std::string> lines;
+    };
+    std::vector<Block> blocks;
     for (int s = 0; s < KEY_SCREENS; ++s) {
-        std::vector<std::string> block(1, SCREEN_HEADINGS[s]);
+        Block block = {true, std::vector<std::string>(1, SCREEN_HEADINGS[s])};
         for (int r = 0; r < KEY_TABLE_ROWS; ++r) {
             const KeyRow& row = KEY_TABLE[r];
             if (row.does[s] == NULL) {
@@ -126,19 +133,25 @@ std::vector<std::vector<std::string>> keysScreenPages() {
             const std::vector<std::string> parts =
                 wrapped(keysOf(row) + " - " + row.does[s], KEYS_X);
             for (size_t i = 0; i < parts.size(); ++i) {
-                block.push_back(i == 0 ? parts[i] : " " + parts[i]);
+                block.lines.push_back(i == 0 ? parts[i] : " " + parts[i]);
             }
             blocks.push_back(block);
-            block.clear();
+            block = Block();
+            block.heading = false;
         }
     }
+    // A screen's heading starts a page, or stands after an empty line.
     std::vector<std::vector<std::string>> pages(1);
     for (size_t b = 0; b < blocks.size(); ++b) {
-        if (!pages.back().empty() &&
-            pages.back().size() + blocks[b].size() > static_cast<size_t>(LINES_PER_PAGE)) {
+        std::vector<std::string>& page = pages.back();
+        const size_t gap = blocks[b].heading && !page.empty() ? 1 : 0;
+        if (!page.empty() &&
+            page.size() + gap + blocks[b].lines.size() > static_cast<size_t>(LINES_PER_PAGE)) {
             pages.push_back(std::vector<std::string>());
+        } else if (gap != 0) {
+            page.push_back(std::string());
         }
-        pages.back().insert(pages.back().end(), blocks[b].begin(), blocks[b].end());
+        pages.back().insert(pages.back().end(), blocks[b].lines.begin(), blocks[b].lines.end());
     }
     return pages;
 }

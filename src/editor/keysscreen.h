@@ -16,7 +16,8 @@ const int LINES_PER_PAGE = 13;
 
 // The lines of every page, from the key table: a heading for each screen,
 // then "keys - what they do" for each row that acts there, wrapped to the
-// screen's width (a wrapped line goes on indented).
+// screen's width (a wrapped line goes on indented). A heading starts a page
+// or follows an empty line.
 std::vector<std::vector<std::string>> keysScreenPages();
 
 // Shows the keys screen with the working directory named at its foot, and

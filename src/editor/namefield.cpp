@@ -20,6 +20,7 @@ const int QUESTION_Y = 50;
 const int FIELD_Y = 68;
 const int REASON_Y = 90;
 const int HINT_Y = 120;
+const int PLACE_Y = 136;
 const int KEYBOARD_Y = 108;
 const int KEYBOARD_HINT_Y = 215;
 const int KEY_WIDTH = 20;
@@ -75,6 +76,14 @@ template <typename Fits> std::size_t firstFitting(std::size_t low, std::size_t h
 std::string visiblePart(const NameEdit& edit, std::size_t& from) {
     const std::string& t = edit.text;
     const std::size_t caret = edit.caret;
+    // A cut falls between characters: a UTF-8 letter is shown whole or not at all.
+    const auto startOf = [&](std::size_t i) {
+        while (edit.anyText && i > 0 && i < t.size() &&
+               (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) {
+            --i;
+        }
+        return i;
+    };
     // Whether the text from `start` to the caret fits left of it; the
     // nearer start is to the caret, the more surely it does.
     const auto fitsBefore = [&](std::size_t start) {
@@ -90,10 +99,15 @@ std::string visiblePart(const NameEdit& edit, std::size_t& from) {
         from = 0;
     } else {
         from = firstFitting(span < caret ? caret - span : 0, known, fitsBefore);
+        // On to the next whole letter: the shorter part fits all the more.
+        while (startOf(from) != from) {
+            ++from;
+        }
     }
     const std::string lead = from > 0 ? "..." : "";
     const std::size_t rest = t.size() - from;
     const auto shownWith = [&](std::size_t count) {
+        count = count < rest ? startOf(from + count) - from : count;
         return lead + t.substr(from, count) + (count < rest ? "..." : "");
     };
     const auto tooWide = [&](std::size_t count) {
@@ -119,6 +133,17 @@ std::string visiblePart(const NameEdit& edit, std::size_t& from) {
     return shownWith(firstTooWide > 0 ? firstTooWide - 1 : 0);
 }
 
+// The space key's label: a bracket open at the top (a visible space), in
+// white, under the key's middle.
+void drawSpaceSign(int x, int y) {
+    const UiColour white = {255, 255, 255};
+    const int left = x + KEY_WIDTH / 2 - 4;
+    const int bottom = y + KEY_HEIGHT - 5;
+    fillScreenRect(left, bottom, 9, 1, white);
+    fillScreenRect(left, bottom - 3, 1, 3, white);
+    fillScreenRect(left + 8, bottom - 3, 1, 3, white);
+}
+
 // The on-screen keyboard's key `key`, framed in blue when chosen.
 void drawKey(int key, bool chosen) {
     const int left = (SCREEN_WIDTH - KEYBOARD_COLUMNS * KEY_WIDTH) / 2;
@@ -130,7 +155,11 @@ void drawKey(int key, bool chosen) {
         fillScreenRect(x + 1, y + 1, KEY_WIDTH - 3, KEY_HEIGHT - 3, CHOSEN_KEY_BLUE);
     }
     const char c = keyboardCharacter(key);
-    const char label[] = {c == ' ' ? '_' : c, '\0'};
+    if (c == ' ') {
+        drawSpaceSign(x, y);
+        return;
+    }
+    const char label[] = {c, '\0'};
     drawWindowText(x + (KEY_WIDTH - windowTextWidth(label)) / 2, y + 1, label,
                    chosen ? CHOSEN_KEY_BLUE : UI_BLACK);
 }
@@ -145,15 +174,10 @@ void drawKeyboard(int chosen) {
 // A reason's room: from the field's left edge to the screen's.
 const int REASON_WIDTH = SCREEN_WIDTH - TEXT_X;
 
-// Text cut at a character to fit the reason's room, with "..." where cut.
-std::string cutToField(std::string text) {
-    if (windowTextWidth(text.c_str()) <= REASON_WIDTH) {
-        return text;
-    }
-    while (!text.empty() && windowTextWidth((text + "...").c_str()) > REASON_WIDTH) {
-        text.erase(text.size() - 1);
-    }
-    return text + "...";
+// Text cut at a character to fit the reason's room, with "..." where cut,
+// as the bar cuts its texts.
+std::string cutToField(const std::string& text) {
+    return cutToWidth(windowFont(), text, REASON_WIDTH * g_scale);
 }
 
 // Why the last name or character was refused, under the field: on a second
@@ -203,14 +227,10 @@ void drawFieldLine(const FieldLine& line, const NameEdit& edit) {
         fillScreenRect(TEXT_X - 1, FIELD_Y, windowTextWidth(line.shown.c_str()) + 2, 13,
                        SELECTION_BLUE);
     }
-    if (!edit.selected && edit.caret == edit.text.size()) {
-        // At the end the caret is the underscore the field has always shown.
-        drawWindowText(TEXT_X, FIELD_Y, (line.shown + "_").c_str());
-    } else {
-        drawWindowText(TEXT_X, FIELD_Y, line.shown.c_str(),
-                       line.selected ? SELECTION_BLUE : UI_BLACK);
-    }
-    if (!edit.selected && edit.caret < edit.text.size()) {
+    drawWindowText(TEXT_X, FIELD_Y, line.shown.c_str(), line.selected ? SELECTION_BLUE : UI_BLACK);
+    if (!edit.selected) {
+        // The caret is a bar wherever it stands, so that an underscore at
+        // the end of a name is told from it.
         const std::string before =
             (line.from > 0 ? "..." : "") + edit.text.substr(line.from, edit.caret - line.from);
         fillScreenRect(TEXT_X + windowTextWidth(before.c_str()), FIELD_Y, 1, 13,
@@ -228,7 +248,8 @@ struct FieldShown {
 };
 
 void drawField(const std::string& question, const NameEdit& edit, const std::string& reason,
-               int keyboardKey, const std::string& hint, FieldShown& last) {
+               int keyboardKey, const TextFieldOptions& options, FieldShown& last) {
+    const std::string& hint = options.hint;
     const FieldLine line = fieldLineOf(edit);
     const bool parts = last.valid && last.question == question && last.hint == hint &&
                        (last.keyboardKey < 0) == (keyboardKey < 0) && drawOnlyParts();
@@ -244,6 +265,12 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
             drawKeyboard(keyboardKey);
         } else {
             drawWindowText(TEXT_X, HINT_Y, hint.c_str());
+            if (!options.place.empty()) {
+                // The end of a long directory says the most: its start goes.
+                drawWindowText(
+                    TEXT_X, PLACE_Y,
+                    cutToWidth(windowFont(), options.place, REASON_WIDTH * g_scale, true).c_str());
+            }
         }
     } else {
         if (!(line == last.line)) {
@@ -270,10 +297,48 @@ void drawField(const std::string& question, const NameEdit& edit, const std::str
     last.keyboardKey = keyboardKey;
 }
 
+// Whether byte i of the text starts a character (ASCII or a UTF-8 lead).
+bool startsCharacter(const NameEdit& edit, std::size_t i) {
+    return i >= edit.text.size() || !edit.anyText ||
+           (static_cast<unsigned char>(edit.text[i]) & 0xC0) != 0x80;
+}
+
+std::size_t characterBefore(const NameEdit& edit, std::size_t at) {
+    while (at > 0 && !startsCharacter(edit, --at)) {
+    }
+    return at;
+}
+
+std::size_t characterAfter(const NameEdit& edit, std::size_t at) {
+    if (at >= edit.text.size()) {
+        return edit.text.size();
+    }
+    while (!startsCharacter(edit, ++at)) {
+    }
+    return at;
+}
+
+// A character of the Basic Multilingual Plane as UTF-8.
+std::string utf8Of(Uint16 c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 } // namespace
 
 NameEdit startEdit(const std::string& initial, std::size_t limit) {
     NameEdit edit;
+    edit.anyText = false;
     edit.limit = limit;
     edit.text = initial.substr(0, limit);
     edit.caret = edit.text.size();
@@ -282,6 +347,19 @@ NameEdit startEdit(const std::string& initial, std::size_t limit) {
 }
 
 std::string typeCharacter(NameEdit& edit, Uint16 character) {
+    if (edit.anyText) {
+        // Half of a surrogate pair is no character on its own.
+        if (character < 0x20 || character == 0x7F || (character >= 0xD800 && character < 0xE000)) {
+            return "Not taken: a control character";
+        }
+        const std::string bytes = utf8Of(character);
+        eraseSelection(edit);
+        if (edit.text.size() + bytes.size() <= edit.limit) {
+            edit.text.insert(edit.caret, bytes);
+            edit.caret += bytes.size();
+        }
+        return "";
+    }
     const char* refusal = refusalOf(character);
     if (refusal != NULL) {
         char said[96];
@@ -307,10 +385,10 @@ bool editWithKey(NameEdit& edit, int button) {
     edit.selected = false;
     switch (button) {
     case BUTTON_LEFT:
-        edit.caret = selected ? 0 : edit.caret > 0 ? edit.caret - 1 : 0;
+        edit.caret = selected ? 0 : characterBefore(edit, edit.caret);
         return true;
     case BUTTON_RIGHT:
-        edit.caret = selected ? edit.text.size() : std::min(edit.caret + 1, edit.text.size());
+        edit.caret = selected ? edit.text.size() : characterAfter(edit, edit.caret);
         return true;
     case KEY_TEXT_HOME:
         edit.caret = 0;
@@ -324,9 +402,11 @@ bool editWithKey(NameEdit& edit, int button) {
             edit.selected = true;
             eraseSelection(edit);
         } else if (button == KEY_TEXT_BACKSPACE && edit.caret > 0) {
-            edit.text.erase(--edit.caret, 1);
+            const std::size_t from = characterBefore(edit, edit.caret);
+            edit.text.erase(from, edit.caret - from);
+            edit.caret = from;
         } else if (button == KEY_DELETE && edit.caret < edit.text.size()) {
-            edit.text.erase(edit.caret, 1);
+            edit.text.erase(edit.caret, characterAfter(edit, edit.caret) - edit.caret);
         }
         return true;
     case KEY_TEXT_SELECT_ALL:
@@ -374,13 +454,14 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
                         const TextFieldOptions& options,
                         const std::function<std::string(const std::string&)>& take) {
     NameEdit edit = startEdit(initial, options.limit);
+    edit.anyText = options.anyText;
     edit.selected = edit.selected && options.selectInitial;
     std::string reason;
     int keyboardKey = options.onScreenKeyboard ? 0 : -1;
     FieldShown shown;
     shown.valid = false;
     for (;;) {
-        drawField(question, edit, reason, keyboardKey, options.hint, shown);
+        drawField(question, edit, reason, keyboardKey, options, shown);
         const TextKey key = waitForTextKey();
         if (key.kind == TEXT_WINDOW_CLOSED) {
             return NAME_WINDOW_CLOSED;
@@ -418,7 +499,8 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
             return NAME_CANCELLED;
         } else if (button == KEY_OVERVIEW) { // Tab
             if (options.complete) {
-                const std::string completed = options.complete(edit.text);
+                std::string note;
+                const std::string completed = options.complete(edit.text, note);
                 if (completed.size() > options.limit) {
                     // Cut short, it would name something else.
                     char said[96];
@@ -428,8 +510,9 @@ NameFieldEnd askForText(const std::string& question, const std::string& initial,
                     reason = said;
                 } else {
                     edit = startEdit(completed, options.limit);
+                    edit.anyText = options.anyText;
                     edit.selected = false;
-                    reason.clear();
+                    reason = note;
                 }
             }
         } else if (editWithKey(edit, button)) {

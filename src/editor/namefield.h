@@ -28,7 +28,8 @@ struct NameEdit {
     std::string text;
     std::size_t caret;
     bool selected;
-    std::size_t limit; // the most characters it holds
+    std::size_t limit; // the most bytes it holds
+    bool anyText;      // any character, held as UTF-8 (a path), not only a name's ASCII
 };
 
 // The field opens with `initial` selected and the caret at its end.
@@ -36,15 +37,18 @@ NameEdit startEdit(const std::string& initial, std::size_t limit = NAME_FIELD_LI
 
 // Types `character` (as SDL gives it) at the caret, in place of the
 // selection. Returns "" when typed, or a few words saying why a character
-// the card or the list cannot take is refused (nothing changes then).
+// the card or the list cannot take is refused (nothing changes then). With
+// anyText, every character but a control character is taken, as UTF-8.
 std::string typeCharacter(NameEdit& edit, Uint16 character);
 
 // Acts on an editing key or button of the key table (the caret's moves,
-// Home, End, Backspace, Delete, Ctrl+A); true when it was one.
+// Home, End, Backspace, Delete, Ctrl+A), a whole UTF-8 character at a time;
+// true when it was one.
 bool editWithKey(NameEdit& edit, int button);
 
 // The on-screen keyboard: the characters a level name may hold, in rows of
-// KEYBOARD_COLUMNS; KEYBOARD_KEYS of them.
+// KEYBOARD_COLUMNS; KEYBOARD_KEYS of them. The space key is labelled with a
+// space sign (a bracket open at the top), unlike the underscore's key.
 const int KEYBOARD_COLUMNS = 13;
 const int KEYBOARD_ROWS = 6;
 char keyboardCharacter(int key);
@@ -65,15 +69,21 @@ NameFieldEnd askForName(const std::string& question, const std::string& initial,
                         bool onScreenKeyboard = false);
 
 // The same field for other text: the keys named in `hint`, at most `limit`
-// characters, and Tab handing the text to `complete` for what it becomes
-// (Tab does nothing without it).
+// bytes, and Tab handing the text to `complete` for what it becomes (Tab
+// does nothing without it), which may also give a note for the line under
+// the field (the names Tab could not choose between). `place`, when given,
+// is a line under the hint (where a path starts); anyText takes any
+// character (NameEdit::anyText).
 struct TextFieldOptions {
     std::string hint;
     std::size_t limit;
-    std::function<std::string(const std::string&)> complete;
+    std::function<std::string(const std::string&, std::string& note)> complete;
+    std::string place;
     bool onScreenKeyboard;
     bool selectInitial; // the initial text selected, so that typing replaces it
-    TextFieldOptions() : limit(NAME_FIELD_LIMIT), onScreenKeyboard(false), selectInitial(false) {}
+    bool anyText;
+    TextFieldOptions()
+        : limit(NAME_FIELD_LIMIT), onScreenKeyboard(false), selectInitial(false), anyText(false) {}
 };
 NameFieldEnd askForText(const std::string& question, const std::string& initial,
                         const TextFieldOptions& options,

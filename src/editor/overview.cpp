@@ -53,9 +53,8 @@ void tileBounds(const OverviewLayout& layout, int number, int& x, int& y, int& w
     h = layout.height + LABEL_GAP + LABEL_HEIGHT + 2 * spare;
 }
 
-// The levels' cells, read once per showing of the overview when a page first
-// needs them. Slots follow the list; the open level is drawn from the grid,
-// so that its unsaved edits show.
+// The levels' cells, read once a showing when a page first needs them; the
+// open level is drawn from the grid, so that its unsaved edits show.
 class Thumbnails {
   public:
     Thumbnails() : cells_(LEVEL_SLOTS) {}
@@ -117,9 +116,8 @@ void drawWindowRing(int x, int y, int w, int h, int width, const UiColour& colou
 const UiColour CARRY_YELLOW = {255, 220, 0};
 const UiColour CARRIED_GREY = UI_MARKER_GREY;
 
-// What the overview shows besides the page's thumbnails: the cursor's ring
-// (and, while a level is carried, the carried level's place), and the top
-// line. Each step draws only what differs from the one shown.
+// Besides the thumbnails: the cursor's ring, a carried level's place and the
+// top line. Each step draws only what differs from the one shown.
 struct OverviewFrame {
     int page;
     int chosen;
@@ -168,9 +166,8 @@ std::string headerText(const OverviewFrame& frame) {
     return text;
 }
 
-// In a window scaled at least twice, the overview's text is drawn at the
-// window's own resolution: the top line as large as Vera at 10 points
-// enlarged, each thumbnail's number and name in two lines of half that.
+// In a window scaled twice or more, text at the window's resolution: the top
+// line as Vera at 10 points enlarged, each number and name at half that.
 bool textInWindow() {
     return g_scale >= 2 && statusBarWindowRows() > 0;
 }
@@ -183,9 +180,8 @@ TTF_Font* labelFont() {
     return fontAtPoints(5 * g_scale);
 }
 
-// Where a scaled window's top line puts its parts, in window pixels: the
-// words, and a number in a slot as wide as three digits, so that only a
-// number changes while the cursor moves.
+// A scaled window's top line, in window pixels: the words, and a number in a
+// slot three digits wide, so that only a number changes as the cursor moves.
 struct HeaderPlaces {
     int numberRight[2]; // right edges of the two number slots
     int slotWidth;
@@ -526,7 +522,8 @@ int levelAt(const OverviewLayout& layout, int count, int page, int x, int y) {
     return 0;
 }
 
-int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int button) {
+int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int button,
+                        int place) {
     if (count < 1) {
         return chosen;
     }
@@ -545,13 +542,12 @@ int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int
         next = chosen + layout.columns;
         break;
     case BUTTON_L:
-        next = overviewPage(layout, chosen) > 0 ? chosen - layout.perPage : chosen;
+    case BUTTON_R: {
+        const int page = overviewPage(layout, chosen) + (button == BUTTON_L ? -1 : 1);
+        const int onPage = place >= 0 ? place : (chosen - 1) % layout.perPage;
+        next = page >= 0 && page < layout.pages ? page * layout.perPage + onPage + 1 : chosen;
         break;
-    case BUTTON_R:
-        next = overviewPage(layout, chosen) < layout.pages - 1 ? chosen + layout.perPage : chosen;
-        break;
-    default:
-        break;
+    }
     }
     return next < 1 ? 1 : next > count ? count : next;
 }
@@ -676,9 +672,7 @@ class OverviewRun {
             carry_ = Carry();
             return BUTTON_B; // a click opens the level, as B does
         case SCREEN_WHEEL:
-            chosen_ = overviewCursorAfter(layout, g_noLevels, chosen_,
-                                          got.button < 0 ? BUTTON_L : BUTTON_R);
-            return NO_BUTTON_ACTION;
+            return got.button < 0 ? BUTTON_L : BUTTON_R; // turns the page as L and R do
         case SCREEN_RELEASE:
             if (got.button != BUTTON_B || carry_.level == 0 || carry_.byMouse) {
                 return NO_BUTTON_ACTION;
@@ -772,7 +766,12 @@ class OverviewRun {
         case BUTTON_Y:
             return renameChosen(button);
         default: {
-            const int next = overviewCursorAfter(layout, g_noLevels, chosen_, button);
+            // Page turns keep their first place: R to a short last page, L back.
+            if (chosen_ != turnedTo_) {
+                pageSlot_ = chosen_ > 0 ? (chosen_ - 1) % layout.perPage : 0;
+            }
+            const int next = overviewCursorAfter(layout, g_noLevels, chosen_, button, pageSlot_);
+            turnedTo_ = button == BUTTON_L || button == BUTTON_R ? next : -1;
             // Held B carries the level along.
             if (carry_.level != 0 && !carry_.byMouse && next != chosen_) {
                 carry_.carried = true;
@@ -787,6 +786,7 @@ class OverviewRun {
     OverviewView view_;
     int chosen_;
     Carry carry_;
+    int pageSlot_ = 0, turnedTo_ = -1; // page turns' place, kept while on the level they chose
 };
 
 } // namespace

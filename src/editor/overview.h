@@ -30,9 +30,11 @@ int levelAt(const OverviewLayout& layout, int count, int page, int x, int y);
 
 // Where the overview's cursor goes from level `chosen` for a press of the
 // joystick (one place left or right, one row up or down) or of L and R (the
-// same place on the previous or next page); it stays within 1..count, and a
-// page turn past the first or last page leaves it where it is.
-int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int button);
+// same place on the previous or next page, or place `place` of that page
+// when it is given); it stays within 1..count, and a page turn past the
+// first or last page leaves it where it is.
+int overviewCursorAfter(const OverviewLayout& layout, int count, int chosen, int button,
+                        int place = -1);
 
 // Shows the overview with the cursor on the open level and waits: the
 // joystick moves the cursor, L, R and the wheel turn pages, B let go or a

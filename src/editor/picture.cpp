@@ -41,10 +41,17 @@ struct EditorPicture {
     int x, y;
     Uint32 cursorColour;
     int flash;
-    CellRect outlines[2]; // the selection's and the floating paste's, outlinesCount of them
+    CellArea outlines[2]; // the selection's and the floating paste's, outlinesCount of them
     int outlinesCount;
-    int gridLines; // lines between cells in the scaled window
+    int gridLines;          // lines between cells in the scaled window
+    int pointerX, pointerY; // the cell outlined under the pointer (scale 2 and up); x < 0: none
 };
+
+// The cell under the pointer while the pointer is in use over the grid, as
+// the frame loop hands it on.
+bool pointerInUse = false;
+int pointerCellX = 0;
+int pointerCellY = 0;
 
 EditorPicture shown;
 
@@ -75,28 +82,36 @@ bool sameOutlines(const EditorPicture& a, const EditorPicture& b) {
         return false;
     }
     for (int i = 0; i < a.outlinesCount; ++i) {
-        const CellRect& p = a.outlines[i];
-        const CellRect& q = b.outlines[i];
-        if (p.left != q.left || p.top != q.top || p.width != q.width || p.height != q.height) {
+        const CellRect& p = a.outlines[i].rect;
+        const CellRect& q = b.outlines[i].rect;
+        if (p.left != q.left || p.top != q.top || p.width != q.width || p.height != q.height ||
+            a.outlines[i].holds != b.outlines[i].holds) {
             return false;
         }
     }
     return true;
 }
 
-// Which sides of cell (x, y) the outlines draw, four bits a rectangle: the
+// Whether cell (x, y) of an area has a side on its outline.
+bool onAreaEdge(const CellArea& a, int x, int y) {
+    return areaContains(a, x, y) && (!areaContains(a, x - 1, y) || !areaContains(a, x + 1, y) ||
+                                     !areaContains(a, x, y - 1) || !areaContains(a, x, y + 1));
+}
+
+// Which sides of cell (x, y) the outlines draw, four bits an outline: the
 // pixels an outline leaves in a cell follow from these alone (its dashes
 // follow the screen's own pixel places).
 unsigned outlineSides(const EditorPicture& p, int x, int y) {
     unsigned sides = 0;
     for (int i = 0; i < p.outlinesCount; ++i) {
-        const CellRect& r = p.outlines[i];
-        if (rectIsEmpty(r) || x < r.left || x >= r.left + r.width || y < r.top ||
-            y >= r.top + r.height) {
+        const CellArea& a = p.outlines[i];
+        if (areaIsEmpty(a) || !areaContains(a, x, y)) {
             continue;
         }
-        const unsigned mine = (y == r.top ? 1u : 0u) | (y == r.top + r.height - 1 ? 2u : 0u) |
-                              (x == r.left ? 4u : 0u) | (x == r.left + r.width - 1 ? 8u : 0u);
+        const unsigned mine = (!areaContains(a, x, y - 1) ? 1u : 0u) |
+                              (!areaContains(a, x, y + 1) ? 2u : 0u) |
+                              (!areaContains(a, x - 1, y) ? 4u : 0u) |
+                              (!areaContains(a, x + 1, y) ? 8u : 0u);
         sides |= mine << (4 * i);
     }
     return sides;
@@ -105,15 +120,18 @@ unsigned outlineSides(const EditorPicture& p, int x, int y) {
 // The cells of `p`'s outlines whose sides differ in `other`.
 void updateOutlineCells(const EditorPicture& p, const EditorPicture& other) {
     for (int i = 0; i < p.outlinesCount; ++i) {
-        const CellRect& r = p.outlines[i];
+        const CellArea& a = p.outlines[i];
+        const CellRect& r = a.rect;
+        const bool rect = areaIsRect(a);
         for (int y = r.top; y < r.top + r.height; ++y) {
-            const bool edgeRow = y == r.top || y == r.top + r.height - 1;
-            for (int x = r.left; x < r.left + r.width; x += edgeRow ? 1 : r.width - 1) {
-                if (outlineSides(p, x, y) != outlineSides(other, x, y)) {
+            // A rectangle's outline runs only through its first and last
+            // cells of each row but its first and last rows.
+            const bool edgeRow = !rect || y == r.top || y == r.top + r.height - 1;
+            for (int x = r.left; x < r.left + r.width;
+                 x += edgeRow ? 1 : std::max(1, r.width - 1)) {
+                if ((rect || onAreaEdge(a, x, y)) &&
+                    outlineSides(p, x, y) != outlineSides(other, x, y)) {
                     updateCell(x, y);
-                }
-                if (r.width == 1) {
-                    break;
                 }
             }
         }
@@ -146,6 +164,14 @@ void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
             updateCell(now.x, now.y);
         }
     }
+    if (was.pointerX != now.pointerX || was.pointerY != now.pointerY) {
+        if (was.pointerX >= 0) {
+            updateCell(was.pointerX, was.pointerY);
+        }
+        if (now.pointerX >= 0) {
+            updateCell(now.pointerX, now.pointerY);
+        }
+    }
     if (!sameOutlines(was, now)) {
         updateOutlineCells(was, now);
         updateOutlineCells(now, was);
@@ -154,8 +180,8 @@ void updateChangedCells(const EditorPicture& was, const EditorPicture& now) {
 
 bool samePicture(const EditorPicture& a, const EditorPicture& b) {
     return a.x == b.x && a.y == b.y && a.cursorColour == b.cursorColour && a.flash == b.flash &&
-           a.gridLines == b.gridLines && sameOutlines(a, b) &&
-           memcmp(a.grid, b.grid, sizeof a.grid) == 0;
+           a.gridLines == b.gridLines && a.pointerX == b.pointerX && a.pointerY == b.pointerY &&
+           sameOutlines(a, b) && memcmp(a.grid, b.grid, sizeof a.grid) == 0;
 }
 
 // The cursor's flashing is timed from the first frame that draws it.
@@ -279,12 +305,54 @@ void plotOutline(const CellRect& r, Uint32 white, Uint32 black, Plot plot, const
     }
 }
 
+// The outline of an area that is no rectangle (the cells a colour joins):
+// every side of a cell it holds that borders a cell it does not, in the same
+// dashes; the sides along a row go last, as the rectangle's corners do.
+template <typename Plot>
+void plotAreaOutline(const CellArea& a, Uint32 white, Uint32 black, Plot plot,
+                     const SDL_Rect& within) {
+    const CellRect& r = a.rect;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int x = r.left; x < r.left + r.width; ++x) {
+            for (int y = r.top; y < r.top + r.height; ++y) {
+                if (!onAreaEdge(a, x, y)) {
+                    continue;
+                }
+                const int x0 = x * CELL_SIZE, y0 = y * CELL_SIZE, last = CELL_SIZE - 1;
+                if (x0 + last < within.x || x0 >= within.x + within.w || y0 + last < within.y ||
+                    y0 >= within.y + within.h) {
+                    continue; // the cell lies outside what is drawn
+                }
+                for (int k = 0; k < CELL_SIZE; ++k) {
+                    if (pass == 0 && !areaContains(a, x - 1, y)) {
+                        plot(x0, y0 + k, ((y0 + k) / 2) % 2 ? black : white);
+                    }
+                    if (pass == 0 && !areaContains(a, x + 1, y)) {
+                        plot(x0 + last, y0 + k, ((y0 + k) / 2) % 2 ? black : white);
+                    }
+                    if (pass == 1 && !areaContains(a, x, y - 1)) {
+                        plot(x0 + k, y0, ((x0 + k) / 2) % 2 ? black : white);
+                    }
+                    if (pass == 1 && !areaContains(a, x, y + 1)) {
+                        plot(x0 + k, y0 + last, ((x0 + k) / 2) % 2 ? black : white);
+                    }
+                }
+            }
+        }
+    }
+}
+
 template <typename Plot>
 void plotOutlines(const EditorPicture& p, const ScreenColours& c, Plot plot,
                   const SDL_Rect& within) {
     for (int i = 0; i < p.outlinesCount; ++i) {
-        if (!rectIsEmpty(p.outlines[i])) {
-            plotOutline(p.outlines[i], c.code[1], c.code[0], plot, within);
+        if (areaIsEmpty(p.outlines[i])) {
+            continue;
+        }
+        if (areaIsRect(p.outlines[i])) {
+            plotOutline(p.outlines[i].rect, c.code[1], c.code[0], plot, within);
+        } else {
+            plotAreaOutline(p.outlines[i], c.code[1], c.code[0], plot, within);
         }
     }
 }
@@ -466,8 +534,13 @@ namespace {
 void composePicture(EditorPicture& now, const ScreenColours& c) {
     memcpy(now.grid, g_grid, sizeof now.grid);
     previewEdits(now.grid); // shown as it would be placed, not yet in the grid
-    now.outlinesCount = outlinedRects(now.outlines);
+    now.outlinesCount = outlinedAreas(now.outlines);
     now.gridLines = g_gridLines;
+    // The cursor's own ring marks its block; the faint one marks another.
+    const bool outlined =
+        pointerInUse && g_scale >= 2 && (pointerCellX != g_X || pointerCellY != g_Y);
+    now.pointerX = outlined ? pointerCellX : -1;
+    now.pointerY = outlined ? pointerCellY : 0;
     now.x = g_X;
     now.y = g_Y;
     now.cursorColour = c.code[codeIndex.of[static_cast<unsigned char>(g_currentColorCode)]];
@@ -527,6 +600,7 @@ int drawEditorScreen() {
         return 0; // nothing drawn; the next frame tries again
     }
     shown = now;
+    outlinePointerCell(now.pointerX, now.pointerY);
     markEditorPictureOnScreen(true);
     return 1;
 }
@@ -584,7 +658,16 @@ void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells) {
     }
 }
 
+void showPointerCellInPicture(bool inUse, int x, int y) {
+    pointerInUse = inUse;
+    pointerCellX = x;
+    pointerCellY = y;
+}
+
 void resetPicture() {
+    pointerInUse = false;
+    pointerCellX = 0;
+    pointerCellY = 0;
     coloursMapped = false;
     changedCount = 0;
     tooManyChanged = false;

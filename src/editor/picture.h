@@ -41,6 +41,11 @@ Uint32 msUntilCursorFlash();
 // 'e' and bytes that are no code are black. The picture must lie on the screen.
 void drawLevelPicture(int x, int y, int blockSize, const unsigned char* cells);
 
+// The cell under the mouse pointer, which the frame loop hands on: while the
+// pointer is in use over the grid (it moved since the keys last moved the
+// cursor), a window scaled 2 times or more outlines that block faintly.
+void showPointerCellInPicture(bool inUse, int x, int y);
+
 // The picture's own state at its first value: nothing drawn, the flash not
 // started (resetEditorState).
 void resetPicture();

@@ -3,12 +3,15 @@
 // open level.
 #include "pictureimport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fonts.h"
 #include "edits.h"
@@ -30,6 +33,9 @@ std::string directoryPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Far blocks named in the bar: the first few cells, the bar cutting the rest.
+const std::size_t FAR_CELLS_SHOWN = 4;
+
 std::string importPicture(const std::string& path) {
     if (path.empty()) {
         return "type the path of a PNG picture";
@@ -50,13 +56,17 @@ std::string importPicture(const std::string& path) {
         return reason; // the field lays it out
     }
     dropFloatingPaste();
-    dropSelection();
-    cancelShape();
-    replaceGrid(cells);
+    // With cells selected the picture's part floats there, to be put down
+    // or moved; otherwise the picture becomes the level.
+    if (!floatPictureInSelection(cells)) {
+        dropSelection();
+        cancelShape();
+        replaceGrid(cells);
+    }
     lastDirectory = directoryPart(path);
     char counted[48];
-    snprintf(counted, sizeof counted, "%u far off", static_cast<unsigned>(far.size()));
-    showStatusNotice(far.empty() ? "Imported" : counted);
+    snprintf(counted, sizeof counted, "%u far off: ", static_cast<unsigned>(far.size()));
+    showStatusNotice(far.empty() ? "Imported" : counted + farBlockCells(far, FAR_CELLS_SHOWN));
     return "";
 }
 
@@ -67,7 +77,7 @@ bool isDirectory(const std::string& path) {
 
 } // namespace
 
-std::string completePath(const std::string& typed) {
+std::string completePath(const std::string& typed, std::vector<std::string>* candidates) {
     const std::string directory = directoryPart(typed);
     const std::string start = typed.substr(directory.size());
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
@@ -100,16 +110,55 @@ std::string completePath(const std::string& typed) {
     if (matches.size() == 1 && isDirectory(completed)) {
         completed += '/';
     }
+    if (candidates != NULL && matches.size() > 1) {
+        std::sort(matches.begin(), matches.end());
+        candidates->clear();
+        for (const std::string& name : matches) {
+            candidates->push_back(isDirectory(directory + name) ? name + "/" : name);
+        }
+    }
     return completed;
 }
+
+namespace {
+
+// Tab in the field: the completed path, and the names it could not choose
+// between as a note, as many as a line holds.
+std::string completeInField(const std::string& typed, std::string& note) {
+    std::vector<std::string> candidates;
+    const std::string completed = completePath(typed, &candidates);
+    std::string names;
+    for (const std::string& name : candidates) {
+        names += (names.empty() ? "" : "  ") + name;
+    }
+    note = names; // the field cuts what a line does not hold
+    return completed;
+}
+
+// Where a relative path starts: the working directory.
+std::string startPlace() {
+    std::vector<char> path(4096);
+    while (getcwd(&path[0], path.size()) == NULL) {
+        if (errno != ERANGE || path.size() > (1u << 20)) {
+            return std::string();
+        }
+        path.resize(path.size() * 2);
+    }
+    return std::string("from ") + &path[0];
+}
+
+} // namespace
 
 int askToImportPicture() {
     TextFieldOptions options;
     options.hint = "Return - import, Tab - complete, Escape - cancel";
     options.limit = PATH_FIELD_LIMIT;
-    options.complete = completePath;
-    const NameFieldEnd end = askForText("Picture to import into this level (PNG):", lastDirectory,
-                                        options, importPicture);
+    options.complete = completeInField;
+    options.anyText = true;
+    options.place = startPlace();
+    const char* question = g_selection.active ? "Picture to float in the selection (PNG):"
+                                              : "Picture to import into this level (PNG):";
+    const NameFieldEnd end = askForText(question, lastDirectory, options, importPicture);
     return end == NAME_WINDOW_CLOSED ? WINDOW_CLOSED : 0;
 }
 

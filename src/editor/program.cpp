@@ -432,8 +432,14 @@ void runInputStep() {
     int y = 0;
     const bool overGrid = cellUnderPointer(x, y);
     showPointerCellInStatusBar(overGrid, x, y);
+    showPointerCellInPicture(overGrid, x, y);
     for (size_t i = 0; i < sizeof COMMAND_RUNS / sizeof COMMAND_RUNS[0]; ++i) {
         if (COMMAND_RUNS[i].command == command) {
+            if (command != COMMAND_SAVE) {
+                // Another screen takes the mouse button's release: what a
+                // drag shows goes now, not at the next motion back here.
+                dropMouseDrags();
+            }
             runCommand(COMMAND_RUNS[i].run);
             return;
         }

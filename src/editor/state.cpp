@@ -66,7 +66,7 @@ void resetSharedState() {
     g_tool = TOOL_PENCIL;
     const ShapeInProgress noShape = {0, SHAPE_RECTANGLE, 0, 0, 0, 0, 'e', 0};
     g_shape = noShape;
-    const SelectionState noSelection = {0, {0, 0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const SelectionState noSelection = {0, {{0, 0, 0, 0}, {}}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     g_selection = noSelection;
     const FloatingPaste noPaste = {0, 0, 0, 0, 0, 0};
     g_floating = noPaste;

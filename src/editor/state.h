@@ -52,11 +52,12 @@ struct ShapeInProgress {
     int mouseButton;    // the mouse button dragging it (SDL_BUTTON_LEFT, _RIGHT); 0: the keys
 };
 
-// The selection tool's cells: the rectangle selected, one being dragged out,
-// or the selected cells being dragged to another place.
+// The selection tool's cells: the cells selected (a rectangle, or the cells
+// a colour joins), a rectangle being dragged out, or the selected cells
+// being dragged to another place.
 struct SelectionState {
-    int active;       // 1 while cells are selected: rect
-    CellRect rect;    // the selected cells, inside the grid
+    int active;       // 1 while cells are selected: area
+    CellArea area;    // the selected cells, inside the grid
     int picking;      // 1 while a new selection is dragged out from (fromX, fromY) to (toX, toY)
     int fromX, fromY; // its first corner
     int toX, toY;     // the other one: the cursor, or the cell under the pointer
@@ -66,7 +67,8 @@ struct SelectionState {
     int mouseButton;  // the mouse button picking or moving (SDL_BUTTON_LEFT); 0: the keys
 };
 
-// A copied region waiting to be put down (Ctrl+V): shown, not yet in the grid.
+// A copied region waiting to be put down (Ctrl+V, or a picture imported
+// into a selection): shown, not yet in the grid.
 struct FloatingPaste {
     int active;          // 1 while it waits
     int x, y;            // the grid cell under its top-left cell
@@ -96,9 +98,10 @@ extern int g_Y;                    // cursor row, 0..29
 extern int g_currentColorCode;     // block code that B paints, never 'e'
 extern int g_tool;                 // the desktop's tool (Tool); the handheld always has the pencil
 extern ShapeInProgress g_shape;    // the rectangle or line being placed, if active
-extern SelectionState g_selection; // the selection tool's rectangle
+extern SelectionState g_selection; // the selection tool's cells
 extern FloatingPaste g_floating;   // a copied region waiting to be put down
-extern int g_gridLines;            // 1 while g shows lines between cells (scale 2 and up)
+extern int g_gridLines; // g's lines between cells (scale 2 and up): 0 none, 1 faint, 2 every fifth
+                        // stronger
 
 // --- Program and resources ---
 extern int g_quit;                         // set by the help screen's quit commands

@@ -124,10 +124,6 @@ std::string levelContent(int) {
     return text + (level <= g_noLevels ? g_levelList[level] : std::string());
 }
 
-std::string hintContent(int) {
-    return editorShown() ? KEYS_HINT : "";
-}
-
 std::string answersContent(int) {
     return questionWords + "\n" + answerTexts[0] + "\n" + answerTexts[1];
 }
@@ -219,6 +215,19 @@ void drawSlotText(SDL_Surface* window, const Slot& slot, const std::string& cont
     putText(window, fitted(content, room), slot.textX * g_scale, slot.textRight * g_scale);
 }
 
+// The level's number and name with the hint after it where both fit; a name
+// that needs the room takes the hint's, and is cut only where the bar ends.
+void drawLevelAndHint(SDL_Surface* window, const Slot& slot, const std::string& content) {
+    const int hintX = statusBarHintLeft();
+    const int beforeHint = hintX - LEVEL_HINT_GAP;
+    if (fitted(content, beforeHint - slot.textX) == content) {
+        putText(window, content, slot.textX * g_scale, beforeHint * g_scale);
+        putText(window, KEYS_HINT, hintX * g_scale, SCREEN_WIDTH * g_scale);
+        return;
+    }
+    drawSlotText(window, slot, content);
+}
+
 // A question's answers, each where statusBarAnswerText places it.
 void drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
     if (!questionWords.empty()) {
@@ -236,7 +245,26 @@ void drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
 const int MOST_SLOTS = STATUS_BAR_MOST_RECTS;
 Slot slots[MOST_SLOTS];
 int slotCount = 0;
-bool slotsForAnswers = false; // the layout: a question's answers, or the editor's parts
+bool slotsForAnswers = false; // the layout: a question's answers, or ...
+bool slotsForNotice = false;  // ... a notice over the whole bar, or ...
+bool slotsForEditor = true;   // ... the editor's parts, or another screen's level alone
+
+// Whether the notice is wider than the level's slot, measured once per notice.
+bool noticeWide = false;
+
+// The overview's notice (what was taken back), and one too wide for the
+// level's slot (a level added, the full list), has the bar's whole width
+// until the next key, as a question's answers have.
+bool noticeAlone() {
+    return !answersWaiting() && !notice.empty() && (!editorShown() || noticeWide);
+}
+
+// Whether the slots are laid out for what the bar shows now.
+bool layoutCurrent() {
+    return slotCount != 0 && answersWaiting() == slotsForAnswers &&
+           noticeAlone() == slotsForNotice &&
+           (slotsForAnswers || slotsForNotice || editorShown() == slotsForEditor);
+}
 
 void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int textX,
              int textRight) {
@@ -252,29 +280,26 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
     s.onWindow = false;
 }
 
-// The overview's notice (what was taken back), and one too wide for the
-// level's slot (a level added, the full list), has the bar's whole width
-// until the next key, as a question's answers have.
 std::string noticeContent(int) {
     return notice;
 }
 
-// Whether the notice is wider than the level's slot, measured once per notice.
-bool noticeWide = false;
-
-bool barIsOneLine() {
-    return answersWaiting() || (!notice.empty() && (!editorShown() || noticeWide));
-}
-
 void layOutSlots() {
     slotCount = 0;
-    slotsForAnswers = barIsOneLine();
-    if (answersWaiting()) { // in place of everything else, for as long as the question waits
+    slotsForAnswers = answersWaiting();
+    slotsForNotice = noticeAlone();
+    slotsForEditor = editorShown();
+    if (slotsForAnswers) { // in place of everything else, for as long as the question waits
         addSlot(0, SCREEN_WIDTH, 0, answersContent, drawAnswers, 0, 0);
         return;
     }
-    if (slotsForAnswers) {
+    if (slotsForNotice) {
         addSlot(0, SCREEN_WIDTH, 0, noticeContent, NULL, ANSWERS_X, SCREEN_WIDTH - ANSWERS_X);
+        return;
+    }
+    const int textRight = SCREEN_WIDTH - HINT_RIGHT_MARGIN;
+    if (!slotsForEditor) { // the overview's level, with the whole bar for its name
+        addSlot(0, SCREEN_WIDTH, 0, levelContent, NULL, SWATCH_LEFT, textRight);
         return;
     }
     // A swatch's slot holds its frame and the gap to the next one.
@@ -284,11 +309,10 @@ void layOutSlots() {
         addSlot(left, left + SWATCH_STEP, i, swatchContent, drawSwatch, 0, 0);
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
-    const int hintX = statusBarHintLeft();
     addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, NULL, CELL_TEXT_X, TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
-    addSlot(LEVEL_TEXT_X - 4, hintX, 0, levelContent, NULL, LEVEL_TEXT_X, hintX - LEVEL_HINT_GAP);
-    addSlot(hintX, SCREEN_WIDTH, 0, hintContent, NULL, hintX, SCREEN_WIDTH);
+    addSlot(LEVEL_TEXT_X - 4, SCREEN_WIDTH, 0, levelContent, drawLevelAndHint, LEVEL_TEXT_X,
+            textRight);
 }
 
 // Fills the slot's columns with the bar's grey and draws its content there.
@@ -316,7 +340,7 @@ bool statusBarOutdated() {
     if (!g_statusBar) {
         return false;
     }
-    if (!barOnWindow || barIsOneLine() != slotsForAnswers) {
+    if (!barOnWindow || !layoutCurrent()) {
         return true;
     }
     for (int i = 0; i < slotCount; ++i) {
@@ -332,7 +356,7 @@ int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
         window->h < (SCREEN_HEIGHT + STATUS_BAR_HEIGHT) * g_scale) {
         return 0;
     }
-    if (slotCount == 0 || barIsOneLine() != slotsForAnswers) {
+    if (!layoutCurrent()) {
         layOutSlots();
         barOnWindow = false;
     }
@@ -377,7 +401,7 @@ void showStatusNotice(const std::string& text) {
     notice = text;
     noticeWide =
         !text.empty() && g_statusBar &&
-        windowTextWidth(text.c_str()) > statusBarHintLeft() - LEVEL_HINT_GAP - LEVEL_TEXT_X;
+        windowTextWidth(text.c_str()) > SCREEN_WIDTH - HINT_RIGHT_MARGIN - LEVEL_TEXT_X;
 }
 
 void showLevelInStatusBar(int number) {
@@ -447,6 +471,8 @@ void resetStatusBar() {
     pointerX = 0;
     pointerY = 0;
     slotsForAnswers = false;
+    slotsForNotice = false;
+    slotsForEditor = true;
     levelShown = 0;
     notice.clear();
     noticeWide = false;

@@ -26,16 +26,18 @@ const int STATUS_FRAME_GAP = 2;
 
 // Columns of the bar's texts, in screen pixels: fixed, so that nothing
 // moves sideways while the cursor moves. The hint ends 3 pixels from the
-// right edge; the level's name is cut off before it. The text is drawn at
-// the window's resolution (draw's windowFont), in the middle of the bar's
+// right edge; a level's name too long to stand before it takes its room and
+// is cut only where the bar ends. On another screen (the overview) the bar
+// names that screen's level alone, from its left edge. The text is drawn at
+// the window's resolution (fonts' windowFont), in the middle of the bar's
 // rows.
 const int CELL_TEXT_X = SWATCH_LEFT + BLOCK_COLOUR_COUNT * SWATCH_STEP + 2;
 const int TOOL_TEXT_X = CELL_TEXT_X + 40;
 const int LEVEL_TEXT_X = TOOL_TEXT_X + 60;
 
 // The bar is a row of slots side by side, each the bar's whole height and a
-// few columns wide: one per swatch, the cursor's cell, the tool, the level,
-// the hint (statusbar.cpp lists them). Each slot says what it shows as a
+// few columns wide: one per swatch, the cursor's cell, the tool, the level
+// with the hint (statusbar.cpp lists them). Each slot says what it shows as a
 // short text; when that differs from what the window shows, the slot alone is
 // drawn (straight into the window, at its resolution) and presented. Most slots are a line of text;
 // a new thing to show is a new row of that list. While a question waits, one slot over the whole
@@ -91,8 +93,8 @@ void showQuestionInStatusBar(const std::string& words);
 // left edge in screen pixels; "" when the bar shows no such answer.
 std::string statusBarAnswerText(int which, int& x);
 
-// The screen column where the hint "F1: keys" starts, the right end of
-// the slot that names the level.
+// The screen column where the hint "F1: keys" starts, where it is shown:
+// a level's name shown with it ends a few pixels before.
 int statusBarHintLeft();
 
 // The answer (BUTTON_Y or BUTTON_SELECT) under screen pixel (x, y), where

@@ -26,6 +26,9 @@ namespace {
 // Whether the screen shows the editor's picture as drawEditorScreen left it:
 // anything else drawn over it clears this.
 bool editorOnScreen = false;
+// The cell under the pointer, outlined in a scaled window; x < 0: none.
+int pointerCellX = -1;
+int pointerCellY = 0;
 
 // What the next present shows: rectangles of `screen` drawn since the last
 // one, or the whole window. Rectangles are joined into their bounding
@@ -384,12 +387,32 @@ Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
     return line;
 }
 
+// Every fifth line (g pressed twice) in a colour of its own: black's line
+// grey made brighter, a block's line darker still, so that it stands out
+// from the faint ones.
+Uint32 strongLine(Uint32 line, const SDL_PixelFormat* format) {
+    Uint8 r, g, b;
+    SDL_GetRGB(line, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
+    return r < 60 && g < 60 && b < 60
+               ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 96, 96, 96)
+               : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), r * 2 / 3, g * 2 / 3, b * 2 / 3);
+}
+
+// The line over a picture pixel: a faint one, or a strong one on every
+// fifth line when g asked for them.
+template <typename Pixel>
+Pixel linePixel(Uint32 pixel, const SDL_PixelFormat* format, bool strong) {
+    const Uint32 line = lineColour(pixel, format);
+    return static_cast<Pixel>(strong && g_gridLines == 2 ? strongLine(line, format) : line);
+}
+
 // The line pixels come from the picture's own pixels, not the window's, so
 // that rectangles presented together may overlap. Each screen row's line
 // colours are looked up once for its n window rows.
 template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& r) {
     const int n = g_scale;
     const int step = CELL_SIZE * n;
+    const int fifth = 5 * step;
     const int left = r.x * n, right = (r.x + r.w) * n;
     Uint8* base = static_cast<Uint8*>(window->pixels);
     const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
@@ -398,17 +421,17 @@ template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& 
         const Pixel* from = reinterpret_cast<const Pixel*>(picture + sy * screen->pitch);
         for (int x = left - left % step; x < right; x += step) {
             if (x > 0 && x >= left) {
-                columnColour[x / step] =
-                    static_cast<Pixel>(lineColour(from[x / n], window->format));
+                columnColour[x / step] = linePixel<Pixel>(from[x / n], window->format, x % fifth == 0);
             }
         }
         for (int y = sy * n; y < (sy + 1) * n; ++y) {
             Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y) * window->pitch);
             if (y % step == 0 && y > 0) {
                 for (int sx = r.x; sx < r.x + r.w; ++sx) {
-                    const Pixel line = static_cast<Pixel>(lineColour(from[sx], window->format));
                     for (int k = 0; k < n; ++k) {
-                        row[sx * n + k] = line;
+                        const int x = sx * n + k;
+                        row[x] = linePixel<Pixel>(from[sx], window->format,
+                                                  y % fifth == 0 || (x % fifth == 0 && x > 0));
                     }
                 }
                 continue;
@@ -445,9 +468,58 @@ void drawGridLines(SDL_Surface* window, const SDL_Rect* rects, int count) {
     }
 }
 
+// The faint ring inside the enlarged cell under the pointer, where the cell
+// was enlarged again: a block's line colour, or grey on black.
+template <typename Pixel> void drawPointerRing(SDL_Surface* window) {
+    const int n = g_scale, size = CELL_SIZE * n;
+    const int x0 = pointerCellX * size, y0 = pointerCellY * size;
+    const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
+    const Uint32 under = reinterpret_cast<const Pixel*>(
+        picture + (pointerCellY * CELL_SIZE + 1) * screen->pitch)[pointerCellX * CELL_SIZE + 1];
+    const Uint32 line = lineColour(under, window->format);
+    Uint8 r, g, b;
+    SDL_GetRGB(line, window->format, &r, &g, &b);
+    const Pixel colour = static_cast<Pixel>(
+        r < 60 && g < 60 && b < 60 ? SDL_MapRGB(window->format, 96, 96, 96) : line);
+    Uint8* base = static_cast<Uint8*>(window->pixels);
+    for (int k = 0; k < size; ++k) {
+        Pixel* top = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y0) * window->pitch);
+        Pixel* bottom =
+            reinterpret_cast<Pixel*>(base + static_cast<size_t>(y0 + size - 1) * window->pitch);
+        Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y0 + k) * window->pitch);
+        top[x0 + k] = bottom[x0 + k] = colour;
+        row[x0] = row[x0 + size - 1] = colour;
+    }
+}
+
+void drawPointerOutline(SDL_Surface* window, const SDL_Rect* rects, int count) {
+    const int bytes = window->format->BytesPerPixel;
+    if (pointerCellX < 0 || g_scale < 2 || !editorOnScreen || (bytes != 2 && bytes != 4)) {
+        return;
+    }
+    const int cx = pointerCellX * CELL_SIZE, cy = pointerCellY * CELL_SIZE;
+    bool enlarged = false;
+    for (int i = 0; i < count; ++i) {
+        enlarged = enlarged || (rects[i].x < cx + CELL_SIZE && cx < rects[i].x + rects[i].w &&
+                                rects[i].y < cy + CELL_SIZE && cy < rects[i].y + rects[i].h);
+    }
+    if (!enlarged || (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0)) {
+        return;
+    }
+    if (bytes == 2) {
+        drawPointerRing<Uint16>(window);
+    } else {
+        drawPointerRing<Uint32>(window);
+    }
+    if (SDL_MUSTLOCK(window)) {
+        SDL_UnlockSurface(window);
+    }
+}
+
 void scaleInto(SDL_Surface* window, const SDL_Rect* rects, int count, bool whole) {
     scaleRects(window, screen, rects, count, 0);
     drawGridLines(window, rects, count);
+    drawPointerOutline(window, rects, count);
     if (!windowLines.empty()) {
         drawWindowLines(window, rects, count, whole);
     }
@@ -596,7 +668,14 @@ void fillWindowRect(int x, int y, int w, int h, const UiColour& colour) {
     }
 }
 
+void outlinePointerCell(int x, int y) {
+    pointerCellX = x;
+    pointerCellY = y;
+}
+
 void resetWindow() {
+    pointerCellX = -1;
+    pointerCellY = 0;
     // Releasing the screen is the hand-off's work (closeScreen).
     screen = NULL;
     forgetWindowLines();

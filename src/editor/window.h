@@ -101,6 +101,11 @@ void presentScreen();
 // differs from the last title set.
 void updateTitle();
 
+// The editor screen's cell (x, y) under the mouse pointer, outlined faintly
+// in a window scaled 2 times or more, over the enlarged picture where it is
+// enlarged next; x < 0: none. The caller draws the cell anew when it changes.
+void outlinePointerCell(int x, int y);
+
 // The window's own state at its first value: no screen, nothing to present,
 // the title not set (resetEditorState).
 void resetWindow();

@@ -34,18 +34,13 @@ std::string reasonOf(int error) {
 }
 
 // The warning for blocks far from every block colour: how many, and where
-// the first few are (column,row from 1,1 at the top left).
+// the first few are (column,row from 0,0 at the top left, as the editor's
+// bar counts them).
 std::string farBlocksWarning(const std::vector<FarBlock>& far) {
-    const std::size_t shown = 5;
     std::ostringstream warning;
     warning << "warning: " << far.size() << (far.size() == 1 ? " block" : " blocks")
-            << " far from every block colour, taken as the nearest, at column,row";
-    for (std::size_t i = 0; i < far.size() && i < shown; ++i) {
-        warning << " " << far[i].column + 1 << "," << far[i].row + 1;
-    }
-    if (far.size() > shown) {
-        warning << " and " << far.size() - shown << " more";
-    }
+            << " far from every block colour, taken as the nearest, at column,row "
+            << farBlockCells(far, 5);
     return warning.str();
 }
 

@@ -239,3 +239,92 @@ TEST(Shapes, MirrorsAndShiftsWrapAround) {
         EXPECT_EQ(moved.text(), start.text());
     }
 }
+
+namespace {
+
+// The cells of an area as the level's text, '#' for a cell it holds.
+std::string heldText(const CellArea& area) {
+    std::string out;
+    for (int y = 0; y < LEVEL_ROWS; ++y) {
+        for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+            out += areaContains(area, x, y) ? '#' : '.';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+// The area a colour joins is the flood fill's region, holes left out: a
+// white ring round a red block, round an empty room, and a ring with a gap.
+TEST(Shapes, JoinedAreaIsTheFillsRegionWithItsHoles) {
+    const std::vector<std::string> rings = {
+        "www..www", "wdw..w.w", "www..www", "........", "www.....", "w.w.....", "w.ww....",
+    };
+    struct Case {
+        const char* name;
+        int x, y;
+        std::vector<std::string> held;
+        std::string rect;
+    };
+    const Case cases[] = {
+        {"a ring round a red block", 2, 2, {"###", "#.#", "###"}, "0,0 3x3"},
+        {"a ring round an empty room", 5, 0, {".....###", ".....#.#", ".....###"}, "5,0 3x3"},
+        {"the red block alone", 1, 1, {"", ".#"}, "1,1 1x1"},
+        {"the room alone", 6, 1, {"", "......#"}, "6,1 1x1"},
+        {"an open ring", 0, 6, {"", "", "", "", "###", "#.#", "#.##"}, "0,4 4x3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CellArea area = joinedArea(Level(rings).cells, c.x, c.y);
+        EXPECT_EQ(heldText(area), Level(c.held).text());
+        EXPECT_EQ(std::to_string(area.rect.left) + "," + std::to_string(area.rect.top) + " " +
+                      std::to_string(area.rect.width) + "x" + std::to_string(area.rect.height),
+                  c.rect);
+    }
+    // The empty cells outside the rings, the inner room and the red block
+    // apart, reach every edge: the whole level is their rectangle.
+    const CellArea outside = joinedArea(Level(rings).cells, 39, 29);
+    EXPECT_EQ(outside.rect.width, LEVEL_COLUMNS);
+    EXPECT_EQ(outside.rect.height, LEVEL_ROWS);
+    EXPECT_FALSE(areaContains(outside, 6, 1));
+    EXPECT_TRUE(areaContains(outside, 1, 5)) << "the open ring's inside joins the outside";
+    EXPECT_TRUE(areaIsEmpty(joinedArea(Level(rings).cells, 40, 0)));
+}
+
+// Replacing a colour: every cell that looks like the one clicked, in the
+// whole level or only in an area; empty-looking bytes ('?' here) are all one
+// colour.
+TEST(Shapes, ReplacingAColourKeepsToItsArea) {
+    const std::vector<std::string> before = {"wwdw", "d?wd", "w..w"};
+    const CellArea whole = areaOfRect(CellRect{0, 0, LEVEL_COLUMNS, LEVEL_ROWS});
+    const CellArea twoColumns = areaOfRect(CellRect{1, 0, 2, 3});
+    const std::vector<unsigned char> ringFlags = {1, 1, 1, 1, 0, 1, 1, 1, 1};
+    const CellArea ring = areaOfFlags(CellRect{0, 0, 3, 3}, ringFlags);
+    struct Case {
+        const char* name;
+        CellArea area;
+        unsigned char like, code;
+        std::vector<std::string> want;
+        int changed;
+    };
+    const Case cases[] = {
+        {"white in the level", whole, 'w', 'b', {"bbdb", "d?bd", "b..b"}, 6},
+        {"white in two columns", twoColumns, 'w', 'b', {"wbdw", "d?bd", "w..w"}, 2},
+        {"empty in a ring, its middle kept", ring, 'e', 'i', {"wwdw", "d?wd", "wiiw"}, 2},
+        {"empty in a rectangle, the odd byte too",
+         areaOfRect(CellRect{0, 0, 4, 3}),
+         'e',
+         'i',
+         {"wwdw", "diwd", "wiiw"},
+         3},
+        {"a colour that is not there", whole, 's', 'b', before, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level level(before);
+        EXPECT_EQ(replaceLookAlike(level.cells, c.area, c.like, c.code), c.changed);
+        EXPECT_EQ(level.text(), Level(c.want).text());
+    }
+}

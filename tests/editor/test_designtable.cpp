@@ -725,7 +725,8 @@ TEST_F(DesignTest, TheBarShowsEveryNameAsTheFontRendersIt) {
 }
 
 // The bar names one level after another, each exactly as the font renders
-// it (cut with "..." where it is too long), with nothing of a longer name
+// it (before the hint where it fits there, else in the hint's room too, cut
+// with "..." where even that is too short), with nothing of a longer name
 // left beside a shorter one.
 TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
     struct Name {
@@ -745,9 +746,10 @@ TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         ASSERT_EQ(openScreen(scale), 0);
         SDL_Surface* window = SDL_GetVideoSurface();
-        const int textRight = (statusBarHintLeft() - 6) * scale;
+        const int beforeHint = (statusBarHintLeft() - 6) * scale;
+        const int barEnd = (SCREEN_WIDTH - 3) * scale;
         SDL_Surface* grey = SDL_CreateRGBSurface(
-            SDL_SWSURFACE, textRight, STATUS_BAR_HEIGHT * scale, window->format->BitsPerPixel,
+            SDL_SWSURFACE, barEnd, STATUS_BAR_HEIGHT * scale, window->format->BitsPerPixel,
             window->format->Rmask, window->format->Gmask, window->format->Bmask, 0);
         ASSERT_NE(grey, nullptr);
         SDL_FillRect(grey, NULL, SDL_MapRGB(grey->format, 48, 48, 48));
@@ -758,8 +760,12 @@ TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
             drawEditorScreen();
             presentScreen();
             const bool utf8 = isUtf8(name);
+            const bool withHint = cutToWidth(windowFont(), "1: " + name,
+                                             beforeHint - LEVEL_TEXT_X * scale) == "1: " + name;
+            const int textRight = withHint ? beforeHint : barEnd;
             const std::string shown =
                 cutToWidth(windowFont(), "1: " + name, textRight - LEVEL_TEXT_X * scale);
+            EXPECT_EQ(bool(barShowsText(statusBarHintLeft(), "F1: keys")), withHint);
             EXPECT_EQ(shown.find("...") != std::string::npos, n.cut);
             EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, shown, utf8));
             SDL_Surface* rendered = windowRendering(shown, Rgb{48, 48, 48}, utf8);
@@ -769,7 +775,7 @@ TEST_F(DesignTest, TheBarShowsEachLevelNameAloneAfterAnother) {
             grey->w = textRight - textEnd;
             EXPECT_TRUE(displayShows(textEnd, SCREEN_HEIGHT * scale, grey))
                 << "grey right of the name";
-            grey->w = textRight;
+            grey->w = barEnd;
         }
         SDL_FreeSurface(grey);
     }

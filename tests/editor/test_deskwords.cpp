@@ -420,6 +420,87 @@ TEST_F(DeskTest, TheOnScreenKeyboardsButtonWalk) {
     }
 }
 
+// The caret is a bar wherever it stands (as found: `lvl20` showed as
+// `lvl20_`, a real trailing underscore as `lvl20__`).
+TEST_F(DeskTest, TheCaretIsABarAtEveryPlace) {
+    const SDL_Event left = typed(SDLK_LEFT, 0), right = typed(SDLK_RIGHT, 0);
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<SDL_Event> keys;
+        const char* beforeCaret;
+    };
+    const Case cases[] = {
+        {"at the end", "lvl20", {right}, "lvl20"},
+        {"after a real underscore", "lvl20_", {right}, "lvl20_"},
+        {"in the middle", "lvl20_", {right, left, left}, "lvl2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SDL_Event e : c.keys) {
+            SDL_PushEvent(&e);
+        }
+        pushKey(SDLK_ESCAPE, true);
+        bool looked = false;
+        setWaitHook([&] {
+            if (pendingEvents() != 1 || looked) {
+                return;
+            }
+            looked = true;
+            EXPECT_TRUE(textInBox(20, 68, c.beforeCaret));
+            const int caret = 20 + textWidth(c.beforeCaret);
+            EXPECT_EQ(pixelsInsideNot(caret, 68, 1, 13, WHITE), 0) << "the bar";
+            const int end = 20 + textWidth(c.text) + 1;
+            EXPECT_EQ(pixelsInsideNot(end, 68, 20, 14, BLACK), 0) << "nothing after the text";
+        });
+        askForName("New name:", c.text, [](const std::string&) { return std::string(); });
+        setWaitHook(nullptr);
+        EXPECT_TRUE(looked);
+        discardEvents();
+    }
+}
+
+// The on-screen keyboard's space key shows a space sign, unlike the
+// underscore's key (as found: both showed `_`), and types a space.
+TEST_F(DeskTest, TheSpaceKeyIsToldFromTheUnderscoreAndTypesASpace) {
+    // The keys are 20x16 pixels from (30, 108), 13 a row: the underscore is
+    // row 4, column 11; the space row 5, column 0.
+    const int underscoreX = 30 + 11 * 20, underscoreY = 108 + 4 * 16;
+    const int spaceX = 30, spaceY = 108 + 5 * 16;
+    pushPress(BUTTON_UP); // wraps round to the space
+    pushPress(BUTTON_B);
+    pushPress(BUTTON_START);
+    bool looked = false;
+    setWaitHook([&] {
+        if (pendingEvents() != 6 || looked) {
+            return; // the keyboard as it opens, the first key chosen
+        }
+        looked = true;
+        int differ = 0, inkOfSpace = 0;
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 19; ++x) {
+                differ +=
+                    !(pixel(underscoreX + x, underscoreY + y) == pixel(spaceX + x, spaceY + y));
+                inkOfSpace += !(pixel(spaceX + x, spaceY + y) == BLACK);
+            }
+        }
+        EXPECT_GT(inkOfSpace, 8) << "the space key is labelled";
+        EXPECT_GT(differ, 8) << "unlike the underscore's key";
+    });
+    std::string taken;
+    EXPECT_EQ(askForName(
+                  "New name:", "castle",
+                  [&taken](const std::string& name) {
+                      taken = name;
+                      return std::string();
+                  },
+                  true),
+              NAME_GIVEN);
+    setWaitHook(nullptr);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(taken, " ");
+}
+
 // On the handheld the overview's Y renames the chosen level on the
 // on-screen keyboard: B types the chosen key in place of the old name, START
 // renames the file and the list follows.
@@ -504,11 +585,70 @@ TEST_F(DeskTest, TheBarShowsTheHoveredCellADragsSizeAndCutsNames) {
 
     showLevelInStatusBar(2);
     presentScreen();
-    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2: b"));
-    for (int x = 0; x < LEVEL_TEXT_X - 4; ++x) {
+    EXPECT_TRUE(barShowsText(SWATCH_LEFT, "2: b")) << "from the bar's left edge";
+    for (int x = SWATCH_LEFT + textWidth("2: b") + 4; x < SCREEN_WIDTH; ++x) {
         ASSERT_TRUE(barBackgroundAt(x, 8)) << "nothing of the editor's at " << x;
     }
     showLevelInStatusBar(0);
+}
+
+// Ordinary names stand whole in the bar (as found: `custom27` showed as
+// `27: custom...`, `clear-yellow` as `clear-y...`); on the overview the
+// level has the whole bar.
+TEST_F(DeskTest, TheBarNamesOrdinaryLevelsWhole) {
+    useBar(2);
+    std::vector<std::string> names;
+    for (int k = 1; k <= 27; ++k) {
+        names.push_back("custom" + std::to_string(k));
+    }
+    names[0] = "clear-yellow";
+    makeLevels(names);
+    for (int level : {27, 1}) {
+        SCOPED_TRACE(names[level - 1]);
+        openLevel(level);
+        drawEditorScreen();
+        presentScreen();
+        const std::string text = std::to_string(level) + ": " + names[level - 1];
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, text)) << "whole, in the hint's room if need be";
+    }
+    g_levelList[1] = "a";
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "1: a"));
+    EXPECT_TRUE(barShowsText(statusBarHintLeft(), "F1: keys")) << "a short name leaves the hint";
+    const std::string longName = "the long gallery of the yellow dragons";
+    g_levelList[27] = longName;
+    showLevelInStatusBar(27);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(SWATCH_LEFT, "27: " + longName)) << "the overview: the whole bar";
+    showLevelInStatusBar(0);
+    presentScreen();
+    EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "27: " + longName)) << "the editor's bar is shorter";
+}
+
+// The bar names the cell of whichever moved last, the pointer or the cursor
+// (as found: drawing with the keys at 21,26, the bar said 39,29, where the
+// pointer rested).
+TEST_F(DeskTest, TheBarNamesTheCellOfWhicheverMovedLast) {
+    useBar(2);
+    g_X = 20;
+    g_Y = 26;
+    pushMotion(39 * 16 + 3, 29 * 16 + 3, 0);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "39,29")) << "the pointer moved last";
+    tap(SDLK_RIGHT);
+    pushKey(SDLK_d, true);
+    pushKey(SDLK_d, false);
+    runQueuedFrames(20);
+    drawEditorScreen();
+    presentScreen();
+    EXPECT_EQ(cell(21, 26), 'w');
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "21,26")) << "the keys moved the cursor since";
+    pushMotion(38 * 16 + 3, 29 * 16 + 3, 0);
+    runQueuedFrames(20);
+    presentScreen();
+    EXPECT_TRUE(barShowsText(CELL_TEXT_X, "38,29")) << "the pointer again";
 }
 
 // The desk's own screens in a --scale window are drawn for the window's
@@ -573,8 +713,8 @@ TEST_F(DeskTest, TheKeysScreenAndTheNameFieldAreDrawnForTheWindowsSize) {
 }
 
 // At every scale the bar's texts are rendered for the bar's height and fit
-// it: each whole where it has room, a long name cut at a character with
-// "..." before the hint.
+// it: each whole where it has room, a name too long to stand before the hint
+// taking the hint's room, cut at a character with "..." where the bar ends.
 TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
     const std::string name = "The Long Castle Gate of the North";
     makeLevels({name, "b"});
@@ -589,7 +729,7 @@ TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
         presentScreen();
         EXPECT_TRUE(barShowsText(CELL_TEXT_X, "39,29"));
         EXPECT_TRUE(barShowsText(TOOL_TEXT_X, "Rectangle"));
-        EXPECT_TRUE(barShowsText(statusBarHintLeft(), "F1: keys"));
+        EXPECT_FALSE(barShowsText(statusBarHintLeft(), "F1: keys")) << "the name took its room";
         EXPECT_GT(statusBarHintLeft(), LEVEL_TEXT_X + 60) << "room for a name";
         EXPECT_FALSE(barShowsText(LEVEL_TEXT_X, "1: " + name)) << "too long for the bar";
         std::string shown;
@@ -602,13 +742,41 @@ TEST_F(DeskTest, TheBarsTextsFitTheBarAtEveryScale) {
         ASSERT_GT(shown.size(), 9u) << "cut at a character, with ...";
         int width = 0, height = 0;
         TTF_SizeText(windowFont(), shown.c_str(), &width, &height);
-        EXPECT_LE(LEVEL_TEXT_X * scale + width, (statusBarHintLeft() - 6) * scale)
-            << "the name ends before the hint";
+        const int barEnd = (SCREEN_WIDTH - 3) * scale;
+        EXPECT_LE(LEVEL_TEXT_X * scale + width, barEnd) << "the name ends with the bar";
         int longer = 0;
         const std::string next = shown.substr(0, shown.size() - 3) + name[shown.size() - 6] + "...";
         TTF_SizeText(windowFont(), next.c_str(), &longer, &height);
-        EXPECT_GT(LEVEL_TEXT_X * scale + longer, (statusBarHintLeft() - 6) * scale)
-            << "one more letter would not fit";
+        EXPECT_GT(LEVEL_TEXT_X * scale + longer, barEnd) << "one more letter would not fit";
+    }
+}
+
+// The one cut of the fields, the screens and the bar keeps whole letters,
+// from the start of a text or, for a directory, from its end.
+TEST_F(DeskTest, TheOneCutKeepsTheStartOrTheEndInWholeLetters) {
+    TTF_Font* font = windowFont();
+    ASSERT_NE(font, nullptr);
+    const std::string path = "/home/designer/\xC3\x9C"
+                             "bungen/\xC3\xA9t\xC3\xA9";
+    auto width = [&](const std::string& text) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        return w;
+    };
+    EXPECT_EQ(cutToWidth(font, path, width(path)), path) << "what fits stays whole";
+    for (int room = width("...") + 1; room < width(path); room += 3) {
+        SCOPED_TRACE(room);
+        const std::string start = cutToWidth(font, path, room);
+        const std::string end = cutToWidth(font, path, room, true);
+        EXPECT_LE(width(start), room);
+        EXPECT_LE(width(end), room);
+        ASSERT_GE(start.size(), 3u);
+        EXPECT_EQ(path.compare(0, start.size() - 3, start, 0, start.size() - 3), 0);
+        EXPECT_EQ(start.substr(start.size() - 3), "...");
+        EXPECT_EQ(end.compare(0, 3, "..."), 0);
+        EXPECT_EQ(path.substr(path.size() - (end.size() - 3)), end.substr(3));
+        EXPECT_TRUE(isUtf8(start.substr(0, start.size() - 3)) && isUtf8(end.substr(3)))
+            << "no letter split";
     }
 }
 
@@ -635,7 +803,7 @@ TEST_F(DeskTest, TheOverviewsBarSaysWhatWasTakenBackUntilTheNextPress) {
             said = barShowsText(4, "Restored level 3 (c)");
             pushPress(BUTTON_RIGHT);
         } else if (waits == 2) {
-            named = barShowsText(LEVEL_TEXT_X, "2: b");
+            named = barShowsText(SWATCH_LEFT, "2: b"); // the level has the whole bar
             pushPress(BUTTON_SELECT);
         }
     });
@@ -650,9 +818,9 @@ TEST_F(DeskTest, TheOverviewsBarSaysWhatWasTakenBackUntilTheNextPress) {
     EXPECT_EQ(g_noLevels, 4);
 }
 
-// Ctrl+N and Ctrl+D on the editor screen say in the bar, across its width
-// (the level's slot is too narrow), what they made, or that the list is
-// full; the next key gives the bar back to the editor's parts.
+// Ctrl+N and Ctrl+D on the editor screen say in the bar what they made, or
+// that the list is full (across the bar where the level's slot is too
+// narrow); the next key gives the bar back to the editor's parts.
 TEST_F(DeskTest, TheBarSaysWhatCtrlNAndCtrlDMadeOrThatTheListIsFull) {
     struct Case {
         const char* name;
@@ -688,7 +856,8 @@ TEST_F(DeskTest, TheBarSaysWhatCtrlNAndCtrlDMadeOrThatTheListIsFull) {
             drawEditorScreen();
             presentScreen();
         }
-        EXPECT_TRUE(barShowsText(4, c.said));
+        // In the level's slot where it fits, else across the bar.
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, c.said) || barShowsText(4, c.said));
         EXPECT_EQ(g_levelList[1] + "," + g_levelList[2] + "," + g_levelList[3], c.names);
         EXPECT_EQ(g_noLevels, c.levels == 2 ? 3 : MAX_LEVELS_IN_LIST);
         EXPECT_EQ(g_currentLevel, 1) << "the open level stays open";

@@ -29,6 +29,8 @@ SDLMod modifiersFor(Modifiers m) {
         return KMOD_LCTRL;
     case CTRL_SHIFT:
         return SDLMod(KMOD_LCTRL | KMOD_LSHIFT);
+    case SHIFT:
+        return KMOD_LSHIFT;
     default:
         return KMOD_NONE;
     }
@@ -364,6 +366,28 @@ TEST_F(KeyTableTest, TheKeysScreenShowsEveryRowAndFits) {
           "In the name field:"}) {
         EXPECT_NE(all.find(screenWords), std::string::npos) << screenWords;
     }
+}
+
+// Every screen's section starts a page or stands after an empty line (as
+// found: the headings started mid-page without space).
+TEST_F(KeyTableTest, EachSectionOfTheKeysScreenStartsClearOfTheOneBefore) {
+    const std::vector<std::vector<std::string>> pages = keysScreenPages();
+    int headings = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (size_t i = 0; i < pages[p].size(); ++i) {
+            const std::string& line = pages[p][i];
+            if (line.empty()) {
+                EXPECT_NE(i, 0u) << "page " << p + 1 << " starts with an empty line";
+                ASSERT_LT(i + 1, pages[p].size()) << "page " << p + 1 << " ends with one";
+            }
+            if (line.compare(0, 3, "On ") == 0 || line.compare(0, 3, "In ") == 0) {
+                ++headings;
+                EXPECT_TRUE(i == 0 || pages[p][i - 1].empty()) << line;
+                EXPECT_LT(i + 1, pages[p].size()) << line << " ends its page";
+            }
+        }
+    }
+    EXPECT_EQ(headings, 5);
 }
 
 // The keys screen names the directory the editor works in.

@@ -126,31 +126,6 @@ class OverviewTest : public EditorTest {
         return ::testing::AssertionSuccess();
     }
 
-    // The text as the font renders it at (x, y), its glyphs white and the rest
-    // of its box black; other text may stand beside it.
-    ::testing::AssertionResult textInBox(int x, int y, const std::string& text) const {
-        SDL_Color white = {255, 255, 255, 0};
-        SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
-        if (glyphs == NULL) {
-            return ::testing::AssertionFailure() << "cannot render " << text;
-        }
-        int wrong = 0;
-        SDL_LockSurface(glyphs);
-        for (int gy = 0; gy < glyphs->h; ++gy) {
-            const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
-            for (int gx = 0; gx < glyphs->w && x + gx < 320; ++gx) {
-                wrong += !(pixel(x + gx, y + gy) == (row[gx] != 0 ? WHITE : BLACK));
-            }
-        }
-        SDL_UnlockSurface(glyphs);
-        SDL_FreeSurface(glyphs);
-        if (wrong != 0) {
-            return ::testing::AssertionFailure() << "\"" << text << "\" at (" << x << ", " << y
-                                                 << "): " << wrong << " pixels differ";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     static int textWidth(const std::string& text) {
         int w = 0;
         int h = 0;
@@ -847,7 +822,8 @@ TEST_F(OverviewTest, NameFieldShowsTypedTextAndItsEnd) {
     pushKeyDown(SDLK_ESCAPE);
     runInputStep();
     EXPECT_TRUE(textInBox(20, 50, "New name for level 1:"));
-    EXPECT_TRUE(textInBox(20, 68, "bc_")) << "typing replaced the selected name";
+    EXPECT_TRUE(textInBox(20, 68, "bc")) << "typing replaced the selected name";
+    EXPECT_EQ(pixelsInsideNot(20 + textWidth("bc"), 68, 1, 13, WHITE), 0) << "the caret";
 
     const std::string wide(100, 'W');
     pushKey(SDLK_F2, true);
@@ -1202,6 +1178,66 @@ TEST_F(OverviewTest, CarryingOrDraggingALevelMovesItThereWithOneWriteOfTheList) 
         g_statusBar = 0;
     }
     EXPECT_EQ(emptyWaits(), 0);
+}
+
+// Page turns carry a level, or the cursor, both ways: R then L comes back to
+// the place it left (as found: 26 levels, B held on level 7, Right, Down,
+// Right to 15, R to the last level, L: the carry landed at 2, not 15).
+TEST_F(OverviewTest, TurningThePageAndBackReturnsToThePlace) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps; // from level 1 chosen
+        std::vector<int> order;  // the whole list after, by pack number
+        int opens;               // the level opened, 0: none
+    };
+    std::vector<int> moved = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 7};
+    std::vector<int> untouched;
+    for (int k = 1; k <= 26; ++k) {
+        untouched.push_back(k);
+        if (k > 15) {
+            moved.push_back(k);
+        }
+    }
+    const std::vector<Step> toFifteen = {
+        {PRESS, BUTTON_RIGHT}, {PRESS, BUTTON_DOWN}, {PRESS, BUTTON_RIGHT}};
+    auto with = [&](std::vector<Step> before, const std::vector<Step>& after) {
+        before.insert(before.end(), toFifteen.begin(), toFifteen.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    const Case cases[] = {
+        {"carried: R, L, let go",
+         with({{PRESS, BUTTON_DOWN}, {DOWN, BUTTON_B}},
+              {{PRESS, BUTTON_R}, {PRESS, BUTTON_L}, {UP, BUTTON_B}}),
+         moved, 0},
+        {"the cursor: R, L, B opens 15",
+         with({{PRESS, BUTTON_DOWN}}, {{PRESS, BUTTON_R}, {PRESS, BUTTON_L}, {PRESS, BUTTON_B}}),
+         untouched, 15},
+        {"the cursor: R, Left, L goes from the place then chosen",
+         with({{PRESS, BUTTON_DOWN}},
+              {{PRESS, BUTTON_R}, {PRESS, BUTTON_LEFT}, {PRESS, BUTTON_L}, {PRESS, BUTTON_B}}),
+         untouched, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makePack(26, 1);
+        writeFile("data/levels/level-list", "");
+        saveLevelList();
+        for (const Step& s : c.steps) {
+            pushStep(
+                s, [this](int button, bool down) { pushButton(button, down); },
+                [this](SDLKey key, bool down) { pushKey(key, down); });
+        }
+        pushPress(BUTTON_SELECT);
+        EXPECT_EQ(showOverview(), 0);
+        for (size_t place = 0; place < c.order.size(); ++place) {
+            EXPECT_EQ(g_levelList[place + 1], "l" + std::to_string(c.order[place])) << place + 1;
+        }
+        if (c.opens != 0) {
+            EXPECT_TRUE(openIs(c.opens));
+        }
+        discardEvents();
+    }
 }
 
 // --- What a step shows and presents ---

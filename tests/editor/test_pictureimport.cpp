@@ -5,11 +5,13 @@
 #include "test_support.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "picture.h"
 #include "window.h"
@@ -134,8 +136,8 @@ TEST_F(ImportTest, APictureReplacesTheGridAsOneUndoStep) {
         EXPECT_EQ(readFile("data/levels/a"), file) << "no file is written until saved";
         drawEditorScreen();
         presentScreen();
-        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2 far off"))
-            << "brown, and pale pink taken as pink";
+        EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2 far off: 6,6 8,6"))
+            << "pale pink taken as pink, and brown, counted from 0,0 as the bar counts cells";
 
         pushKey(SDLK_z, true, KMOD_LCTRL);
         pushKey(SDLK_z, false, KMOD_LCTRL);
@@ -147,6 +149,69 @@ TEST_F(ImportTest, APictureReplacesTheGridAsOneUndoStep) {
         runQueuedFrames(20);
         EXPECT_EQ(gridBytes(), before);
         EXPECT_EQ(g_changes, 0);
+    }
+}
+
+// With cells selected, the picture's part in the selection floats there
+// instead of replacing the level: the grid is unchanged until it is put
+// down, then one undo step; the picture's black empties the cells below.
+TEST_F(ImportTest, WithASelectionThePicturesPartFloatsThere) {
+    writePicture("level.png", 8,
+                 {{0, 0, WHITE_PX}, {5, 5, RED_PX}, {6, 6, PINK_PX}, {20, 20, WHITE_PX}});
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        const char* want; // cells (4..7, 4..7) once put down, row by row
+    };
+    const Case cases[] = {
+        {"a rectangle",
+         [] {
+             startSelection(4, 4, 0);
+             moveSelectionEnd(7, 7);
+             finishSelection();
+         },
+         "eeee"
+         "edee"
+         "eese"
+         "eeee"},
+        {"the cells a colour joins: the blue square but its corner",
+         [] { selectJoinedCells(4, 4); },
+         "eeee"
+         "edee"
+         "eese"
+         "eeei"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openTwoLevels(markedLevel('d'));
+        for (int x = 4; x < 8; ++x) {
+            for (int y = 4; y < 8; ++y) {
+                g_grid[cellIndex(x, y)] = 'b';
+            }
+        }
+        g_grid[cellIndex(7, 7)] = 'i';
+        const std::string before = gridBytes();
+        selectTool(TOOL_SELECT);
+        c.select();
+        import("level.png");
+        ASSERT_TRUE(g_floating.active);
+        EXPECT_EQ(gridBytes(), before) << "nothing in the grid yet";
+        EXPECT_EQ(g_floating.x, 4);
+        EXPECT_EQ(g_floating.y, 4);
+        EXPECT_EQ(g_floating.width, 4);
+        EXPECT_EQ(g_floating.height, 4);
+        placeFloatingPaste();
+        std::string shown;
+        for (int y = 4; y < 8; ++y) {
+            for (int x = 4; x < 8; ++x) {
+                shown += static_cast<char>(cell(x, y));
+            }
+        }
+        EXPECT_EQ(shown, c.want);
+        EXPECT_EQ(cell(0, 0), 'd') << "outside the selection the level stays";
+        EXPECT_EQ(cell(20, 20), 'e');
+        undoEdit();
+        EXPECT_EQ(gridBytes(), before) << "one undo step";
     }
 }
 
@@ -280,16 +345,37 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     writeFile("solo/.b.png", "x");
     EXPECT_EQ(completePath("solo/"), "solo/a.png") << "hidden names need a dot";
 
-    // In the field: Tab twice, the rest typed, Return.
+    std::vector<std::string> candidates;
+    EXPECT_EQ(completePath("pics/", &candidates), "pics/");
+    EXPECT_EQ(candidates, (std::vector<std::string>{"more/", "roof.png", "room.png"}));
+
+    // In the field: Tab twice, the rest typed, Return. The field names the
+    // directory a path starts in, and an ambiguous Tab the names it could
+    // not choose between (as found: it showed nothing).
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string place = std::string("from ") + cwd;
+    bool placeShown = false, namesShown = false;
     pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
     typeText("pi");
     pushKeyDown(SDLK_TAB);
-    typeText("roo");
+    typeText("r");
     pushKeyDown(SDLK_TAB);
     typeText("m");
     pushKeyDown(SDLK_TAB);
     pushKeyDown(SDLK_RETURN);
+    setWaitHook([&] {
+        if (pendingEvents() == 6) { // the field as it opens
+            placeShown = textWidth(place.c_str()) > 280 ? anyWhite(20, 136, 280, 12)
+                                                        : bool(textAt(20, 136, place));
+        } else if (pendingEvents() == 3) { // after the second Tab
+            namesShown = textAt(20, 90, "roof.png  room.png");
+        }
+    });
     runInputStep();
+    setWaitHook(nullptr);
+    EXPECT_TRUE(placeShown);
+    EXPECT_TRUE(namesShown);
     EXPECT_EQ(cell(1, 1), 'd') << "pics/room.png imported";
     EXPECT_EQ(cell(0, 0), 'e');
 
@@ -299,7 +385,8 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     pushKeyDown(SDLK_ESCAPE);
     setWaitHook([&] {
         if (pendingEvents() == 1) {
-            startsThere = bool(textAt(20, 68, "pics/_"));
+            startsThere = textInBox(20, 68, "pics/") &&
+                          pixelsInsideNot(20 + textWidth("pics/"), 68, 1, 13, WHITE) == 0;
         }
     });
     runInputStep();
@@ -308,13 +395,38 @@ TEST_F(ImportTest, TabCompletesNamesAndTheFieldStartsInTheLastDirectory) {
     EXPECT_EQ(cell(1, 1), 'd') << "Escape imports nothing";
 }
 
+// The path field takes any UTF-8 (as found: `é` was refused as no plain
+// ASCII), with Backspace taking back a whole letter; names keep their rule.
+TEST_F(ImportTest, ThePathFieldTakesAnyLetter) {
+    mkdir("\xc3\x9c"
+          "bungen",
+          0777); // Übungen
+    writePicture("\xc3\x9c"
+                 "bungen/x.png",
+                 1, {{3, 3, RED_PX}});
+    pushKeyDown(SDLK_i, 0, KMOD_LCTRL);
+    pushKeyDown(SDLK_UNKNOWN, 0xDC); // Ü
+    typeText("bungen/");
+    pushKeyDown(SDLK_UNKNOWN, 0xE9); // é, taken back at once
+    pushKeyDown(SDLK_BACKSPACE);
+    typeText("x.png");
+    pushKeyDown(SDLK_RETURN);
+    pushKeyDown(SDLK_ESCAPE);
+    runInputStep();
+    discardEvents();
+    EXPECT_EQ(cell(3, 3), 'd') << "\xc3\x9c"
+                                  "bungen/x.png imported";
+}
+
 // Tab whose completion would pass the field's limit says so and leaves the
 // text as it was, rather than cutting the completion to another path.
 TEST_F(ImportTest, TabThatWouldPassTheLimitSaysSo) {
     const std::string typed = "pics/r";
     TextFieldOptions options;
     options.limit = 4095;
-    options.complete = [](const std::string& text) { return text + std::string(4090, 'o'); };
+    options.complete = [](const std::string& text, std::string&) {
+        return text + std::string(4090, 'o');
+    };
     pushKeyDown(SDLK_TAB);
     pushKeyDown(SDLK_RETURN);
     bool said = false;

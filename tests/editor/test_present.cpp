@@ -397,7 +397,6 @@ SDL_Rect barColumns(int left, int right) {
 TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
     g_statusBar = 1;
     ASSERT_EQ(openScreenAtDepth(3, 16), 0);
-    const int hintX = statusBarHintLeft(); // as wide as the window's font makes the hint
     const int swatch0 = SWATCH_LEFT - STATUS_FRAME_GAP; // the first swatch's frame
     const int cellLeft = swatch0 + 6 * SWATCH_STEP;
     struct Case {
@@ -406,14 +405,8 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         std::vector<std::pair<int, int>> cells;
         std::vector<std::pair<int, int>> barSpans; // bar columns [first, second)
     };
-    std::vector<std::pair<int, int>> everySlot;
-    for (int i = 0; i < 6; ++i) {
-        everySlot.push_back({swatch0 + i * SWATCH_STEP, swatch0 + (i + 1) * SWATCH_STEP});
-    }
-    everySlot.push_back({cellLeft, TOOL_TEXT_X - 4});
-    everySlot.push_back({TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4});
-    everySlot.push_back({LEVEL_TEXT_X - 4, hintX});
-    everySlot.push_back({hintX, SCREEN_WIDTH});
+    // The bar laid out anew: presented whole, as one span.
+    const std::vector<std::pair<int, int>> wholeBar = {{0, SCREEN_WIDTH}};
     const std::vector<Case> cases = {
         {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {{cellLeft, TOOL_TEXT_X - 4}}},
         {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}}, {{cellLeft, TOOL_TEXT_X - 4}}},
@@ -434,10 +427,10 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         {"the level renamed",
          [] { g_levelList[1] = "a much longer name than before"; },
          {},
-         {{LEVEL_TEXT_X - 4, hintX}}},
-        // The overview names its level alone: every slot changes, and back again.
-        {"another level named", [] { showLevelInStatusBar(2); }, {}, everySlot},
-        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, everySlot},
+         {{LEVEL_TEXT_X - 4, SCREEN_WIDTH}}},
+        // The overview names its level alone, over the whole bar, and back again.
+        {"another level named", [] { showLevelInStatusBar(2); }, {}, wholeBar},
+        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, wholeBar},
         {"the cursor moved and another tool",
          [] {
              g_X = 39;

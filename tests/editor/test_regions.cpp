@@ -67,8 +67,9 @@ class RegionTest : public TwoLevelsTest {
         }
     }
     static bool selected(int left, int top, int width, int height) {
-        return g_selection.active && g_selection.rect.left == left && g_selection.rect.top == top &&
-               g_selection.rect.width == width && g_selection.rect.height == height;
+        return g_selection.active && g_selection.area.rect.left == left &&
+               g_selection.area.rect.top == top && g_selection.area.rect.width == width &&
+               g_selection.area.rect.height == height;
     }
 };
 
@@ -151,8 +152,9 @@ TEST_F(RegionTest, SelectingByMouseAndByKeys) {
         runFrames();
         if (c.any) {
             EXPECT_TRUE(selected(c.want.left, c.want.top, c.want.width, c.want.height))
-                << g_selection.active << " " << g_selection.rect.left << "," << g_selection.rect.top
-                << " " << g_selection.rect.width << "x" << g_selection.rect.height;
+                << g_selection.active << " " << g_selection.area.rect.left << ","
+                << g_selection.area.rect.top << " " << g_selection.area.rect.width << "x"
+                << g_selection.area.rect.height;
         } else {
             EXPECT_FALSE(g_selection.active);
         }
@@ -405,9 +407,11 @@ TEST_F(RegionTest, ARegionCopiedOnOneLevelIsStampedIntoAnother) {
 }
 
 // g: a faint line between cells at scale 2, on black and on blocks, over
-// what the picture shows elsewhere; never at scale 1, and g again takes it away.
+// what the picture shows elsewhere; never at scale 1; g again makes every
+// fifth line stronger, and a third g takes them away.
 TEST_F(RegionTest, GridLinesShowFromScaleTwoOnly) {
     g_grid[cellIndex(3, 3)] = 'w';
+    g_grid[cellIndex(5, 3)] = 'w';
     g_X = g_Y = 20;
     struct Case {
         int scale;
@@ -452,7 +456,24 @@ TEST_F(RegionTest, GridLinesShowFromScaleTwoOnly) {
         runQueuedFrames(0);
         drawEditorScreen();
         presentScreen();
-        EXPECT_TRUE(displayedPixels() == without) << "g again takes them away";
+        const std::vector<Uint8> strong = displayedPixels();
+        if (c.scale >= 2) {
+            const int fifth = 5 * 8 * n; // the line left of column 5
+            EXPECT_EQ(shown(strong, black, 10 * 8 * n + 3), onScreen(44, 44, 44)) << "faint still";
+            const Rgb onBlack = shown(strong, fifth, 10 * 8 * n + 3);
+            EXPECT_GT(onBlack.r, 44) << "every fifth brighter on black";
+            EXPECT_EQ(shown(strong, 40, fifth), onBlack) << "a fifth row line";
+            const Rgb onWhite = shown(strong, fifth, 3 * 8 * n + 3);
+            EXPECT_LT(onWhite.r, shown(with, fifth, 3 * 8 * n + 3).r) << "darker on a block";
+            EXPECT_GT(onWhite.r, 0);
+        } else {
+            EXPECT_TRUE(strong == without) << "scale 1 shows no lines";
+        }
+        tap(SDLK_g);
+        runQueuedFrames(0);
+        drawEditorScreen();
+        presentScreen();
+        EXPECT_TRUE(displayedPixels() == without) << "a third g takes them away";
     }
 }
 
@@ -482,8 +503,9 @@ TEST_F(RegionTest, PresentingOnlyTheChangesShowsTheWholePicture) {
     pushMouseButton(SDL_BUTTON_LEFT, false, 2 * at(6), 2 * at(5));
     frame();
     ASSERT_TRUE(selected(4, 4, 3, 2))
-        << g_selection.active << g_selection.picking << " " << g_selection.rect.left << ","
-        << g_selection.rect.top << " " << g_selection.rect.width << "x" << g_selection.rect.height;
+        << g_selection.active << g_selection.picking << " " << g_selection.area.rect.left << ","
+        << g_selection.area.rect.top << " " << g_selection.area.rect.width << "x"
+        << g_selection.area.rect.height;
     pushMouseButton(SDL_BUTTON_LEFT, true, 2 * at(5), 2 * at(4)); // move it
     pushMotion(2 * at(12), 2 * at(20), SDL_BUTTON(SDL_BUTTON_LEFT));
     frame();

@@ -434,6 +434,29 @@ int EditorTest::pixelsOutsideNot(int x, int y, int w, int h, const Rgb& colour) 
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult EditorTest::textInBox(int x, int y, const std::string& text) const {
+    SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* glyphs = TTF_RenderText_Solid(font10, text.c_str(), white);
+    if (glyphs == NULL) {
+        return ::testing::AssertionFailure() << "cannot render " << text;
+    }
+    int wrong = 0;
+    SDL_LockSurface(glyphs);
+    for (int gy = 0; gy < glyphs->h; ++gy) {
+        const Uint8* row = static_cast<const Uint8*>(glyphs->pixels) + gy * glyphs->pitch;
+        for (int gx = 0; gx < glyphs->w && x + gx < 320; ++gx) {
+            wrong += !(pixel(x + gx, y + gy) == (row[gx] != 0 ? WHITE : BLACK));
+        }
+    }
+    SDL_UnlockSurface(glyphs);
+    SDL_FreeSurface(glyphs);
+    if (wrong != 0) {
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" at (" << x << ", " << y << "): " << wrong << " pixels differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 Rgb EditorTest::onScreen(int r, int g, int b) {
     Uint32 value = SDL_MapRGB(screen->format, r, g, b);
     Uint8 sr, sg, sb;

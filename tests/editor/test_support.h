@@ -136,6 +136,9 @@ class EditorTest : public ::testing::Test {
     // corner at (x, y): glyph pixels white, the rest of its box and of the row
     // band to its right black.
     ::testing::AssertionResult textAt(int x, int y, const std::string& text) const;
+    // The same inside the text's own box only: other text (or a caret) may
+    // stand beside it.
+    ::testing::AssertionResult textInBox(int x, int y, const std::string& text) const;
     // What an RGB triple becomes on this screen: 16 bits keep fewer shades
     // (pink 255,75,255 does not come back as written).
     static Rgb onScreen(int r, int g, int b);

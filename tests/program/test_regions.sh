@@ -30,6 +30,8 @@ wait_screen "level 2, the selection gone with level 1" screen_shows "$(level_tex
 mouse_to_cell 10 10
 press ctrl+v
 click_cell 10 10 1
+# The pointer onto the bar: resting over a block, it would outline it faintly.
+xdotool mousemove --sync --window "$WINDOW" 4 $((245 * SCALE)) || fail "xdotool mousemove"
 stamped=("0,0,w" "10,10,d" "11,10,d" "10,11,d" "11,11,i")
 wait_screen "the room stamped at (10,10)" screen_shows "$(level_text "${stamped[@]}")" 4 4 w
 

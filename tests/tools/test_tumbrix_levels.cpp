@@ -704,7 +704,7 @@ TEST_F(TumbrixLevels, ImportTakesOnePixelABlockAndNearColours) {
     Outcome result = run({"import", "small.png", "drawn"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "tumbrix-levels: small.png: warning: 1 block far from every block "
-                          "colour, taken as the nearest, at column,row 40,30\n");
+                          "colour, taken as the nearest, at column,row 39,29\n");
     std::string level = readFile(levels / "drawn");
     ASSERT_EQ(level.size(), 1230u);
     EXPECT_EQ(level[0], 'w');
@@ -759,17 +759,17 @@ TEST_F(TumbrixLevels, ImportWarnsWhereBlocksWereFarFromEveryColour) {
         {"one block",
          {{7, 3}},
          "1 block far from every block colour, taken as the nearest, at "
-         "column,row 8,4",
+         "column,row 7,3",
          'w'},
         {"six blocks: five named",
          {{0, 0}, {39, 0}, {5, 2}, {0, 29}, {39, 29}, {1, 1}},
-         "6 blocks far from every block colour, taken as the nearest, at column,row 1,1 40,1 "
-         "2,2 6,3 1,30 and 1 more",
+         "6 blocks far from every block colour, taken as the nearest, at column,row 0,0 39,0 "
+         "1,1 5,2 0,29 and 1 more",
          'w'},
         {"a picture of 50% grey",
          {},
-         "1200 blocks far from every block colour, taken as the nearest, at column,row 1,1 2,1 "
-         "3,1 4,1 5,1 and 1195 more",
+         "1200 blocks far from every block colour, taken as the nearest, at column,row 0,0 1,0 "
+         "2,0 3,0 4,0 and 1195 more",
          'w'},
     };
     int n = 0;

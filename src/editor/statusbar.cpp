@@ -306,8 +306,7 @@ void layOutSlots() {
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
     const int hintX = statusBarHintLeft();
-    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCell, CELL_TEXT_X,
-            TOOL_TEXT_X - 4);
+    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCell, CELL_TEXT_X, TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
     addSlot(LEVEL_TEXT_X - 4, hintX, 0, levelContent, NULL, LEVEL_TEXT_X, hintX - LEVEL_HINT_GAP);
     addSlot(hintX, SCREEN_WIDTH, 0, hintContent, NULL, hintX, SCREEN_WIDTH);

@@ -285,14 +285,12 @@ void drawWindowLabel(const OverviewLayout& layout, int number) {
     drawNumberAtWindowPixel(font, middle + w / 2, top, number);
     // A name may use the gap to the neighbours' rings.
     const int room = (layout.width + 2 * (RING_GAP + RING_WIDTH) - 2) * s;
+    // Measured once, in the cut: the kept rendering's width centres it.
     const std::string name = cutToWidth(font, g_levelList[number], room);
-    const bool utf8 = isUtf8(name);
-    if (utf8) {
-        TTF_SizeUTF8(font, name.c_str(), &w, &h);
-    } else {
-        TTF_SizeText(font, name.c_str(), &w, &h);
+    const SDL_Surface* rendered = name.empty() ? NULL : renderedText(font, name, UI_BLACK);
+    if (rendered != NULL) {
+        drawWordsAtWindowPixel(font, middle - rendered->w / 2, top + lineHeight, name);
     }
-    drawTextAtWindowPixel(font, middle - w / 2, top + lineHeight, name, room);
 }
 
 void drawThumbnail(const OverviewLayout& layout, Thumbnails& thumbnails, int number, bool label) {

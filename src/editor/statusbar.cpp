@@ -158,16 +158,21 @@ int textTop() {
 }
 
 // Places `text` (the font's rendering on the bar's grey) with its left edge
-// at window column x, cut off at window column right.
-void putText(SDL_Surface* window, const std::string& text, int x, int right) {
-    SDL_Surface* picture = text.empty() ? NULL : renderedText(windowFont(), text, UI_BAR_GREY);
+// at window column x, cut off at window column right; `seeThrough` over
+// the grey the slot was just filled with, the same pixels. Returns the
+// rendering's width (0 for none).
+int putText(SDL_Surface* window, const std::string& text, int x, int right,
+            bool seeThrough = false) {
+    SDL_Surface* picture =
+        text.empty() ? NULL : renderedText(windowFont(), text, UI_BAR_GREY, seeThrough);
     if (picture == NULL || right <= x) {
-        return;
+        return 0;
     }
     SDL_Rect part = {0, 0, static_cast<Uint16>(right - x < picture->w ? right - x : picture->w),
                      static_cast<Uint16>(picture->h)};
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(textTop()), 0, 0};
     SDL_BlitSurface(picture, &part, window, &at);
+    return picture->w;
 }
 
 struct Slot;
@@ -226,6 +231,22 @@ void drawLevelAndHint(SDL_Surface* window, const Slot& slot, const std::string& 
         return;
     }
     drawSlotText(window, slot, content);
+}
+
+// The cell drawn a character at a time, each character ("0".."9", ",")
+// kept as the font renders it and placed right after the one before: a
+// step of the cursor copies kept renderings instead of rendering its cell
+// (each cell's whole text would be rendered on its first visit). The font
+// kerns no digit or comma against another and none reaches past its
+// rendering, so the pieces side by side are the whole line's rendering.
+// See-through, they are kept in the window's format from the first: a
+// copy of their letters' rows. Never wider than the slot, so never cut.
+void drawCell(SDL_Surface* window, const Slot& slot, const std::string& content) {
+    const int right = slot.textRight * g_scale;
+    int x = slot.textX * g_scale;
+    for (std::string::size_type i = 0; i < content.size(); ++i) {
+        x += putText(window, content.substr(i, 1), x, right, true);
+    }
 }
 
 // A question's answers, each where statusBarAnswerText places it.
@@ -309,7 +330,7 @@ void layOutSlots() {
         addSlot(left, left + SWATCH_STEP, i, swatchContent, drawSwatch, 0, 0);
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
-    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, NULL, CELL_TEXT_X, TOOL_TEXT_X - 4);
+    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCell, CELL_TEXT_X, TOOL_TEXT_X - 4);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
     addSlot(LEVEL_TEXT_X - 4, SCREEN_WIDTH, 0, levelContent, drawLevelAndHint, LEVEL_TEXT_X,
             textRight);

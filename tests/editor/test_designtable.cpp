@@ -620,10 +620,9 @@ TEST_F(DesignTest, TheBarNamesTheCellTheToolAndTheLevel) {
     EXPECT_TRUE(barShowsText(LEVEL_TEXT_X, "2: b"));
 }
 
-// The cursor's cell is put together from glyphs kept from the first
-// rendering, only those that changed drawn again: on every cell and at
-// every scale it must read exactly as the font renders it, with nothing of
-// the last cell's text beside it.
+// The cursor's cell is put together from its characters' kept renderings:
+// on every cell and at every scale it must read exactly as the font renders
+// the whole line, with nothing of the last cell's text beside it.
 TEST_F(DesignTest, TheBarShowsEveryCellAsTheFontRendersIt) {
     g_statusBar = 1;
     for (int scale = 1; scale <= 6; ++scale) {

@@ -195,12 +195,12 @@ void drawWindowLines(SDL_Surface* window, const SDL_Rect* rects, int count, bool
 // black. The few colours on screen are mapped once and remembered.
 namespace {
 struct LineColours {
-    Uint32 from[16], to[16];
+    Uint32 from[16], to[16], strong[16]; // a picture pixel, its faint and its strong line
     int count;
     const SDL_PixelFormat* format;
     int last; // the one found last
 };
-LineColours lineColours = {{0}, {0}, 0, NULL, 0};
+LineColours lineColours = {{0}, {0}, {0}, 0, NULL, 0};
 } // namespace
 
 void forgetScreenContent() {
@@ -357,6 +357,17 @@ int openScreenAtDepth(int scale, int depth) {
 
 namespace {
 
+// Every fifth line (g pressed twice) in a colour of its own: black's line
+// grey made brighter, a block's line darker still, so that it stands out
+// from the faint ones.
+Uint32 strongLine(Uint32 line, const SDL_PixelFormat* format) {
+    Uint8 r, g, b;
+    SDL_GetRGB(line, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
+    return r < 60 && g < 60 && b < 60
+               ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 96, 96, 96)
+               : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), r * 2 / 3, g * 2 / 3, b * 2 / 3);
+}
+
 Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
     if (lineColours.format != format) {
         lineColours.count = 0;
@@ -382,28 +393,28 @@ Uint32 lineColour(Uint32 pixel, const SDL_PixelFormat* format) {
     if (lineColours.count < 16) {
         lineColours.from[lineColours.count] = pixel;
         lineColours.to[lineColours.count] = line;
-        ++lineColours.count;
+        lineColours.strong[lineColours.count] = strongLine(line, format);
+        lineColours.last = lineColours.count++;
     }
     return line;
 }
 
-// Every fifth line (g pressed twice) in a colour of its own: black's line
-// grey made brighter, a block's line darker still, so that it stands out
-// from the faint ones.
-Uint32 strongLine(Uint32 line, const SDL_PixelFormat* format) {
-    Uint8 r, g, b;
-    SDL_GetRGB(line, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
-    return r < 60 && g < 60 && b < 60
-               ? SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), 96, 96, 96)
-               : SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), r * 2 / 3, g * 2 / 3, b * 2 / 3);
+// The strong line over a picture pixel, mapped once as its faint one is.
+Uint32 strongLineColour(Uint32 pixel, const SDL_PixelFormat* format) {
+    const Uint32 line = lineColour(pixel, format); // leaves `last` at the pixel's entry
+    if (lineColours.last < lineColours.count && lineColours.from[lineColours.last] == pixel) {
+        return lineColours.strong[lineColours.last];
+    }
+    return strongLine(line, format);
 }
+
 
 // The line over a picture pixel: a faint one, or a strong one on every
 // fifth line when g asked for them.
 template <typename Pixel>
 Pixel linePixel(Uint32 pixel, const SDL_PixelFormat* format, bool strong) {
-    const Uint32 line = lineColour(pixel, format);
-    return static_cast<Pixel>(strong && g_gridLines == 2 ? strongLine(line, format) : line);
+    return static_cast<Pixel>(strong && g_gridLines == 2 ? strongLineColour(pixel, format)
+                                                         : lineColour(pixel, format));
 }
 
 // The line pixels come from the picture's own pixels, not the window's, so
@@ -416,22 +427,35 @@ template <typename Pixel> void drawLinesIn(SDL_Surface* window, const SDL_Rect& 
     const int left = r.x * n, right = (r.x + r.w) * n;
     Uint8* base = static_cast<Uint8*>(window->pixels);
     const Uint8* picture = static_cast<const Uint8*>(screen->pixels);
+    // A cell's pixels share their colour: a line colour is looked up only
+    // where the picture's pixel differs from the one before it.
     Pixel columnColour[LEVEL_COLUMNS];
+    Pixel columnFrom[LEVEL_COLUMNS];
+    bool columnKnown[LEVEL_COLUMNS] = {false};
     for (int sy = r.y; sy < r.y + r.h; ++sy) {
         const Pixel* from = reinterpret_cast<const Pixel*>(picture + sy * screen->pitch);
         for (int x = left - left % step; x < right; x += step) {
-            if (x > 0 && x >= left) {
-                columnColour[x / step] = linePixel<Pixel>(from[x / n], window->format, x % fifth == 0);
+            const int c = x / step;
+            if (x > 0 && x >= left && (!columnKnown[c] || columnFrom[c] != from[x / n])) {
+                columnFrom[c] = from[x / n];
+                columnColour[c] = linePixel<Pixel>(from[x / n], window->format, x % fifth == 0);
+                columnKnown[c] = true;
             }
         }
         for (int y = sy * n; y < (sy + 1) * n; ++y) {
             Pixel* row = reinterpret_cast<Pixel*>(base + static_cast<size_t>(y) * window->pitch);
             if (y % step == 0 && y > 0) {
+                const bool strongRow = y % fifth == 0;
+                Pixel faint = 0, strong = 0, lastFrom = 0;
                 for (int sx = r.x; sx < r.x + r.w; ++sx) {
+                    if (sx == r.x || from[sx] != lastFrom) {
+                        lastFrom = from[sx];
+                        faint = linePixel<Pixel>(from[sx], window->format, false);
+                        strong = linePixel<Pixel>(from[sx], window->format, true);
+                    }
                     for (int k = 0; k < n; ++k) {
                         const int x = sx * n + k;
-                        row[x] = linePixel<Pixel>(from[sx], window->format,
-                                                  y % fifth == 0 || (x % fifth == 0 && x > 0));
+                        row[x] = strongRow || (x % fifth == 0 && x > 0) ? strong : faint;
                     }
                 }
                 continue;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,10 +33,37 @@ struct Room {
     std::set<std::string> includes; // rooms of the project
 };
 
+// The room a line `#include "NAME.h"` names (a project header beside the
+// source), or "" for any other line. Read by hand: GCC's <regex> warns
+// falsely under the sanitizers' optimisation.
+std::string includedHeader(const std::string& line) {
+    std::string::size_type at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') {
+        return "";
+    }
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) {
+        return "";
+    }
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') {
+        return "";
+    }
+    const std::string::size_type end = line.find('"', at + 1);
+    if (end == std::string::npos) {
+        return "";
+    }
+    const std::string header = line.substr(at + 1, end - at - 1);
+    if (header.size() < 3 || header.find('/') != std::string::npos ||
+        header.compare(header.size() - 2, 2, ".h") != 0) {
+        return "";
+    }
+    return header.substr(0, header.size() - 2);
+}
+
 // The rooms of src/ and the project headers each includes.
 std::map<std::string, Room> readRooms(std::vector<std::string>& unknown) {
     std::map<std::string, Room> rooms;
-    const std::regex include("^\\s*#\\s*include\\s*\"([^\"/]+)\\.h\"");
     for (const char* folder : {"core", "editor", "tools"}) {
         for (const fs::directory_entry& entry :
              fs::directory_iterator(fs::path(SOURCE_DIR) / folder)) {
@@ -60,10 +86,10 @@ std::map<std::string, Room> readRooms(std::vector<std::string>& unknown) {
             }
             std::ifstream in(path);
             std::string line;
-            std::smatch m;
             while (std::getline(in, line)) {
-                if (std::regex_search(line, m, include) && m[1] != name) {
-                    room.includes.insert(m[1]);
+                const std::string included = includedHeader(line);
+                if (!included.empty() && included != name) {
+                    room.includes.insert(included);
                 }
             }
         }

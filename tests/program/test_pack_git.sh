@@ -53,6 +53,14 @@ grep -qx '/data/levels/\* merge=tumbrix-levels diff=tumbrix-levels' .gitattribut
 git config --local merge.tumbrix-levels.driver | grep -q ' merge %O %A %B %P$' ||
     fail "the merge driver is not configured: $(git config --list)"
 "$LEVELS_BIN" -C "$WORK" git-setup --check >"$TMP/check.out" || fail "git-setup --check after setup: $(cat "$TMP/check.out")"
+# Built for another CPU, the program names itself, which git cannot start:
+# git runs the drivers through the wrapper that starts it under the emulator.
+if [ -n "${TUMBRIX_EMULATOR:-}" ]; then
+    for key in merge.tumbrix-levels.driver diff.tumbrix-levels.command; do
+        value=$(git config --local "$key") || fail "git-setup did not set $key"
+        git config --local "$key" "$LEVELS_BIN ${value#* }" || fail "git config $key"
+    done
+fi
 commit "git setup"
 git checkout -q left
 git merge -q --no-edit main >"$TMP/merge.out" 2>&1 || fail "merge main: $(cat "$TMP/merge.out")"

@@ -23,7 +23,9 @@ seed=${RENAME_SEED:-$(($(date +%s%N) / 1000 % 32768))}
 RANDOM=$seed
 echo "rename crash seed: $seed (RENAME_SEED=$seed repeats the run)"
 target_kills=${RENAME_KILLS:-200}
-seconds=${RENAME_SECONDS:-15}
+# Under an emulator every start of the tool is several times slower: more
+# time for the same least number of kills.
+seconds=${RENAME_SECONDS:-$([ -n "${TUMBRIX_EMULATOR:-}" ] && echo 25 || echo 15)}
 
 W=$(level_text "0,0,w" "1,0,w")
 F=$(level_text "0,1,f" "1,1,f")

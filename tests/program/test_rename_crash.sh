@@ -9,7 +9,7 @@
 #
 # Each run works in a pack of its own. The tool's runs stop after
 # RENAME_KILLS kills (200 on each file system) or RENAME_SECONDS seconds
-# (15), and fail with fewer than 20 kills on either; the editor's after
+# (15; 25 under an emulator), and fail with fewer than 20 kills on either; the editor's after
 # EDITOR_SECONDS seconds (15) on each, failing with fewer than 8 kills.
 # RENAME_SEED repeats a run.
 . "$(dirname "$0")/lib.sh"

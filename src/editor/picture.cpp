@@ -108,10 +108,9 @@ unsigned outlineSides(const EditorPicture& p, int x, int y) {
         if (areaIsEmpty(a) || !areaContains(a, x, y)) {
             continue;
         }
-        const unsigned mine = (!areaContains(a, x, y - 1) ? 1u : 0u) |
-                              (!areaContains(a, x, y + 1) ? 2u : 0u) |
-                              (!areaContains(a, x - 1, y) ? 4u : 0u) |
-                              (!areaContains(a, x + 1, y) ? 8u : 0u);
+        const unsigned mine =
+            (!areaContains(a, x, y - 1) ? 1u : 0u) | (!areaContains(a, x, y + 1) ? 2u : 0u) |
+            (!areaContains(a, x - 1, y) ? 4u : 0u) | (!areaContains(a, x + 1, y) ? 8u : 0u);
         sides |= mine << (4 * i);
     }
     return sides;

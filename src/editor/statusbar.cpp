@@ -420,9 +420,8 @@ int statusBarHintLeft() {
 
 void showStatusNotice(const std::string& text) {
     notice = text;
-    noticeWide =
-        !text.empty() && g_statusBar &&
-        windowTextWidth(text.c_str()) > SCREEN_WIDTH - HINT_RIGHT_MARGIN - LEVEL_TEXT_X;
+    noticeWide = !text.empty() && g_statusBar &&
+                 windowTextWidth(text.c_str()) > SCREEN_WIDTH - HINT_RIGHT_MARGIN - LEVEL_TEXT_X;
 }
 
 void showLevelInStatusBar(int number) {

@@ -408,7 +408,6 @@ Uint32 strongLineColour(Uint32 pixel, const SDL_PixelFormat* format) {
     return strongLine(line, format);
 }
 
-
 // The line over a picture pixel: a faint one, or a strong one on every
 // fifth line when g asked for them.
 template <typename Pixel>

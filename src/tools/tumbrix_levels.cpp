@@ -27,10 +27,11 @@ const char* const USAGE_HEAD =
     "\n"
     "commands:\n";
 
-const char* const USAGE_TAIL = "\n"
-                               "Run tumbrix-levels COMMAND --help for each command's details.\n"
-                               "Exit status: 0 done, 1 check or diff found something or merge left\n"
-                               "conflicts, 2 could not do it.\n";
+const char* const USAGE_TAIL =
+    "\n"
+    "Run tumbrix-levels COMMAND --help for each command's details.\n"
+    "Exit status: 0 done, 1 check or diff found something or merge left\n"
+    "conflicts, 2 could not do it.\n";
 
 const char* const CHECK_HELP =
     "\n"
@@ -205,13 +206,13 @@ int wholeNumber(const std::string& text, int low, int high) {
 
 // Options a command may take (a command's row says which).
 enum {
-    OPTION_OUT = 1,     // -o OUT.png
-    OPTION_SCALE = 2,   // --scale N
-    OPTION_COLUMNS = 4, // --columns C
-    OPTION_REPLACE = 8, // --replace
-    OPTION_PICTURE = 16, // --picture OUT.png
-    OPTION_RESULT = 32,  // -o OUT, not required
-    OPTION_SCOPE = 64,   // --global, --local, --check
+    OPTION_OUT = 1,          // -o OUT.png
+    OPTION_SCALE = 2,        // --scale N
+    OPTION_COLUMNS = 4,      // --columns C
+    OPTION_REPLACE = 8,      // --replace
+    OPTION_PICTURE = 16,     // --picture OUT.png
+    OPTION_RESULT = 32,      // -o OUT, not required
+    OPTION_SCOPE = 64,       // --global, --local, --check
     OPTION_MORE_WORDS = 128, // more words than `words` may follow: the command checks them
 };
 
@@ -220,7 +221,7 @@ enum {
 struct Arguments {
     std::vector<std::string> words;
     std::string out, scale, columns, picture;
-    std::string scope; // "--global" or "--local" (git-setup), else ""
+    std::string scope;   // "--global" or "--local" (git-setup), else ""
     std::string program; // how this program was started
     bool replace, help, check;
 };
@@ -313,10 +314,10 @@ const Command COMMANDS[] = {
     {"rename", "OLD NEW", "rename a level and its list lines", RENAME_HELP, 2, 0, runRenameCommand},
     {"diff", "OLD NEW [--picture OUT.png]", "the blocks and levels that changed", DIFF_HELP, 2,
      OPTION_PICTURE | OPTION_MORE_WORDS, runDiffCommand},
-    {"merge", "BASE OURS THEIRS [PATH] [-o F]", "git's merge driver, block by block",
-     MERGE_HELP, 3, OPTION_RESULT | OPTION_MORE_WORDS, runMergeCommand},
-    {"git-setup", "[--global|--local|--check]", "set git up for diff and merge",
-     GIT_SETUP_HELP, 0, OPTION_SCOPE, runGitSetupCommand},
+    {"merge", "BASE OURS THEIRS [PATH] [-o F]", "git's merge driver, block by block", MERGE_HELP, 3,
+     OPTION_RESULT | OPTION_MORE_WORDS, runMergeCommand},
+    {"git-setup", "[--global|--local|--check]", "set git up for diff and merge", GIT_SETUP_HELP, 0,
+     OPTION_SCOPE, runGitSetupCommand},
     {"copy", "SRC DEST [LEVEL...]", "copy levels to the end of another pack", COPY_HELP, 2,
      OPTION_MORE_WORDS, runCopyCommand},
     {"deleted", "", "list the deleted levels kept", DELETED_HELP, 0, 0, runDeletedCommand},

@@ -18,11 +18,11 @@ namespace {
 // Each room's floor, from the bottom. A source and its header are one room;
 // a room of src/core is floor 1 whatever its name.
 const std::map<std::string, int> EDITOR_FLOORS = {
-    {"state", 2},   {"levels", 2},        {"edits", 2},      {"packsteps", 2},      {"scaling", 3},  {"fonts", 3},
-    {"keys", 3},    {"statusbar", 3},     {"window", 3},     {"picture", 3},  {"screentext", 3},
-    {"input", 3},   {"waits", 3},         {"eventwait", 3},  {"handoff", 3},  {"levelops", 4},
-    {"leaving", 4}, {"help", 4},          {"keysscreen", 4}, {"overview", 4}, {"namefield", 4},
-    {"rename", 4},  {"pictureimport", 4}, {"program", 5},    {"main", 6},
+    {"state", 2},      {"levels", 2},  {"edits", 2},         {"packsteps", 2},  {"scaling", 3},
+    {"fonts", 3},      {"keys", 3},    {"statusbar", 3},     {"window", 3},     {"picture", 3},
+    {"screentext", 3}, {"input", 3},   {"waits", 3},         {"eventwait", 3},  {"handoff", 3},
+    {"levelops", 4},   {"leaving", 4}, {"help", 4},          {"keysscreen", 4}, {"overview", 4},
+    {"namefield", 4},  {"rename", 4},  {"pictureimport", 4}, {"program", 5},    {"main", 6},
 };
 const int CORE_FLOOR = 1;
 const int TOOLS_FLOOR = 2; // the pack program: the core below it, nothing of the editor

@@ -1403,8 +1403,8 @@ TEST_F(TumbrixLevels, SheetTakesTheWorkingDirectorysFontFirst) {
 // Every command the usage lists has its entry in the man page's COMMANDS
 // and its own --help.
 TEST_F(TumbrixLevels, EveryCommandHasItsHelpAndItsManPageEntry) {
-    const std::string man =
-        readFile(fs::path(TEST_PICTURES) / ".." / ".." / ".." / "docs" / "man" / "tumbrix-levels.1.in");
+    const std::string man = readFile(fs::path(TEST_PICTURES) / ".." / ".." / ".." / "docs" / "man" /
+                                     "tumbrix-levels.1.in");
     ASSERT_FALSE(man.empty());
     Outcome usage = run({"--help"});
     ASSERT_EQ(usage.status, 0);
@@ -1464,12 +1464,21 @@ TEST_F(TumbrixLevels, DiffOfLevelsAndPacksPrintsTheChangesWithDiffsStatus) {
     const std::string red = levelWith({"4,2,d", "5,2,d", "6,2,d"});
     const std::vector<Case> cases = {
         {"equal levels", {{"o", red}, {"n", red}}, {"diff", "o", "n"}, 0, ""},
-        {"one block", {{"o", blankLevel()}, {"n", levelWith({"39,29,b"})}}, {"diff", "o", "n"},
-         1, "39,29: empty -> blue\n1 block changed\n"},
-        {"a rectangle", {{"o", blankLevel()}, {"n", red}}, {"diff", "o", "n"}, 1,
+        {"one block",
+         {{"o", blankLevel()}, {"n", levelWith({"39,29,b"})}},
+         {"diff", "o", "n"},
+         1,
+         "39,29: empty -> blue\n1 block changed\n"},
+        {"a rectangle",
+         {{"o", blankLevel()}, {"n", red}},
+         {"diff", "o", "n"},
+         1,
          "4,2-6,2: empty -> red\n3 blocks changed\n"},
         {"not a level", {{"o", blankLevel()}, {"n", "eeee\r\n"}}, {"diff", "o", "n"}, 2, ""},
-        {"a level and a pack", {{"o", blankLevel()}, {"p/level-list", ""}}, {"diff", "o", "p"}, 2,
+        {"a level and a pack",
+         {{"o", blankLevel()}, {"p/level-list", ""}},
+         {"diff", "o", "p"},
+         2,
          ""},
         {"packs: added, removed, renamed, moved, changed",
          {{"old/level-list", "a\nb\nc\nd\n"},
@@ -1491,8 +1500,11 @@ TEST_F(TumbrixLevels, DiffOfLevelsAndPacksPrintsTheChangesWithDiffsStatus) {
          "new/data/levels/level-list:3: \"cee\": renamed from \"c\"\n"
          "new/data/levels/level-list:4: \"n\": added\n"
          "1 added, 1 removed, 1 renamed, 1 moved, 1 changed\n"},
-        {"equal packs", {{"p/level-list", "a\n"}, {"p/a", red}, {"q/level-list", "a\n"}, {"q/a", red}},
-         {"diff", "p", "q"}, 0, ""},
+        {"equal packs",
+         {{"p/level-list", "a\n"}, {"p/a", red}, {"q/level-list", "a\n"}, {"q/a", red}},
+         {"diff", "p", "q"},
+         0,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1557,9 +1569,8 @@ TEST_F(TumbrixLevels, DiffPictureOutlinesTheChangedBlocks) {
     // Never into a level directory.
     makePack("a\n", {{"a", blankLevel()}});
     std::map<std::string, std::string> before = snapshot(root);
-    expectFailedWithNothingChanged(
-        run({"diff", "o", "n", "--picture", "work/data/levels/d.png"}), "work/data/levels/d.png",
-        before);
+    expectFailedWithNothingChanged(run({"diff", "o", "n", "--picture", "work/data/levels/d.png"}),
+                                   "work/data/levels/d.png", before);
 }
 
 TEST_F(TumbrixLevels, MergeWritesOursOrOutAndRefusesWhatIsNoLevel) {
@@ -1583,8 +1594,8 @@ TEST_F(TumbrixLevels, MergeWritesOursOrOutAndRefusesWhatIsNoLevel) {
               std::string::npos)
         << conflict.err;
 
-    for (const std::string& bad : {std::string("<<<<<<< ours\n") + blankLevel(),
-                                   blankLevel() + "e", std::string("eee\r\n")}) {
+    for (const std::string& bad : {std::string("<<<<<<< ours\n") + blankLevel(), blankLevel() + "e",
+                                   std::string("eee\r\n")}) {
         writeFile(root / "theirs", bad);
         std::map<std::string, std::string> before = snapshot(root);
         expectFailedWithNothingChanged(run({"merge", "base", "ours", "theirs"}), "theirs", before);
@@ -1602,8 +1613,8 @@ TEST_F(TumbrixLevels, CopyRefusesADestinationThatAnotherProgramHasLocked) {
     Outcome result = run({"copy", "src", "work"});
     close(lock);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "tumbrix-levels: work/data/levels/: " +
-                              std::string(LOCK_HELD_REASON) + "\n");
+    EXPECT_EQ(result.err,
+              "tumbrix-levels: work/data/levels/: " + std::string(LOCK_HELD_REASON) + "\n");
     EXPECT_TRUE(snapshot(root) == before);
     result = run({"copy", "src", "work"});
     EXPECT_EQ(result.status, 0) << result.err;

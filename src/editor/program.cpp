@@ -448,8 +448,10 @@ void runInputStep() {
 
 void runFrameLoop() {
     Uint32 tickOrigin = SDL_GetTicks();
+    if (drawEditorScreen() || statusBarOutdated()) {
+        presentScreen();
+    }
     do {
-        int drawn = drawEditorScreen(); // nothing when the screen already shows it
         int eventWaiting = eventPending();
         runInputStep();
         if (g_resourcesReleased) {
@@ -457,13 +459,15 @@ void runFrameLoop() {
         }
         actOnHeldButtons();
         updateTitle(); // also for a save, which changes the title but no pixel
-        // A changed picture is drawn by the next frame at once, and the bar's
-        // change is presented with it.
-        const bool pictureWaits = !g_quit && editorScreenOutdated();
-        if (drawn || (statusBarOutdated() && !pictureWaits)) {
+        if (g_quit) {
+            break;
+        }
+        // What the step changed is drawn and presented at once, the bar's
+        // change with it; the picture is composed once a step.
+        if (drawEditorScreen() || statusBarOutdated()) {
             presentScreen();
         }
-        if (!eventWaiting && !g_quit && !pictureWaits) {
+        if (!eventWaiting) {
             Uint32 step = msUntilHeldStep();
             if (canWaitForEvents()) {
                 // Nothing changes before an event, the cursor's next flash

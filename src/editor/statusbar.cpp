@@ -249,6 +249,68 @@ void drawCell(SDL_Surface* window, const Slot& slot, const std::string& content)
     }
 }
 
+// The width of the cell's character `c` as drawCell places it.
+int cellCharacterWidth(char c) {
+    SDL_Surface* picture = renderedText(windowFont(), std::string(1, c), UI_BAR_GREY, true);
+    return picture != NULL ? picture->w : 0;
+}
+
+// The cell's text changed from slot.shown to `now`: draws again only the
+// characters from the first that differs, cleared to the bar's grey over
+// the columns either text held there, and returns those columns. Where the
+// characters that differ are as wide as those they replace (digits are),
+// the rest still stands where it stood and is left: a step of the cursor
+// draws and sends about one digit.
+SDL_Rect redrawCellChange(SDL_Surface* window, const Slot& slot, const std::string& now) {
+    const std::string& was = slot.shown;
+    std::string::size_type same = 0; // characters alike at the start ...
+    while (same < was.size() && same < now.size() && was[same] == now[same]) {
+        ++same;
+    }
+    std::string::size_type sameEnd = 0; // ... and at the end, after them
+    while (sameEnd < was.size() - same && sameEnd < now.size() - same &&
+           was[was.size() - 1 - sameEnd] == now[now.size() - 1 - sameEnd]) {
+        ++sameEnd;
+    }
+    int x = slot.textX * g_scale;
+    for (std::string::size_type i = 0; i < same; ++i) {
+        x += cellCharacterWidth(now[i]);
+    }
+    int wasWidth = 0; // of the characters that differ, in each text
+    for (std::string::size_type i = same; i < was.size() - sameEnd; ++i) {
+        wasWidth += cellCharacterWidth(was[i]);
+    }
+    int nowWidth = 0;
+    for (std::string::size_type i = same; i < now.size() - sameEnd; ++i) {
+        nowWidth += cellCharacterWidth(now[i]);
+    }
+    std::string::size_type last = now.size() - sameEnd; // draw [same, last)
+    int endWidth = 0;
+    if (wasWidth != nowWidth) { // the end moved: it is drawn again too
+        last = now.size();
+        for (std::string::size_type i = now.size() - sameEnd; i < now.size(); ++i) {
+            endWidth += cellCharacterWidth(now[i]);
+        }
+    }
+    const int right = slot.textRight * g_scale;
+    const int wide = (wasWidth > nowWidth ? wasWidth : nowWidth) + endWidth;
+    const int end = x + wide < right ? x + wide : right;
+    if (end <= x) {
+        const SDL_Rect none = {0, 0, 0, 0};
+        return none;
+    }
+    const SDL_Rect bar = barRect(0, 0, SCREEN_WIDTH, STATUS_BAR_HEIGHT);
+    SDL_Rect columns = {static_cast<Sint16>(x), bar.y, static_cast<Uint16>(end - x), bar.h};
+    SDL_FillRect(window, &columns,
+                 SDL_MapRGB(window->format, UI_BAR_GREY.r, UI_BAR_GREY.g, UI_BAR_GREY.b));
+    SDL_SetClipRect(window, &columns);
+    for (std::string::size_type i = same; i < last; ++i) {
+        x += putText(window, now.substr(i, 1), x, right, true);
+    }
+    SDL_SetClipRect(window, NULL);
+    return columns;
+}
+
 // A question's answers, each where statusBarAnswerText places it.
 void drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
     if (!questionWords.empty()) {
@@ -395,6 +457,14 @@ int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
         Slot& slot = slots[i];
         const std::string now = slot.content(slot.arg);
         if (slot.onWindow && now == slot.shown) {
+            continue;
+        }
+        if (slot.onWindow && slot.draw == drawCell) {
+            const SDL_Rect changed = redrawCellChange(window, slot, now);
+            slot.shown = now;
+            if (changed.w > 0) {
+                rects[count++] = changed;
+            }
             continue;
         }
         drawSlot(window, slot, now);

@@ -269,6 +269,9 @@ void clearScreen() {
 }
 
 void presentWindowRect(const SDL_Rect& rect) {
+    if (wholeUpdate) {
+        return; // the whole window goes out: a page's many labels need no joining
+    }
     if (rect.w > 0 && rect.h > 0 && !addRect(windowUpdates, windowUpdateCount, 0, rect)) {
         wholeUpdate = true;
     }

@@ -404,40 +404,46 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         std::function<void()> change;
         std::vector<std::pair<int, int>> cells;
         std::vector<std::pair<int, int>> barSpans; // bar columns [first, second)
+        int cellChange; // the cell's slot: 0 unchanged, 1 a digit drawn again, 2 more
     };
     // The bar laid out anew: presented whole, as one span.
     const std::vector<std::pair<int, int>> wholeBar = {{0, SCREEN_WIDTH}};
     const std::vector<Case> cases = {
-        {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {{cellLeft, TOOL_TEXT_X - 4}}},
-        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}}, {{cellLeft, TOOL_TEXT_X - 4}}},
+        {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {}, 1},
+        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}}, {}, 1},
         {"the next colour",
          [] { g_currentColorCode = 'f'; },
          {{6, 6}},
-         {{swatch0, swatch0 + SWATCH_STEP}, {swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP}}},
+         {{swatch0, swatch0 + SWATCH_STEP}, {swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP}},
+         0},
         {"the last colour",
          [] { g_currentColorCode = 'i'; },
          {{6, 6}},
          {{swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP},
-          {swatch0 + 5 * SWATCH_STEP, swatch0 + 6 * SWATCH_STEP}}},
-        {"a block painted", [] { g_grid[cellIndex(30, 2)] = 'd'; }, {{30, 2}}, {}},
+          {swatch0 + 5 * SWATCH_STEP, swatch0 + 6 * SWATCH_STEP}},
+         0},
+        {"a block painted", [] { g_grid[cellIndex(30, 2)] = 'd'; }, {{30, 2}}, {}, 0},
         {"another tool",
          [] { g_tool = TOOL_RECTANGLE; },
          {},
-         {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+         {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}},
+         0},
         {"the level renamed",
          [] { g_levelList[1] = "a much longer name than before"; },
          {},
-         {{LEVEL_TEXT_X - 4, SCREEN_WIDTH}}},
+         {{LEVEL_TEXT_X - 4, SCREEN_WIDTH}},
+         0},
         // The overview names its level alone, over the whole bar, and back again.
-        {"another level named", [] { showLevelInStatusBar(2); }, {}, wholeBar},
-        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, wholeBar},
+        {"another level named", [] { showLevelInStatusBar(2); }, {}, wholeBar, 0},
+        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, wholeBar, 0},
         {"the cursor moved and another tool",
          [] {
              g_X = 39;
              g_tool = TOOL_FILL;
          },
          {{6, 6}, {39, 6}},
-         {{cellLeft, TOOL_TEXT_X - 4}, {TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}}},
+         {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}},
+         2},
     };
     for (int depth : {16, 32}) {
         SCOPED_TRACE(std::to_string(depth) + " bits");
@@ -465,9 +471,56 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
             for (auto [left, right] : c.barSpans) {
                 expected.push_back(barColumns(left, right));
             }
-            const std::vector<SDL_Rect> presented = lastPresentedRects();
+            // The cell's slot sends only the columns of the characters
+            // that changed: one digit, no more than half the slot.
+            std::vector<SDL_Rect> presented;
+            std::vector<SDL_Rect> inCell;
+            const SDL_Rect cellSlot = barColumns(cellLeft, TOOL_TEXT_X - 4);
+            for (const SDL_Rect& r : lastPresentedRects()) {
+                const bool inside = r.y >= cellSlot.y && r.x >= cellSlot.x &&
+                                    r.x + r.w <= cellSlot.x + cellSlot.w;
+                (inside ? inCell : presented).push_back(r);
+            }
             EXPECT_TRUE(sameRects(presented, expected)) << "presented " << describe(presented);
+            EXPECT_EQ(inCell.size(), c.cellChange != 0 ? 1u : 0u) << describe(inCell);
+            for (const SDL_Rect& r : inCell) {
+                EXPECT_GT(r.w, 0);
+                if (c.cellChange == 1) {
+                    EXPECT_LE(r.w * 2, cellSlot.w) << describe(inCell);
+                }
+            }
             EXPECT_FALSE(statusBarOutdated());
+            EXPECT_EQ(bytesAFullRedrawChanges(), 0u);
+        }
+    }
+}
+
+// The cell's slot draws again only the characters from the first that
+// changed (all after it where the widths differ): whatever the change, the
+// bar then shows what drawing it anew shows, at each scale.
+TEST_F(PresentTest, TheCellShownAfterAnyChangeEqualsTheCellDrawnAnew) {
+    // Cells in turn: a digit alike, one more and one fewer digit, the
+    // comma moving, every character new, and back to the first.
+    const std::vector<std::pair<int, int>> cells = {{5, 5},  {6, 5},   {9, 5},  {10, 5}, {9, 5},
+                                                    {9, 19}, {9, 2},   {39, 29}, {0, 0},  {1, 11},
+                                                    {11, 1}, {11, 11}, {5, 5}};
+    for (int scale : {1, 3, 6}) {
+        SCOPED_TRACE("--scale " + std::to_string(scale));
+        openLevel(1);
+        g_statusBar = 1;
+        ASSERT_EQ(openScreenAtDepth(scale, 32), 0);
+        g_X = cells[0].first;
+        g_Y = cells[0].second;
+        drawEditorScreen();
+        presentScreen();
+        for (size_t i = 1; i < cells.size(); ++i) {
+            SCOPED_TRACE(std::to_string(cells[i - 1].first) + "," +
+                         std::to_string(cells[i - 1].second) + " to " +
+                         std::to_string(cells[i].first) + "," + std::to_string(cells[i].second));
+            g_X = cells[i].first;
+            g_Y = cells[i].second;
+            drawEditorScreen();
+            presentScreen();
             EXPECT_EQ(bytesAFullRedrawChanges(), 0u);
         }
     }

@@ -276,18 +276,20 @@ void drawWindowLabel(const OverviewLayout& layout, int number) {
     const int s = g_scale;
     const int top = (y + layout.height + LABEL_GAP) * s;
     const int lineHeight = LABEL_HEIGHT * s / 2;
-    char digits[16];
-    snprintf(digits, sizeof digits, "%d", number);
-    int w = 0;
-    int h = 0;
-    TTF_SizeText(font, digits, &w, &h);
+    const SDL_Surface* zero = renderedText(font, "0", UI_BLACK); // as wide as every digit
     const int middle = (x + layout.width / 2) * s;
-    drawNumberAtWindowPixel(font, middle + w / 2, top, number);
-    // A name may use the gap to the neighbours' rings.
+    drawNumberAtWindowPixel(font, middle + (zero ? zero->w * digitsIn(number) : 0) / 2, top,
+                            number);
+    // A name may use the gap to the neighbours' rings. Its kept rendering
+    // tells whether it fits (most do) and, once cut, centres it.
     const int room = (layout.width + 2 * (RING_GAP + RING_WIDTH) - 2) * s;
-    // Measured once, in the cut: the kept rendering's width centres it.
-    const std::string name = cutToWidth(font, g_levelList[number], room);
-    const SDL_Surface* rendered = name.empty() ? NULL : renderedText(font, name, UI_BLACK);
+    const std::string& whole = g_levelList[number];
+    const SDL_Surface* rendered = whole.empty() ? NULL : renderedText(font, whole, UI_BLACK);
+    const std::string name =
+        rendered != NULL && rendered->w <= room ? whole : cutToWidth(font, whole, room);
+    if (name != whole) {
+        rendered = name.empty() ? NULL : renderedText(font, name, UI_BLACK);
+    }
     if (rendered != NULL) {
         drawWordsAtWindowPixel(font, middle - rendered->w / 2, top + lineHeight, name);
     }

@@ -617,14 +617,24 @@ void writeLevelPicture(int x0, int y0, int size, const unsigned char* cells,
                        const ScreenColours& c) {
     Uint8* base = static_cast<Uint8*>(screen->pixels);
     for (int y = 0; y < LEVEL_ROWS; ++y) {
-        for (int r = 0; r < size; ++r) {
-            Pixel* out = reinterpret_cast<Pixel*>(base + (y0 + y * size + r) * screen->pitch) + x0;
+        Pixel* first = reinterpret_cast<Pixel*>(base + (y0 + y * size) * screen->pitch) + x0;
+        if (size == 1) { // a page of many thumbnails
             for (int x = 0; x < LEVEL_COLUMNS; ++x) {
-                Pixel colour = static_cast<Pixel>(c.code[codeIndex.of[cells[cellIndex(x, y)]]]);
+                first[x] = static_cast<Pixel>(c.code[codeIndex.of[cells[cellIndex(x, y)]]]);
+            }
+        } else {
+            for (int x = 0; x < LEVEL_COLUMNS; ++x) {
+                const Pixel colour =
+                    static_cast<Pixel>(c.code[codeIndex.of[cells[cellIndex(x, y)]]]);
                 for (int k = 0; k < size; ++k) {
-                    *out++ = colour;
+                    first[x * size + k] = colour;
                 }
             }
+        }
+        // A block's other rows are copies of its first.
+        for (int r = 1; r < size; ++r) {
+            memcpy(base + (y0 + y * size + r) * screen->pitch + x0 * sizeof(Pixel), first,
+                   LEVEL_COLUMNS * size * sizeof(Pixel));
         }
     }
 }

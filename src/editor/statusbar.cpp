@@ -177,8 +177,9 @@ int putText(SDL_Surface* window, const std::string& text, int x, int right,
 
 struct Slot;
 typedef std::string (*ContentOf)(int arg);
-// Draws the slot's content over its columns, just filled with the bar's grey.
-typedef void (*DrawSlot)(SDL_Surface* window, const Slot& slot, const std::string& content);
+// Draws the slot's content over its columns, just filled with the bar's grey;
+// returns the window column where its text ends (0 for a slot without text).
+typedef int (*DrawSlot)(SDL_Surface* window, const Slot& slot, const std::string& content);
 
 // One slot: columns [left, right) of the bar. A slot without its own draw
 // function shows its content as white text from textX, cut off at textRight.
@@ -190,12 +191,13 @@ struct Slot {
     int textX, textRight;
     std::string shown; // what the window shows, while onWindow
     bool onWindow;
+    int textEnd; // the window column where the text shown ends
 };
 
 // A swatch, framed when it is the current colour.
-void drawSwatch(SDL_Surface* window, const Slot& slot, const std::string& content) {
+int drawSwatch(SDL_Surface* window, const Slot& slot, const std::string& content) {
     if (content == "hidden") {
-        return;
+        return 0;
     }
     const int x = SWATCH_LEFT + slot.arg * SWATCH_STEP;
     if (content == "framed") {
@@ -207,6 +209,7 @@ void drawSwatch(SDL_Surface* window, const Slot& slot, const std::string& conten
     const BlockColour& b = BLOCK_COLOURS[slot.arg];
     const UiColour block = {b.r, b.g, b.b};
     fill(window, x, SWATCH_TOP, SWATCH_SIZE, SWATCH_SIZE, block);
+    return 0;
 }
 
 // `line` cut at a character, with "..." after it, where it is wider than
@@ -215,22 +218,29 @@ std::string fitted(const std::string& line, int room) {
     return cutToWidth(windowFont(), line, room * g_scale);
 }
 
-void drawSlotText(SDL_Surface* window, const Slot& slot, const std::string& content) {
+int drawSlotText(SDL_Surface* window, const Slot& slot, const std::string& content) {
+    const int x = slot.textX * g_scale;
+    const int right = slot.textRight * g_scale;
+    // The whole line's rendering, kept, tells whether it fits: most lines
+    // do, and then nothing is measured.
+    const SDL_Surface* whole =
+        content.empty() ? NULL : renderedText(windowFont(), content, UI_BAR_GREY);
     const int room = slot.textRight > slot.textX ? slot.textRight - slot.textX : 0;
-    putText(window, fitted(content, room), slot.textX * g_scale, slot.textRight * g_scale);
+    const bool fits = whole != NULL && whole->w <= right - x;
+    const int width = putText(window, fits ? content : fitted(content, room), x, right);
+    return x + width < right ? x + width : right;
 }
 
 // The level's number and name with the hint after it where both fit; a name
 // that needs the room takes the hint's, and is cut only where the bar ends.
-void drawLevelAndHint(SDL_Surface* window, const Slot& slot, const std::string& content) {
+int drawLevelAndHint(SDL_Surface* window, const Slot& slot, const std::string& content) {
     const int hintX = statusBarHintLeft();
     const int beforeHint = hintX - LEVEL_HINT_GAP;
     if (fitted(content, beforeHint - slot.textX) == content) {
         putText(window, content, slot.textX * g_scale, beforeHint * g_scale);
-        putText(window, KEYS_HINT, hintX * g_scale, SCREEN_WIDTH * g_scale);
-        return;
+        return hintX * g_scale + putText(window, KEYS_HINT, hintX * g_scale, SCREEN_WIDTH * g_scale);
     }
-    drawSlotText(window, slot, content);
+    return drawSlotText(window, slot, content);
 }
 
 // The cell drawn a character at a time, each character ("0".."9", ",")
@@ -241,12 +251,13 @@ void drawLevelAndHint(SDL_Surface* window, const Slot& slot, const std::string& 
 // rendering, so the pieces side by side are the whole line's rendering.
 // See-through, they are kept in the window's format from the first: a
 // copy of their letters' rows. Never wider than the slot, so never cut.
-void drawCell(SDL_Surface* window, const Slot& slot, const std::string& content) {
+int drawCell(SDL_Surface* window, const Slot& slot, const std::string& content) {
     const int right = slot.textRight * g_scale;
     int x = slot.textX * g_scale;
     for (std::string::size_type i = 0; i < content.size(); ++i) {
         x += putText(window, content.substr(i, 1), x, right, true);
     }
+    return x;
 }
 
 // The width of the cell's character `c` as drawCell places it.
@@ -312,7 +323,7 @@ SDL_Rect redrawCellChange(SDL_Surface* window, const Slot& slot, const std::stri
 }
 
 // A question's answers, each where statusBarAnswerText places it.
-void drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
+int drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
     if (!questionWords.empty()) {
         putText(window, questionWords, ANSWERS_X * g_scale, SCREEN_WIDTH * g_scale);
     }
@@ -321,6 +332,7 @@ void drawAnswers(SDL_Surface* window, const Slot&, const std::string&) {
         const std::string answer = statusBarAnswerText(i, x);
         putText(window, answer, x * g_scale, SCREEN_WIDTH * g_scale);
     }
+    return 0;
 }
 
 // The slots, left to right, laid out once the font is known (the hint's
@@ -361,6 +373,7 @@ void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int
     s.textRight = textRight;
     s.shown.clear();
     s.onWindow = false;
+    s.textEnd = 0;
 }
 
 std::string noticeContent(int) {
@@ -403,10 +416,34 @@ void drawSlot(SDL_Surface* window, Slot& slot, const std::string& content) {
     fill(window, slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT, UI_BAR_GREY);
     SDL_Rect columns = barRect(slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT);
     SDL_SetClipRect(window, &columns);
-    slot.draw(window, slot, content);
+    slot.textEnd = slot.draw(window, slot, content);
     SDL_SetClipRect(window, NULL);
     slot.shown = content;
     slot.onWindow = true;
+}
+
+// A plain text slot shows another line: the new line's rendering covers its
+// own box (the bar's grey around its letters), so only the columns of the
+// old line beyond it are cleared, not the slot's whole width. Returns the
+// columns drawn.
+SDL_Rect redrawSlotText(SDL_Surface* window, Slot& slot, const std::string& now) {
+    SDL_Rect columns = barRect(slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT);
+    SDL_SetClipRect(window, &columns);
+    const int left = slot.textX * g_scale;
+    const int end = drawSlotText(window, slot, now);
+    const int right = end > slot.textEnd ? end : slot.textEnd;
+    if (slot.textEnd > end) {
+        SDL_Rect rest = {static_cast<Sint16>(end), columns.y,
+                         static_cast<Uint16>(slot.textEnd - end), columns.h};
+        SDL_FillRect(window, &rest,
+                     SDL_MapRGB(window->format, UI_BAR_GREY.r, UI_BAR_GREY.g, UI_BAR_GREY.b));
+    }
+    SDL_SetClipRect(window, NULL);
+    slot.textEnd = end;
+    slot.shown = now;
+    columns.x = static_cast<Sint16>(left);
+    columns.w = static_cast<Uint16>(right > left ? right - left : 0);
+    return columns;
 }
 
 SDL_Rect windowRect(int left, int width) {
@@ -457,6 +494,13 @@ int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
         Slot& slot = slots[i];
         const std::string now = slot.content(slot.arg);
         if (slot.onWindow && now == slot.shown) {
+            continue;
+        }
+        if (slot.onWindow && slot.draw == drawSlotText) {
+            const SDL_Rect changed = redrawSlotText(window, slot, now);
+            if (changed.w > 0) {
+                rects[count++] = changed;
+            }
             continue;
         }
         if (slot.onWindow && slot.draw == drawCell) {

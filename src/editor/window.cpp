@@ -265,7 +265,20 @@ void clearScreen() {
     editorOnScreen = false;
     updateWholeWindow();
     forgetWindowLines();
-    SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 0));
+    const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
+    // Black is pixel 0 in the screen's formats: the C library's memset
+    // clears a row at a fraction of a fill's cost.
+    if (black != 0 || (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)) {
+        SDL_FillRect(screen, NULL, black);
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(screen->w) * screen->format->BytesPerPixel;
+    for (int y = 0; y < screen->h; ++y) {
+        memset(static_cast<Uint8*>(screen->pixels) + y * screen->pitch, 0, rowBytes);
+    }
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
+    }
 }
 
 void presentWindowRect(const SDL_Rect& rect) {

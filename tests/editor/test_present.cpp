@@ -399,51 +399,62 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
     ASSERT_EQ(openScreenAtDepth(3, 16), 0);
     const int swatch0 = SWATCH_LEFT - STATUS_FRAME_GAP; // the first swatch's frame
     const int cellLeft = swatch0 + 6 * SWATCH_STEP;
+    const std::pair<int, int> cellSlot = {cellLeft, TOOL_TEXT_X - 4};
+    const std::pair<int, int> toolSlot = {TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4};
     struct Case {
         const char* name;
         std::function<void()> change;
         std::vector<std::pair<int, int>> cells;
-        std::vector<std::pair<int, int>> barSpans; // bar columns [first, second)
-        int cellChange; // the cell's slot: 0 unchanged, 1 a digit drawn again, 2 more
+        std::vector<std::pair<int, int>> barSpans; // bar columns [first, second), presented whole
+        // Slots of text that present only the columns their text changed:
+        // one rectangle inside each, none reaching past it.
+        std::vector<std::pair<int, int>> partOf;
+        bool oneDigit; // the cell's change is a digit: no more than half its slot
     };
     // The bar laid out anew: presented whole, as one span.
     const std::vector<std::pair<int, int>> wholeBar = {{0, SCREEN_WIDTH}};
     const std::vector<Case> cases = {
-        {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {}, 1},
-        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}}, {}, 1},
+        {"the cursor moved", [] { g_X = 6; }, {{5, 5}, {6, 5}}, {}, {cellSlot}, true},
+        {"the cursor moved down", [] { g_Y = 6; }, {{6, 5}, {6, 6}}, {}, {cellSlot}, true},
         {"the next colour",
          [] { g_currentColorCode = 'f'; },
          {{6, 6}},
          {{swatch0, swatch0 + SWATCH_STEP}, {swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP}},
-         0},
+         {},
+         false},
         {"the last colour",
          [] { g_currentColorCode = 'i'; },
          {{6, 6}},
          {{swatch0 + SWATCH_STEP, swatch0 + 2 * SWATCH_STEP},
           {swatch0 + 5 * SWATCH_STEP, swatch0 + 6 * SWATCH_STEP}},
-         0},
-        {"a block painted", [] { g_grid[cellIndex(30, 2)] = 'd'; }, {{30, 2}}, {}, 0},
-        {"another tool",
-         [] { g_tool = TOOL_RECTANGLE; },
          {},
-         {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}},
-         0},
+         false},
+        {"a block painted", [] { g_grid[cellIndex(30, 2)] = 'd'; }, {{30, 2}}, {}, {}, false},
+        {"another tool", [] { g_tool = TOOL_RECTANGLE; }, {}, {}, {toolSlot}, false},
         {"the level renamed",
          [] { g_levelList[1] = "a much longer name than before"; },
          {},
          {{LEVEL_TEXT_X - 4, SCREEN_WIDTH}},
-         0},
+         {},
+         false},
         // The overview names its level alone, over the whole bar, and back again.
-        {"another level named", [] { showLevelInStatusBar(2); }, {}, wholeBar, 0},
-        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, wholeBar, 0},
+        {"another level named", [] { showLevelInStatusBar(2); }, {}, wholeBar, {}, false},
+        {"the next level named",
+         [] { showLevelInStatusBar(1); },
+         {},
+         {},
+         {{0, SCREEN_WIDTH}},
+         false},
+        {"the editor's parts again", [] { showLevelInStatusBar(0); }, {}, wholeBar, {}, false},
         {"the cursor moved and another tool",
          [] {
              g_X = 39;
              g_tool = TOOL_FILL;
          },
          {{6, 6}, {39, 6}},
-         {{TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4}},
-         2},
+         {},
+         {cellSlot, toolSlot},
+         false},
     };
     for (int depth : {16, 32}) {
         SCOPED_TRACE(std::to_string(depth) + " bits");
@@ -461,7 +472,7 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             c.change();
-            EXPECT_TRUE(statusBarOutdated() || c.barSpans.empty());
+            EXPECT_TRUE(statusBarOutdated() || (c.barSpans.empty() && c.partOf.empty()));
             drawEditorScreen();
             presentScreen();
             std::vector<SDL_Rect> expected;
@@ -471,27 +482,62 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
             for (auto [left, right] : c.barSpans) {
                 expected.push_back(barColumns(left, right));
             }
-            // The cell's slot sends only the columns of the characters
-            // that changed: one digit, no more than half the slot.
+            // The rest of what was presented: each rectangle in the bar
+            // inside one of the slots that draw only their change.
             std::vector<SDL_Rect> presented;
-            std::vector<SDL_Rect> inCell;
-            const SDL_Rect cellSlot = barColumns(cellLeft, TOOL_TEXT_X - 4);
+            std::vector<int> inSlot(c.partOf.size(), 0);
             for (const SDL_Rect& r : lastPresentedRects()) {
-                const bool inside = r.y >= cellSlot.y && r.x >= cellSlot.x &&
-                                    r.x + r.w <= cellSlot.x + cellSlot.w;
-                (inside ? inCell : presented).push_back(r);
+                bool inside = false;
+                for (size_t i = 0; i < c.partOf.size() && !inside; ++i) {
+                    const SDL_Rect slot = barColumns(c.partOf[i].first, c.partOf[i].second);
+                    inside = r.y >= slot.y && r.x >= slot.x && r.x + r.w <= slot.x + slot.w &&
+                             r.w > 0;
+                    inSlot[i] += inside;
+                    if (inside && c.oneDigit) {
+                        EXPECT_LE(r.w * 2, slot.w) << describe({r});
+                    }
+                }
+                if (!inside) {
+                    presented.push_back(r);
+                }
             }
             EXPECT_TRUE(sameRects(presented, expected)) << "presented " << describe(presented);
-            EXPECT_EQ(inCell.size(), c.cellChange != 0 ? 1u : 0u) << describe(inCell);
-            for (const SDL_Rect& r : inCell) {
-                EXPECT_GT(r.w, 0);
-                if (c.cellChange == 1) {
-                    EXPECT_LE(r.w * 2, cellSlot.w) << describe(inCell);
-                }
+            for (size_t i = 0; i < c.partOf.size(); ++i) {
+                EXPECT_EQ(inSlot[i], 1) << "slot from column " << c.partOf[i].first;
             }
             EXPECT_FALSE(statusBarOutdated());
             EXPECT_EQ(bytesAFullRedrawChanges(), 0u);
         }
+    }
+}
+
+// A slot of text shows one line after another (longer, shorter, cut where
+// it does not fit, none): what the bar shows is what drawing it anew shows.
+TEST_F(PresentTest, ATextSlotShownAfterAnyLineEqualsTheSlotDrawnAnew) {
+    const std::vector<std::string> names = {"a",
+                                            "a much longer name than before",
+                                            "b",
+                                            std::string(200, 'W'),
+                                            "level011",
+                                            "",
+                                            "\xc3\xa9t\xc3\xa9",
+                                            "x"};
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE("--scale " + std::to_string(scale));
+        openLevel(1);
+        g_statusBar = 1;
+        ASSERT_EQ(openScreenAtDepth(scale, 32), 0);
+        showLevelInStatusBar(2);
+        drawEditorScreen();
+        presentScreen();
+        for (const std::string& name : names) {
+            SCOPED_TRACE("\"" + name + "\"");
+            g_levelList[2] = name;
+            drawEditorScreen();
+            presentScreen();
+            EXPECT_EQ(bytesAFullRedrawChanges(), 0u);
+        }
+        showLevelInStatusBar(0);
     }
 }
 

@@ -548,15 +548,6 @@ void composePicture(EditorPicture& now, const ScreenColours& c) {
 
 } // namespace
 
-bool editorScreenOutdated() {
-    if (!editorPictureOnScreen()) {
-        return true;
-    }
-    EditorPicture now;
-    composePicture(now, screenColours());
-    return !samePicture(now, shown);
-}
-
 int drawEditorScreen() {
     const ScreenColours& c = screenColours();
     EditorPicture now;

@@ -24,10 +24,6 @@ const int MARKER_SIZE = 4;
 // flash phase, and nothing else drawn since.
 int drawEditorScreen();
 
-// True when drawEditorScreen would draw: the picture differs from the one
-// on screen, or the screen shows something else.
-bool editorScreenOutdated();
-
 // The screen's content and format are unknown (a new video mode): the next
 // drawEditorScreen draws in full, with the colours mapped anew.
 void forgetScreen();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <new>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -131,20 +132,23 @@ OpenResult openLevel(int number) {
     if (number < 1 || number > g_noLevels) {
         return LEVEL_PAST_END;
     }
+    // What may run out of memory comes before the open level changes: then
+    // the level open before stays open, its grid and history as they were.
+    std::string name = g_levelList[number];
+    const std::string path = levelPath(name);
+    LevelReading reading;
+    readLevelFile(path, reading);
     if (levelIsOpen) {
         keepHistory(shelf, openName, g_history, g_grid, g_savedPosition);
     }
     g_currentLevel = number;
-    openName = g_levelList[number];
+    openName.swap(name);
     levelIsOpen = true;
     // A shape, selection or paste placed on another level is dropped; the
     // copy stays, to be pasted here.
     cancelShape();
     dropSelection();
     dropFloatingPaste();
-    std::string path = levelPath(g_levelList[g_currentLevel]);
-    LevelReading reading;
-    readLevelFile(path, reading);
     if (reading.notRegular) {
         reportFailure(path.c_str(), "not a regular file, opened as an empty level");
     } else if (reading.error != 0) {
@@ -154,8 +158,14 @@ OpenResult openLevel(int number) {
     // which is drawn as empty and saved as 'e'. The grid and the core share
     // their column-major layout.
     memcpy(g_grid, reading.cells, sizeof g_grid);
-    // Undo belongs to the level it was made on, for as long as the run lasts.
-    takeHistory(shelf, openName, g_history, g_grid);
+    // Undo belongs to the level it was made on, for as long as the run lasts;
+    // where memory runs out bringing it back, the level opens without it.
+    try {
+        takeHistory(shelf, openName, g_history, g_grid);
+    } catch (const std::bad_alloc&) {
+        clearHistory(g_history);
+        reportFailure("undo", "not enough memory: the level's steps are forgotten");
+    }
     g_savedPosition = historyPosition(g_history);
     return LEVEL_OPENED;
 }

@@ -404,17 +404,23 @@ const CommandRun COMMAND_RUNS[] = {
     {COMMAND_LEAVE_UNSAVED, leaveWithoutSaving},
 };
 
-// Runs a command; one that runs out of memory (the overview's pages, the
-// histories kept when changing level) is given up where it started, and
-// the editor goes on with the level and its edits.
+// Memory ran out in the middle of a press (a fill's cells, a turned paste),
+// a held key's step or a command (the overview's pages, the histories kept
+// when changing level): what it started is given up, and the editor goes on
+// with the level and its edits.
+// `reason` is a fixed text: nothing is allocated to say it.
+void sayMemoryRanOut(const char* reason) {
+    reportFailure("memory", reason);
+    forgetScreen();
+    showLevelInStatusBar(0);
+    showStatusNotice("Not enough memory");
+}
+
 void runCommand(void (*run)()) {
     try {
         run();
     } catch (const std::bad_alloc&) {
-        reportFailure("memory", "not enough for the command; the level and its edits stay");
-        forgetScreen();
-        showLevelInStatusBar(0);
-        showStatusNotice("Not enough memory");
+        sayMemoryRanOut("not enough for the command; the level and its edits stay");
     }
 }
 
@@ -423,10 +429,18 @@ void runCommand(void (*run)()) {
 void runInputStep() {
     // A stop signal takes the way that closing the window takes.
     bool userPressed = false;
-    const EditorCommand command =
-        stopSignalPending() ? COMMAND_SAVE_AND_QUIT : handleNextEvent(&userPressed);
+    EditorCommand command = NO_COMMAND;
+    bool ranOut = false;
+    try {
+        command = stopSignalPending() ? COMMAND_SAVE_AND_QUIT : handleNextEvent(&userPressed);
+    } catch (const std::bad_alloc&) {
+        ranOut = true;
+    }
     if (userPressed) {
         showStatusNotice(""); // a notice lasts until the next key or click
+    }
+    if (ranOut) {
+        sayMemoryRanOut("not enough for the edit; the level and its edits stay");
     }
     int x = 0;
     int y = 0;
@@ -457,7 +471,11 @@ void runFrameLoop() {
         if (g_resourcesReleased) {
             return; // the game command released SDL and the game did not start
         }
-        actOnHeldButtons();
+        try {
+            actOnHeldButtons();
+        } catch (const std::bad_alloc&) {
+            sayMemoryRanOut("not enough for the held key; the level and its edits stay");
+        }
         updateTitle(); // also for a save, which changes the title but no pixel
         if (g_quit) {
             break;

@@ -35,27 +35,38 @@ int takeNextEvent(SDL_Event& event) {
     return waited;
 }
 
-// The modal screens' wait. Where clicks are wanted (the overview) a left
-// click ends it with its place; elsewhere any button's click ends it as
-// KEY_CLICK, which only the keys screen takes as an answer.
-int waitForModalPress(bool clicks, int* x, int* y) {
+// What a modal screen's wait got: an event, the end of the screen (a stop
+// signal, whose wake-up or any event ends the sleep, or the window closed),
+// or a wait that failed (said on stderr).
+enum ModalWait { MODAL_EVENT, MODAL_CLOSED, MODAL_FAILED };
+
+// The signal itself is only read here, never inside its handler.
+ModalWait takeModalEvent(SDL_Event& event) {
     for (;;) {
-        // The signal's wake-up (or any event) ends the wait; the signal
-        // itself is only read here, never inside its handler.
         if (stopSignalPending()) {
-            return WINDOW_CLOSED;
+            return MODAL_CLOSED;
         }
-        SDL_Event event;
         const int waited = takeNextEvent(event);
         if (waited < 0) {
             continue;
         }
         if (waited == 0) {
             reportFailure("SDL_WaitEvent", SDL_GetError());
-            return BUTTON_NONE;
+            return MODAL_FAILED;
         }
-        if (event.type == SDL_QUIT) {
-            return WINDOW_CLOSED;
+        return event.type == SDL_QUIT ? MODAL_CLOSED : MODAL_EVENT;
+    }
+}
+
+// The modal screens' wait. Where clicks are wanted (the overview) a left
+// click ends it with its place; elsewhere any button's click ends it as
+// KEY_CLICK, which only the keys screen takes as an answer.
+int waitForModalPress(bool clicks, int* x, int* y) {
+    for (;;) {
+        SDL_Event event;
+        const ModalWait got = takeModalEvent(event);
+        if (got != MODAL_EVENT) {
+            return got == MODAL_CLOSED ? WINDOW_CLOSED : BUTTON_NONE;
         }
         if (clicks && (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN)) {
             showPointerOnUse();
@@ -118,23 +129,13 @@ int waitForPressOrClick(int& x, int& y) {
 ScreenEvent waitForScreenEvent() {
     ScreenEvent result = {SCREEN_WAIT_FAILED, BUTTON_NONE, 0, 0};
     for (;;) {
-        if (stopSignalPending()) {
-            result.kind = SCREEN_CLOSED;
-            return result;
-        }
         SDL_Event event;
-        const int waited = takeNextEvent(event);
-        if (waited < 0) {
-            continue;
-        }
-        if (waited == 0) {
-            reportFailure("SDL_WaitEvent", SDL_GetError());
+        const ModalWait got = takeModalEvent(event);
+        if (got != MODAL_EVENT) {
+            result.kind = got == MODAL_CLOSED ? SCREEN_CLOSED : SCREEN_WAIT_FAILED;
             return result;
         }
         switch (event.type) {
-        case SDL_QUIT:
-            result.kind = SCREEN_CLOSED;
-            return result;
         case SDL_MOUSEMOTION: {
             showPointerOnUse();
             // Only the last of a run of moves matters.
@@ -186,21 +187,10 @@ TextKey waitForTextKey() {
     TextKey result = {TEXT_WAIT_FAILED, 0, BUTTON_NONE};
     for (;;) {
         // A stop signal ends the field as closing the window does.
-        if (stopSignalPending()) {
-            result.kind = TEXT_WINDOW_CLOSED;
-            break;
-        }
         SDL_Event event;
-        const int waited = takeNextEvent(event);
-        if (waited < 0) {
-            continue;
-        }
-        if (waited == 0) {
-            reportFailure("SDL_WaitEvent", SDL_GetError());
-            break;
-        }
-        if (event.type == SDL_QUIT) {
-            result.kind = TEXT_WINDOW_CLOSED;
+        const ModalWait got = takeModalEvent(event);
+        if (got != MODAL_EVENT) {
+            result.kind = got == MODAL_CLOSED ? TEXT_WINDOW_CLOSED : TEXT_WAIT_FAILED;
             break;
         }
         if (event.type == SDL_KEYDOWN) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -200,6 +201,8 @@ void parseLevel(const std::string& bytes, LevelReading& out) {
 void readLevelFile(const std::string& path, LevelReading& out) {
     parseLevel(std::string(), out);
     out.shortFile = false;
+    // Memory before the file: nothing allocated while it is open.
+    std::vector<char> buffer(LEVEL_READ_LIMIT);
     bool notRegular = false;
     int fd = openRegularForReading(path, notRegular);
     if (fd < 0) {
@@ -207,7 +210,6 @@ void readLevelFile(const std::string& path, LevelReading& out) {
         out.error = notRegular ? 0 : errno;
         return;
     }
-    std::vector<char> buffer(LEVEL_READ_LIMIT);
     std::size_t got = 0;
     while (got < buffer.size()) {
         ssize_t n = readSome(fd, &buffer[got], buffer.size() - got);
@@ -313,6 +315,14 @@ ListSummary readLevelList(const std::string& levelDirectory,
         summary.error = notRegular ? 0 : errno;
         return summary;
     }
+    // Each line is judged and handed on while the file is open: it is
+    // closed however the reading ends, a bad_alloc on the way included.
+    struct Closer {
+        int fd;
+        ~Closer() {
+            close(fd);
+        }
+    } closer = {fd};
 
     std::vector<char> buffer(LIST_READ_BUFFER);
     ListLine line;
@@ -355,7 +365,6 @@ ListSummary readLevelList(const std::string& levelDirectory,
         ssize_t n = readSome(fd, &buffer[0], buffer.size());
         if (n < 0) {
             summary.error = errno;
-            close(fd);
             return summary;
         }
         if (n == 0) {
@@ -375,7 +384,6 @@ ListSummary readLevelList(const std::string& levelDirectory,
             last = c;
         }
     }
-    close(fd);
     if (!sawLineEnd) {
         summary.noLineEnd = true;
     } else if (length > 0) {
@@ -420,12 +428,13 @@ bool holdsExactly(const std::string& path, const std::string& content) {
         static_cast<unsigned long long>(info.st_size) != content.size()) {
         return false;
     }
+    // One byte more than expected, so that a file that grew shows; memory
+    // before the file, so that nothing is allocated while it is open.
+    std::vector<char> buffer(content.size() + 1);
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    // One byte more than expected, so that a file that grew shows.
-    std::vector<char> buffer(content.size() + 1);
     std::size_t got = 0;
     bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     while (same && got < buffer.size()) {
@@ -566,6 +575,7 @@ int replaceFileAtomically(const std::string& levelDirectory, const std::string& 
 }
 
 int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit) {
+    std::vector<char> buffer(limit + 1); // before the file: nothing allocated while it is open
     bool notRegular = false;
     int fd = openRegularForReading(path, notRegular);
     if (fd < 0) {
@@ -574,7 +584,6 @@ int readSmallFile(const std::string& path, std::string& bytes, std::size_t limit
         }
         return -1;
     }
-    std::vector<char> buffer(limit + 1);
     std::size_t got = 0;
     while (got < buffer.size()) {
         ssize_t n = readSome(fd, &buffer[got], buffer.size() - got);
@@ -636,18 +645,19 @@ int removeLevelFile(const std::string& path) {
 
 void removeLeftoverTemporaries(const std::string& levelDirectory,
                                const std::function<void(const std::string&)>& onRemoved) {
-    DIR* directory = opendir(levelDirectory.c_str());
-    if (directory == NULL) {
+    // Closed however the reading ends, a bad_alloc while names are kept included.
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(levelDirectory.c_str()), closedir);
+    if (!directory) {
         return;
     }
     std::vector<std::string> found;
-    while (struct dirent* entry = readdir(directory)) {
+    while (struct dirent* entry = readdir(directory.get())) {
         std::string name = entry->d_name;
         if (isTemporaryName(name)) {
             found.push_back(name);
         }
     }
-    closedir(directory);
+    directory.reset();
     for (std::size_t i = 0; i < found.size(); ++i) {
         std::string path = pathIn(levelDirectory, found[i]);
         struct stat info;

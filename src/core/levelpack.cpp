@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include <dirent.h>
@@ -66,20 +67,21 @@ bool isRegularFile(const std::string& path, bool followLinks) {
 // The names in the level directory, sorted; false with errno set when it
 // cannot be read.
 bool directoryNames(const std::string& directory, std::vector<std::string>& names) {
-    DIR* dir = opendir(directory.c_str());
-    if (dir == NULL) {
+    // Closed however the reading ends, a bad_alloc while names are kept included.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+    if (!dir) {
         return false;
     }
     errno = 0;
     struct dirent* entry;
-    while ((entry = readdir(dir)) != NULL) {
+    while ((entry = readdir(dir.get())) != NULL) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") {
             names.push_back(name);
         }
     }
     int savedErrno = errno;
-    closedir(dir);
+    dir.reset();
     if (savedErrno != 0) {
         errno = savedErrno;
         return false;

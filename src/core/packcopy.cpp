@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -20,14 +21,14 @@ namespace {
 
 // The names in a directory, or false when it cannot be read.
 bool entriesOf(const std::string& directory, std::vector<std::string>& names) {
-    DIR* dir = opendir(directory.c_str());
-    if (dir == NULL) {
+    // Closed however the reading ends, a bad_alloc while names are kept included.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+    if (!dir) {
         return false;
     }
-    while (struct dirent* entry = readdir(dir)) {
+    while (struct dirent* entry = readdir(dir.get())) {
         names.push_back(entry->d_name);
     }
-    closedir(dir);
     return true;
 }
 

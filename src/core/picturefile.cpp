@@ -28,27 +28,31 @@ FILE* openPngFile(const std::string& path, std::string& reason) {
         return NULL;
     }
     struct stat info;
+    // Each failure closes the file before its reason is made: making it may
+    // run out of memory.
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
         close(fd);
+        reason = "not a regular file";
         return NULL;
     }
     FILE* file = fdopen(fd, "rb");
     if (file == NULL) {
-        reason = strerror(errno);
+        const int error = errno;
         close(fd);
+        reason = strerror(error);
         return NULL;
     }
     unsigned char signature[8];
     size_t got = fread(signature, 1, sizeof signature, file);
     if (ferror(file)) {
-        reason = strerror(errno);
+        const int error = errno;
         fclose(file);
+        reason = strerror(error);
         return NULL;
     }
     if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        reason = "not a PNG file";
         fclose(file);
+        reason = "not a PNG file";
         return NULL;
     }
     rewind(file);

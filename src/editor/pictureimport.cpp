@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -80,12 +81,14 @@ bool isDirectory(const std::string& path) {
 std::string completePath(const std::string& typed, std::vector<std::string>* candidates) {
     const std::string directory = directoryPart(typed);
     const std::string start = typed.substr(directory.size());
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == NULL) {
+    // Closed however the reading ends, a bad_alloc while names are kept included.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.empty() ? "." : directory.c_str()),
+                                            closedir);
+    if (!dir) {
         return typed;
     }
     std::vector<std::string> matches;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || (name[0] == '.' && (start.empty() || start[0] != '.'))) {
             continue;
@@ -94,7 +97,7 @@ std::string completePath(const std::string& typed, std::vector<std::string>* can
             matches.push_back(name);
         }
     }
-    closedir(dir);
+    dir.reset();
     if (matches.empty()) {
         return typed;
     }

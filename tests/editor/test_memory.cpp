@@ -88,6 +88,17 @@ std::vector<std::string> listedNames(const std::string& list) {
     return names;
 }
 
+// The process's open descriptors: a directory or file left open by a step
+// given up stays open for good.
+int openDescriptors() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 // Each step is taken again and again from the same start, its first
@@ -172,6 +183,7 @@ TEST_F(MemoryTest, AnAllocationFailingAnywhereInAStepLosesNoLevelNorEdit) {
             start(step.edited);
             step.keys(*this);
             failureHappened = false;
+            const int descriptors = openDescriptors();
             {
                 // Frames until the failure: the keys after it would act on
                 // whatever screen the step gave up on.
@@ -191,6 +203,7 @@ TEST_F(MemoryTest, AnAllocationFailingAnywhereInAStepLosesNoLevelNorEdit) {
             SCOPED_TRACE("allocation " + std::to_string(k) + " failed");
             ASSERT_GE(g_currentLevel, 1);
             ASSERT_LE(g_currentLevel, g_noLevels);
+            EXPECT_EQ(openDescriptors(), descriptors) << "a descriptor is left open";
             // The level open before the step, or after it, with its grid.
             const std::string open = g_levelList[g_currentLevel];
             const std::string grid = gridBytes();

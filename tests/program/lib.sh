@@ -230,6 +230,48 @@ editor_running() {
     [ -n "$EDITOR_PID" ] && ! process_gone "$EDITOR_PID"
 }
 
+# No editor window is left (a killed editor's goes with its connection).
+no_editor_window() {
+    [ -z "$(xdotool search --class tumbrix-editor 2>/dev/null)" ]
+}
+
+# Starts the editor in $WORK and kills it with SIGKILL at a random moment:
+# in one run of ONE-IN, up to 0.2 s into its start-up; in the others, once
+# its window has appeared (or DEADLINE, in $SECONDS, has passed), up to
+# PAUSE-MS after KEYS (xdotool's key names) begin to reach it. Sets
+# KILL_STATUS to how the editor ended (137: the kill ended it) and releases
+# the keys, which xdotool stopped between a press and its release would
+# leave down in the X server, to repeat into the next run.
+kill_editor_at_random() { # KEYS PAUSE-MS ONE-IN DEADLINE
+    local keys=$1 pause=$2 one_in=$3 deadline=$4 keys_pid=
+    run_editor_in_background
+    if [ $((RANDOM % one_in)) -eq 0 ]; then
+        sleep "$(printf '0.%03d' $((RANDOM % 200)))"
+    else
+        WINDOW=
+        until [ -n "$WINDOW" ] || ! editor_running || [ "$SECONDS" -ge "$deadline" ]; do
+            sleep 0.01
+            WINDOW=$(xdotool search --onlyvisible --class tumbrix-editor 2>/dev/null | head -n 1)
+        done
+        if [ -n "$WINDOW" ]; then
+            # shellcheck disable=SC2086
+            xdotool windowfocus --sync "$WINDOW" key --delay 4 $keys 2>/dev/null &
+            keys_pid=$!
+            sleep "$(printf '0.%03d' $((RANDOM % pause)))"
+        fi
+    fi
+    editor_running && kill -KILL "$EDITOR_PID" 2>/dev/null
+    wait "$EDITOR_PID" 2>/dev/null
+    KILL_STATUS=$?
+    EDITOR_PID=
+    if [ -n "$keys_pid" ]; then
+        process_gone "$keys_pid" || kill "$keys_pid" 2>/dev/null
+        wait "$keys_pid" 2>/dev/null
+        # shellcheck disable=SC2086
+        xdotool keyup $keys 2>/dev/null
+    fi
+}
+
 # Short taps, one after another: press and release of each key are a few
 # milliseconds apart, far below the cursor's repeat interval.
 press() {

@@ -50,7 +50,6 @@ done
 
 CYCLE="x d e bracketright x d e bracketright x d e o o"
 KEYS="Return $CYCLE $CYCLE $CYCLE Return bracketleft"
-KEY_NAMES="Return x d e bracketright bracketleft o"
 
 # Checks every file of the level directory; leaves the temporaries' names in
 # TEMPS. WHEN says which moment of the run failed.
@@ -84,15 +83,6 @@ check_files() { # WHEN
     done
 }
 
-# No editor window is left (a killed editor's goes with its connection).
-no_editor_window() {
-    [ -z "$(xdotool search --class tumbrix-editor 2>/dev/null)" ]
-}
-
-random_pause() { # MAX-MS: sleeps a random time up to MAX-MS milliseconds
-    sleep "$(printf '0.%03d' $((RANDOM % $1)))"
-}
-
 start_x
 kills=0 quits=0 saving_sessions=0 temporaries_seen=0 session=0
 deadline=$((SECONDS + seconds)) last_chance=$((SECONDS + 150))
@@ -102,44 +92,13 @@ while [ "$kills" -lt "$target_kills" ] && [ "$SECONDS" -lt "$last_chance" ] &&
     session=$((session + 1))
     before_temps=("${TEMPS[@]}")
     before_inodes=$(stat -c %i "$LEVELS"/alpha "$LEVELS"/beta "$LEVELS"/gamma "$LEVELS"/level-list)
-    run_editor_in_background
-    keys_pid=
-    if [ $((RANDOM % 8)) -eq 0 ]; then
-        random_pause 150 # killed while starting up
-    else
-        WINDOW=
-        until [ -n "$WINDOW" ] || ! editor_running; do
-            [ "$SECONDS" -lt "$last_chance" ] || break
-            sleep 0.01
-            WINDOW=$(xdotool search --onlyvisible --class tumbrix-editor 2>/dev/null | head -n 1)
-        done
-        if [ -n "$WINDOW" ]; then
-            # shellcheck disable=SC2086
-            xdotool windowfocus --sync "$WINDOW" key --delay 4 $KEYS 2>/dev/null &
-            keys_pid=$!
-            random_pause 250
-        fi
-    fi
-    editor_running && kill -KILL "$EDITOR_PID" 2>/dev/null
-    wait "$EDITOR_PID" 2>/dev/null
-    status=$?
-    if [ "$status" -eq 137 ]; then
+    kill_editor_at_random "$KEYS" 250 8 "$last_chance"
+    if [ "$KILL_STATUS" -eq 137 ]; then
         kills=$((kills + 1))
     else
         # It got to the end of the keys and quit before the kill.
-        [ "$status" -eq 0 ] || fail "session $session: the editor ended with status $status"
+        [ "$KILL_STATUS" -eq 0 ] || fail "session $session: the editor ended with status $KILL_STATUS"
         quits=$((quits + 1))
-    fi
-    EDITOR_PID=
-    if [ -n "$keys_pid" ] && ! process_gone "$keys_pid"; then
-        kill "$keys_pid" 2>/dev/null
-        wait "$keys_pid" 2>/dev/null
-        # Stopped between a key's press and release, xdotool leaves it down
-        # in the X server, which would repeat it into the next session.
-        # shellcheck disable=SC2086
-        xdotool keyup $KEY_NAMES 2>/dev/null
-    elif [ -n "$keys_pid" ]; then
-        wait "$keys_pid" 2>/dev/null
     fi
 
     check_files "after session $session"

@@ -107,12 +107,8 @@ restore_crash_runs() { # ROOT LABEL
     [ "$kills" -ge 15 ] || fail "$label: only $kills kills: too few to show anything"
 }
 
-no_editor_window() {
-    [ -z "$(xdotool search --class tumbrix-editor 2>/dev/null)" ]
-}
-
 editor_crash_runs() { # ROOT LABEL
-    local root=$1 label=$2 run=0 keys="Return bracketright Return s q" keys_pid status
+    local root=$1 label=$2 run=0 keys="Return bracketright Return s q"
     kills=0 listed=0 kept=0
     local deadline=$((SECONDS + ${EDITOR_SECONDS:-15}))
     while [ "$SECONDS" -lt "$deadline" ]; do
@@ -120,34 +116,8 @@ editor_crash_runs() { # ROOT LABEL
         WORK=$root/editor$run
         make_pack "$WORK"
         [ -e "$WORK/Vera.ttf" ] || cp "$VERA_TTF" "$WORK/Vera.ttf"
-        run_editor_in_background
-        keys_pid=
-        if [ $((RANDOM % 6)) -eq 0 ]; then
-            sleep "$(printf '0.%03d' $((RANDOM % 200)))" # killed while starting up
-        else
-            WINDOW=
-            until [ -n "$WINDOW" ] || ! editor_running || [ "$SECONDS" -ge $((deadline + 30)) ]; do
-                sleep 0.01
-                WINDOW=$(xdotool search --onlyvisible --class tumbrix-editor 2>/dev/null | head -n 1)
-            done
-            if [ -n "$WINDOW" ]; then
-                # shellcheck disable=SC2086
-                xdotool windowfocus --sync "$WINDOW" key --delay 4 $keys 2>/dev/null &
-                keys_pid=$!
-                sleep "$(printf '0.%03d' $((RANDOM % 400)))"
-            fi
-        fi
-        editor_running && kill -KILL "$EDITOR_PID" 2>/dev/null
-        wait "$EDITOR_PID" 2>/dev/null
-        status=$?
-        EDITOR_PID=
-        [ "$status" -eq 137 ] && kills=$((kills + 1))
-        if [ -n "$keys_pid" ]; then
-            process_gone "$keys_pid" || kill "$keys_pid" 2>/dev/null
-            wait "$keys_pid" 2>/dev/null
-            # shellcheck disable=SC2086
-            xdotool keyup $keys 2>/dev/null
-        fi
+        kill_editor_at_random "$keys" 400 6 $((deadline + 30))
+        [ "$KILL_STATUS" -eq 137 ] && kills=$((kills + 1))
         check_pack "$WORK" "$label editor run $run"
         wait_files "the killed editor's window to go" no_editor_window
     done

@@ -104,14 +104,11 @@ crash_runs() { # ROOT LABEL
     [ "$kills" -ge 20 ] || fail "$label: only $kills kills: too few to show anything"
 }
 
-no_editor_window() {
-    [ -z "$(xdotool search --class tumbrix-editor 2>/dev/null)" ]
-}
 
 # F2 in the editor, killed a random moment after the keys start (or while
 # it starts up), in packs under ROOT until the deadline.
 editor_crash_runs() { # ROOT LABEL
-    local root=$1 label=$2 run=0 from to keys keys_pid status
+    local root=$1 label=$2 run=0 from to keys
     kills=0 finished=0 renamed=0 temporaries=0 copies=0 both_names=0
     local deadline=$((SECONDS + ${EDITOR_SECONDS:-15}))
     while [ "$SECONDS" -lt "$deadline" ]; do
@@ -123,34 +120,8 @@ editor_crash_runs() { # ROOT LABEL
         fi
         WORK=$root/editor$run
         make_pack "$WORK" "$from"
-        run_editor_in_background
-        keys_pid=
-        if [ $((RANDOM % 6)) -eq 0 ]; then
-            sleep "$(printf '0.%03d' $((RANDOM % 200)))" # killed while starting up
-        else
-            WINDOW=
-            until [ -n "$WINDOW" ] || ! editor_running || [ "$SECONDS" -ge $((deadline + 30)) ]; do
-                sleep 0.01
-                WINDOW=$(xdotool search --onlyvisible --class tumbrix-editor 2>/dev/null | head -n 1)
-            done
-            if [ -n "$WINDOW" ]; then
-                # shellcheck disable=SC2086
-                xdotool windowfocus --sync "$WINDOW" key --delay 4 $keys 2>/dev/null &
-                keys_pid=$!
-                sleep "$(printf '0.%03d' $((RANDOM % 400)))"
-            fi
-        fi
-        editor_running && kill -KILL "$EDITOR_PID" 2>/dev/null
-        wait "$EDITOR_PID" 2>/dev/null
-        status=$?
-        EDITOR_PID=
-        [ "$status" -eq 137 ] && kills=$((kills + 1))
-        if [ -n "$keys_pid" ]; then
-            process_gone "$keys_pid" || kill "$keys_pid" 2>/dev/null
-            wait "$keys_pid" 2>/dev/null
-            # shellcheck disable=SC2086
-            xdotool keyup $keys 2>/dev/null
-        fi
+        kill_editor_at_random "$keys" 400 6 $((deadline + 30))
+        [ "$KILL_STATUS" -eq 137 ] && kills=$((kills + 1))
         check_pack "$WORK" "$from" "$to" "$label editor run $run"
         wait_files "the killed editor's window to go" no_editor_window
     done

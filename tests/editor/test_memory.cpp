@@ -126,6 +126,13 @@ TEST_F(MemoryTest, AnAllocationFailingAnywhereInAStepLosesNoLevelNorEdit) {
          }},
         {"the open level duplicated", true, [](MemoryTest& t) { t.tap(SDLK_d, KMOD_LCTRL); }},
         {"a blank level inserted", true, [](MemoryTest& t) { t.tap(SDLK_n, KMOD_LCTRL); }},
+        {"the level's blocks copied, pasted, turned and put down", true,
+         [](MemoryTest& t) {
+             t.tap(SDLK_c, KMOD_LCTRL);
+             t.tap(SDLK_v, KMOD_LCTRL);
+             t.tap(SDLK_t);
+             t.tap(SDLK_d);
+         }},
         {"the next level opened", false, [](MemoryTest& t) { t.tap(SDLK_RIGHTBRACKET); }},
         {"the open level renamed", false,
          [](MemoryTest& t) {

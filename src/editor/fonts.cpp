@@ -14,10 +14,13 @@
 
 namespace {
 
-// Lines as the font library rendered them, in the window's pixel format:
-// the text screens, the overview and the bar show the same lines again and
-// again, and rendering one costs more than copying it. One shelf, keyed by
-// all that decides the pixels but the video mode, with which it goes.
+// Lines as the font library rendered them (see-through ones converted to
+// the window's pixel format, opaque ones as rendered: a line shown once, the
+// overview's chosen name in the bar, would pay for the conversion and a
+// copy): the text screens, the overview and the bar show the same lines
+// again and again, and rendering one costs more than copying it. One
+// shelf, keyed by all that decides the pixels but the video mode, with
+// which it goes.
 struct TextKey {
     const TTF_Font* font;
     std::string text;

@@ -238,7 +238,8 @@ int drawLevelAndHint(SDL_Surface* window, const Slot& slot, const std::string& c
     const int beforeHint = hintX - LEVEL_HINT_GAP;
     if (fitted(content, beforeHint - slot.textX) == content) {
         putText(window, content, slot.textX * g_scale, beforeHint * g_scale);
-        return hintX * g_scale + putText(window, KEYS_HINT, hintX * g_scale, SCREEN_WIDTH * g_scale);
+        return hintX * g_scale +
+               putText(window, KEYS_HINT, hintX * g_scale, SCREEN_WIDTH * g_scale);
     }
     return drawSlotText(window, slot, content);
 }

@@ -490,8 +490,8 @@ TEST_F(PresentTest, TheBarPresentsOnlyTheSlotThatChanged) {
                 bool inside = false;
                 for (size_t i = 0; i < c.partOf.size() && !inside; ++i) {
                     const SDL_Rect slot = barColumns(c.partOf[i].first, c.partOf[i].second);
-                    inside = r.y >= slot.y && r.x >= slot.x && r.x + r.w <= slot.x + slot.w &&
-                             r.w > 0;
+                    inside =
+                        r.y >= slot.y && r.x >= slot.x && r.x + r.w <= slot.x + slot.w && r.w > 0;
                     inSlot[i] += inside;
                     if (inside && c.oneDigit) {
                         EXPECT_LE(r.w * 2, slot.w) << describe({r});
@@ -547,7 +547,7 @@ TEST_F(PresentTest, ATextSlotShownAfterAnyLineEqualsTheSlotDrawnAnew) {
 TEST_F(PresentTest, TheCellShownAfterAnyChangeEqualsTheCellDrawnAnew) {
     // Cells in turn: a digit alike, one more and one fewer digit, the
     // comma moving, every character new, and back to the first.
-    const std::vector<std::pair<int, int>> cells = {{5, 5},  {6, 5},   {9, 5},  {10, 5}, {9, 5},
+    const std::vector<std::pair<int, int>> cells = {{5, 5},  {6, 5},   {9, 5},   {10, 5}, {9, 5},
                                                     {9, 19}, {9, 2},   {39, 29}, {0, 0},  {1, 11},
                                                     {11, 1}, {11, 11}, {5, 5}};
     for (int scale : {1, 3, 6}) {

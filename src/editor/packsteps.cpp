@@ -406,38 +406,40 @@ void recordRenamedLevel(const std::string& oldName, const std::string& newName) 
     record(step);
 }
 
-bool undoPackStep(std::string& said) {
-    if (done.empty()) {
-        said = "Nothing to take back";
+namespace {
+
+// Takes the last step of `from` back or again with `apply`; once it worked
+// the step goes to the end of `to`. `said` gets `nothing` for no step, and
+// `failed` where apply could not and said nothing itself.
+bool moveLastStep(std::vector<PackStep>& from, std::vector<PackStep>& to,
+                  bool (*apply)(PackStep&, std::string&), const char* nothing, const char* failed,
+                  std::string& said) {
+    if (from.empty()) {
+        said = nothing;
         return false;
     }
-    PackStep step = done.back();
-    if (!undoStep(step, said)) {
+    PackStep step = from.back();
+    if (!apply(step, said)) {
         if (said.empty()) {
-            said = "Could not take back the last change";
+            said = failed;
         }
         return false;
     }
-    done.pop_back();
-    undone.push_back(step);
+    from.pop_back();
+    to.push_back(step);
     return true;
 }
 
+} // namespace
+
+bool undoPackStep(std::string& said) {
+    return moveLastStep(done, undone, undoStep, "Nothing to take back",
+                        "Could not take back the last change", said);
+}
+
 bool redoPackStep(std::string& said) {
-    if (undone.empty()) {
-        said = "Nothing to do again";
-        return false;
-    }
-    PackStep step = undone.back();
-    if (!redoStep(step, said)) {
-        if (said.empty()) {
-            said = "Could not do it again";
-        }
-        return false;
-    }
-    undone.pop_back();
-    done.push_back(step);
-    return true;
+    return moveLastStep(undone, done, redoStep, "Nothing to do again", "Could not do it again",
+                        said);
 }
 
 void resetPackSteps() {

@@ -18,17 +18,29 @@ files_state() {
 }
 before=$(files_state)
 
+# The editor started on level one with a block painted at (5,5).
+start_and_paint() {
+    start_editor
+    wait_screen "the help screen" help_shown
+    press Return
+    wait_screen "level one" screen_shows "$one" 5 5 w
+    press d
+    wait_screen "a block painted" screen_shows "$painted" 5 5 w
+}
+
+# The editor ended with status 0 and left every file as it was.
+ended_writing_nothing() { # WHAT
+    wait_exit
+    [ "$EXIT_STATUS" -eq 0 ] || fail "$1 should end with status 0, not $EXIT_STATUS"
+    [ "$(files_state)" = "$before" ] || fail "the files changed: $(files_state)"
+}
+
 start_x
 
 # Revert: a painted block, the question, e cancels, q reverts, Ctrl+Z
 # brings the block back, reverted again; then Ctrl+Q with nothing unsaved
 # quits at once.
-start_editor
-wait_screen "the help screen" help_shown
-press Return
-wait_screen "level one" screen_shows "$one" 5 5 w
-press d
-wait_screen "a block painted" screen_shows "$painted" 5 5 w
+start_and_paint
 press ctrl+r
 wait_screen "the revert question" delete_prompt_shown
 press e
@@ -46,18 +58,11 @@ wait_screen "the revert question" delete_prompt_shown
 press q
 wait_screen "reverted again" screen_shows "$one" 5 5 w
 press ctrl+q
-wait_exit
-[ "$EXIT_STATUS" -eq 0 ] || fail "Ctrl+Q with nothing unsaved should end with status 0, not $EXIT_STATUS"
-[ "$(files_state)" = "$before" ] || fail "the files changed: $(files_state)"
+ended_writing_nothing "Ctrl+Q with nothing unsaved"
 
 # Leave without saving: the question says one level has unsaved edits; e
 # stays, q leaves; nothing is written.
-start_editor
-wait_screen "the help screen" help_shown
-press Return
-wait_screen "level one" screen_shows "$one" 5 5 w
-press d
-wait_screen "a block painted" screen_shows "$painted" 5 5 w
+start_and_paint
 press ctrl+q
 wait_screen "the quit question" failed_save_prompt_shown
 press e
@@ -65,16 +70,10 @@ wait_screen "cancelled: still editing" screen_shows "$painted" 5 5 w
 press ctrl+q
 wait_screen "the quit question" failed_save_prompt_shown
 press q
-wait_exit
-[ "$EXIT_STATUS" -eq 0 ] || fail "quitting without saving should end with status 0, not $EXIT_STATUS"
-[ "$(files_state)" = "$before" ] || fail "the files changed: $(files_state)"
+ended_writing_nothing "quitting without saving"
 
 # Closing the window still saves.
-start_editor
-wait_screen "the help screen" help_shown
-press Return
-press d
-wait_screen "a block painted" screen_shows "$painted" 5 5 w
+start_and_paint
 close_window
 wait_exit
 [ "$EXIT_STATUS" -eq 0 ] || fail "closing the window should end with status 0, not $EXIT_STATUS"

@@ -1679,14 +1679,16 @@ TEST_F(OverviewTest, EachPackOperationIsTakenBackAndDoneAgainWithOneListWrite) {
         EXPECT_EQ(listNames(), c.listAfter);
         const PackState after = packState();
 
-        {
+        // Ctrl+Z or Ctrl+Y on the overview, left with SELECT: one list write.
+        const auto onTheOverview = [&](SDLKey key) {
             ListWrites writes;
-            pushKey(SDLK_z, true, KMOD_LCTRL);
+            pushKey(key, true, KMOD_LCTRL);
             pushPress(BUTTON_SELECT);
             StderrCapture quiet;
             EXPECT_EQ(showOverview(), 0);
             EXPECT_EQ(writes.count(), 1);
-        }
+        };
+        onTheOverview(SDLK_z);
         EXPECT_EQ(packState(), before) << "taken back";
         EXPECT_EQ(readFile("data/levels/level-list"), listFileOf(before));
         // The open level's history is where it was: its edit undoes.
@@ -1697,14 +1699,7 @@ TEST_F(OverviewTest, EachPackOperationIsTakenBackAndDoneAgainWithOneListWrite) {
             EXPECT_EQ(keptFileCount(), 0) << "the kept copy goes once the level is back";
         }
 
-        {
-            ListWrites writes;
-            pushKey(SDLK_y, true, KMOD_LCTRL);
-            pushPress(BUTTON_SELECT);
-            StderrCapture quiet;
-            EXPECT_EQ(showOverview(), 0);
-            EXPECT_EQ(writes.count(), 1);
-        }
+        onTheOverview(SDLK_y);
         const PackState again = packState();
         EXPECT_EQ(again.list, after.list) << "done again";
         EXPECT_EQ(again.files, after.files);

@@ -230,6 +230,24 @@ editor_running() {
     [ -n "$EDITOR_PID" ] && ! process_gone "$EDITOR_PID"
 }
 
+# For the tests that kill at random moments: RANDOM seeded from the
+# variable VARIABLE names or else the clock, and the seed printed, so that a
+# failing run can be repeated.
+seed_random() { # WHAT VARIABLE
+    local seed=${!2:-$(($(date +%s%N) / 1000 % 32768))}
+    RANDOM=$seed
+    echo "$1 seed: $seed ($2=$seed repeats the run)"
+}
+
+# The pack program and kill_after (KILL_AFTER names another) beside the
+# editor, in LEVELS_BIN and KILL_AFTER.
+find_kill_tools() {
+    LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
+    KILL_AFTER=${KILL_AFTER:-$(dirname "$EDITOR_BIN")/tests/kill_after}
+    [ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
+    [ -x "$KILL_AFTER" ] || fail "no kill_after at $KILL_AFTER (KILL_AFTER names it)"
+}
+
 # No editor window is left (a killed editor's goes with its connection).
 no_editor_window() {
     [ -z "$(xdotool search --class tumbrix-editor 2>/dev/null)" ]

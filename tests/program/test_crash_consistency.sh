@@ -18,9 +18,7 @@
 # CRASH_SEED repeats a run.
 . "$(dirname "$0")/lib.sh"
 
-seed=${CRASH_SEED:-$(($(date +%s%N) / 1000 % 32768))}
-RANDOM=$seed
-echo "crash seed: $seed (CRASH_SEED=$seed repeats the run)"
+seed_random "crash" CRASH_SEED
 target_kills=${CRASH_KILLS:-300}
 seconds=${CRASH_SECONDS:-60}
 

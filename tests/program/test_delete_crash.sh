@@ -12,14 +12,8 @@
 # DELETE_SEED repeats a run.
 . "$(dirname "$0")/lib.sh"
 
-LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
-KILL_AFTER=${KILL_AFTER:-$(dirname "$EDITOR_BIN")/tests/kill_after}
-[ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
-[ -x "$KILL_AFTER" ] || fail "no kill_after at $KILL_AFTER (KILL_AFTER names it)"
-
-seed=${DELETE_SEED:-$(($(date +%s%N) / 1000 % 32768))}
-RANDOM=$seed
-echo "delete crash seed: $seed (DELETE_SEED=$seed repeats the run)"
+find_kill_tools
+seed_random "delete crash" DELETE_SEED
 target_kills=${DELETE_KILLS:-150}
 seconds=${DELETE_SECONDS:-20}
 

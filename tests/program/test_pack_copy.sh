@@ -9,14 +9,8 @@
 # each file system's kills. Skips with 77 where /dev/fuse is refused.
 . "$(dirname "$0")/lib.sh"
 
-LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
-KILL_AFTER=${KILL_AFTER:-$(dirname "$EDITOR_BIN")/tests/kill_after}
-[ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
-[ -x "$KILL_AFTER" ] || fail "no kill_after at $KILL_AFTER (KILL_AFTER names it)"
-
-seed=${COPY_SEED:-$(($(date +%s%N) / 1000 % 32768))}
-RANDOM=$seed
-echo "copy crash seed: $seed (COPY_SEED=$seed repeats the run)"
+find_kill_tools
+seed_random "copy crash" COPY_SEED
 
 # The source pack: the desk's.
 SRC=$TMP/desk

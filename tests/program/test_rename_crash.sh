@@ -14,14 +14,8 @@
 # RENAME_SEED repeats a run.
 . "$(dirname "$0")/lib.sh"
 
-LEVELS_BIN=$(dirname "$EDITOR_BIN")/tumbrix-levels
-KILL_AFTER=${KILL_AFTER:-$(dirname "$EDITOR_BIN")/tests/kill_after}
-[ -x "$LEVELS_BIN" ] || fail "no tumbrix-levels beside $EDITOR_BIN"
-[ -x "$KILL_AFTER" ] || fail "no kill_after at $KILL_AFTER (KILL_AFTER names it)"
-
-seed=${RENAME_SEED:-$(($(date +%s%N) / 1000 % 32768))}
-RANDOM=$seed
-echo "rename crash seed: $seed (RENAME_SEED=$seed repeats the run)"
+find_kill_tools
+seed_random "rename crash" RENAME_SEED
 target_kills=${RENAME_KILLS:-200}
 # Under an emulator every start of the tool is several times slower: more
 # time for the same least number of kills.

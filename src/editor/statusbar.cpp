@@ -148,6 +148,12 @@ void fill(SDL_Surface* window, int x, int y, int w, int h, const UiColour& colou
     SDL_FillRect(window, &rect, SDL_MapRGB(window->format, colour.r, colour.g, colour.b));
 }
 
+// The bar's grey over window pixels.
+void fillGrey(SDL_Surface* window, SDL_Rect rect) {
+    SDL_FillRect(window, &rect,
+                 SDL_MapRGB(window->format, UI_BAR_GREY.r, UI_BAR_GREY.g, UI_BAR_GREY.b));
+}
+
 // The window row of the top of the bar's text: a line of windowFont in
 // the middle of the bar.
 int textTop() {
@@ -180,14 +186,19 @@ typedef std::string (*ContentOf)(int arg);
 // Draws the slot's content over its columns, just filled with the bar's grey;
 // returns the window column where its text ends (0 for a slot without text).
 typedef int (*DrawSlot)(SDL_Surface* window, const Slot& slot, const std::string& content);
+// Draws `now` over what the slot shows (slot.shown) and returns the window
+// columns it changed, for a slot that need not be filled and drawn anew.
+typedef SDL_Rect (*RedrawSlot)(SDL_Surface* window, Slot& slot, const std::string& now);
 
 // One slot: columns [left, right) of the bar. A slot without its own draw
-// function shows its content as white text from textX, cut off at textRight.
+// function shows its content as white text from textX, cut off at textRight,
+// and lays another line over it.
 struct Slot {
     int left, right;
     int arg; // handed to content and draw: the swatch's index
     ContentOf content;
     DrawSlot draw;
+    RedrawSlot redraw; // NULL: filled and drawn anew at each change
     int textX, textRight;
     std::string shown; // what the window shows, while onWindow
     bool onWindow;
@@ -261,10 +272,15 @@ int drawCell(SDL_Surface* window, const Slot& slot, const std::string& content) 
     return x;
 }
 
-// The width of the cell's character `c` as drawCell places it.
-int cellCharacterWidth(char c) {
-    SDL_Surface* picture = renderedText(windowFont(), std::string(1, c), UI_BAR_GREY, true);
-    return picture != NULL ? picture->w : 0;
+// The width of text's characters [from, to) as drawCell places them.
+int cellWidth(const std::string& text, std::string::size_type from, std::string::size_type to) {
+    int width = 0;
+    for (std::string::size_type i = from; i < to; ++i) {
+        const SDL_Surface* picture =
+            renderedText(windowFont(), text.substr(i, 1), UI_BAR_GREY, true);
+        width += picture != NULL ? picture->w : 0;
+    }
+    return width;
 }
 
 // The cell's text changed from slot.shown to `now`: draws again only the
@@ -273,7 +289,7 @@ int cellCharacterWidth(char c) {
 // characters that differ are as wide as those they replace (digits are),
 // the rest still stands where it stood and is left: a step of the cursor
 // draws and sends about one digit.
-SDL_Rect redrawCellChange(SDL_Surface* window, const Slot& slot, const std::string& now) {
+SDL_Rect redrawCellChange(SDL_Surface* window, Slot& slot, const std::string& now) {
     const std::string& was = slot.shown;
     std::string::size_type same = 0; // characters alike at the start ...
     while (same < was.size() && same < now.size() && was[same] == now[same]) {
@@ -284,25 +300,15 @@ SDL_Rect redrawCellChange(SDL_Surface* window, const Slot& slot, const std::stri
            was[was.size() - 1 - sameEnd] == now[now.size() - 1 - sameEnd]) {
         ++sameEnd;
     }
-    int x = slot.textX * g_scale;
-    for (std::string::size_type i = 0; i < same; ++i) {
-        x += cellCharacterWidth(now[i]);
-    }
-    int wasWidth = 0; // of the characters that differ, in each text
-    for (std::string::size_type i = same; i < was.size() - sameEnd; ++i) {
-        wasWidth += cellCharacterWidth(was[i]);
-    }
-    int nowWidth = 0;
-    for (std::string::size_type i = same; i < now.size() - sameEnd; ++i) {
-        nowWidth += cellCharacterWidth(now[i]);
-    }
+    int x = slot.textX * g_scale + cellWidth(now, 0, same);
+    // The characters that differ, in each text.
+    const int wasWidth = cellWidth(was, same, was.size() - sameEnd);
+    const int nowWidth = cellWidth(now, same, now.size() - sameEnd);
     std::string::size_type last = now.size() - sameEnd; // draw [same, last)
     int endWidth = 0;
     if (wasWidth != nowWidth) { // the end moved: it is drawn again too
         last = now.size();
-        for (std::string::size_type i = now.size() - sameEnd; i < now.size(); ++i) {
-            endWidth += cellCharacterWidth(now[i]);
-        }
+        endWidth = cellWidth(now, now.size() - sameEnd, now.size());
     }
     const int right = slot.textRight * g_scale;
     const int wide = (wasWidth > nowWidth ? wasWidth : nowWidth) + endWidth;
@@ -313,8 +319,7 @@ SDL_Rect redrawCellChange(SDL_Surface* window, const Slot& slot, const std::stri
     }
     const SDL_Rect bar = barRect(0, 0, SCREEN_WIDTH, STATUS_BAR_HEIGHT);
     SDL_Rect columns = {static_cast<Sint16>(x), bar.y, static_cast<Uint16>(end - x), bar.h};
-    SDL_FillRect(window, &columns,
-                 SDL_MapRGB(window->format, UI_BAR_GREY.r, UI_BAR_GREY.g, UI_BAR_GREY.b));
+    fillGrey(window, columns);
     SDL_SetClipRect(window, &columns);
     for (std::string::size_type i = same; i < last; ++i) {
         x += putText(window, now.substr(i, 1), x, right, true);
@@ -362,14 +367,37 @@ bool layoutCurrent() {
            (slotsForAnswers || slotsForNotice || editorShown() == slotsForEditor);
 }
 
+// A plain text slot shows another line: the new line's rendering covers its
+// own box (the bar's grey around its letters), so only the columns of the
+// old line beyond it are cleared, not the slot's whole width. Returns the
+// columns drawn.
+SDL_Rect redrawSlotText(SDL_Surface* window, Slot& slot, const std::string& now) {
+    SDL_Rect columns = barRect(slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT);
+    SDL_SetClipRect(window, &columns);
+    const int left = slot.textX * g_scale;
+    const int end = drawSlotText(window, slot, now);
+    const int right = end > slot.textEnd ? end : slot.textEnd;
+    if (slot.textEnd > end) {
+        const SDL_Rect rest = {static_cast<Sint16>(end), columns.y,
+                               static_cast<Uint16>(slot.textEnd - end), columns.h};
+        fillGrey(window, rest);
+    }
+    SDL_SetClipRect(window, NULL);
+    slot.textEnd = end;
+    columns.x = static_cast<Sint16>(left);
+    columns.w = static_cast<Uint16>(right > left ? right - left : 0);
+    return columns;
+}
+
 void addSlot(int left, int right, int arg, ContentOf content, DrawSlot draw, int textX,
-             int textRight) {
+             int textRight, RedrawSlot redraw = NULL) {
     Slot& s = slots[slotCount++];
     s.left = left;
     s.right = right;
     s.arg = arg;
     s.content = content;
     s.draw = draw != NULL ? draw : drawSlotText;
+    s.redraw = draw != NULL ? redraw : redrawSlotText;
     s.textX = textX;
     s.textRight = textRight;
     s.shown.clear();
@@ -406,7 +434,8 @@ void layOutSlots() {
         addSlot(left, left + SWATCH_STEP, i, swatchContent, drawSwatch, 0, 0);
     }
     const int swatchesRight = swatchesLeft + BLOCK_COLOUR_COUNT * SWATCH_STEP;
-    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCell, CELL_TEXT_X, TOOL_TEXT_X - 4);
+    addSlot(swatchesRight, TOOL_TEXT_X - 4, 0, cellContent, drawCell, CELL_TEXT_X, TOOL_TEXT_X - 4,
+            redrawCellChange);
     addSlot(TOOL_TEXT_X - 4, LEVEL_TEXT_X - 4, 0, toolContent, NULL, TOOL_TEXT_X, LEVEL_TEXT_X - 4);
     addSlot(LEVEL_TEXT_X - 4, SCREEN_WIDTH, 0, levelContent, drawLevelAndHint, LEVEL_TEXT_X,
             textRight);
@@ -421,30 +450,6 @@ void drawSlot(SDL_Surface* window, Slot& slot, const std::string& content) {
     SDL_SetClipRect(window, NULL);
     slot.shown = content;
     slot.onWindow = true;
-}
-
-// A plain text slot shows another line: the new line's rendering covers its
-// own box (the bar's grey around its letters), so only the columns of the
-// old line beyond it are cleared, not the slot's whole width. Returns the
-// columns drawn.
-SDL_Rect redrawSlotText(SDL_Surface* window, Slot& slot, const std::string& now) {
-    SDL_Rect columns = barRect(slot.left, 0, slot.right - slot.left, STATUS_BAR_HEIGHT);
-    SDL_SetClipRect(window, &columns);
-    const int left = slot.textX * g_scale;
-    const int end = drawSlotText(window, slot, now);
-    const int right = end > slot.textEnd ? end : slot.textEnd;
-    if (slot.textEnd > end) {
-        SDL_Rect rest = {static_cast<Sint16>(end), columns.y,
-                         static_cast<Uint16>(slot.textEnd - end), columns.h};
-        SDL_FillRect(window, &rest,
-                     SDL_MapRGB(window->format, UI_BAR_GREY.r, UI_BAR_GREY.g, UI_BAR_GREY.b));
-    }
-    SDL_SetClipRect(window, NULL);
-    slot.textEnd = end;
-    slot.shown = now;
-    columns.x = static_cast<Sint16>(left);
-    columns.w = static_cast<Uint16>(right > left ? right - left : 0);
-    return columns;
 }
 
 SDL_Rect windowRect(int left, int width) {
@@ -497,23 +502,17 @@ int drawStatusBar(SDL_Surface* window, SDL_Rect* rects) {
         if (slot.onWindow && now == slot.shown) {
             continue;
         }
-        if (slot.onWindow && slot.draw == drawSlotText) {
-            const SDL_Rect changed = redrawSlotText(window, slot, now);
-            if (changed.w > 0) {
-                rects[count++] = changed;
-            }
-            continue;
-        }
-        if (slot.onWindow && slot.draw == drawCell) {
-            const SDL_Rect changed = redrawCellChange(window, slot, now);
+        SDL_Rect changed;
+        if (slot.onWindow && slot.redraw != NULL) {
+            changed = slot.redraw(window, slot, now);
             slot.shown = now;
-            if (changed.w > 0) {
-                rects[count++] = changed;
-            }
-            continue;
+        } else {
+            drawSlot(window, slot, now);
+            changed = windowRect(slot.left, slot.right - slot.left);
         }
-        drawSlot(window, slot, now);
-        rects[count++] = windowRect(slot.left, slot.right - slot.left);
+        if (changed.w > 0) {
+            rects[count++] = changed;
+        }
     }
     return count;
 }

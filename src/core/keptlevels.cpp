@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <sstream>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,15 +36,13 @@ long keptNumber(const std::string& file) {
 
 // The names of the kept files, oldest (lowest number) first.
 std::vector<std::string> keptFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    directoryNames(folder, names);
     std::vector<std::pair<long, std::string>> found;
-    // Closed however the reading ends, a bad_alloc while names are kept included.
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (dir) {
-        while (struct dirent* entry = readdir(dir.get())) {
-            long number = keptNumber(entry->d_name);
-            if (number >= 0) {
-                found.push_back(std::make_pair(number, std::string(entry->d_name)));
-            }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const long number = keptNumber(names[i]);
+        if (number >= 0) {
+            found.push_back(std::make_pair(number, names[i]));
         }
     }
     std::sort(found.begin(), found.end());
@@ -218,14 +214,9 @@ std::string freeSuffixedName(const std::string& levelDirectory,
                              const std::vector<std::string>& listNames, const std::string& base,
                              bool tryBase) {
     std::vector<std::string> entries;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(levelDirectory.c_str()), closedir);
-    if (!dir) {
+    if (!directoryNames(levelDirectory, entries)) {
         return "";
     }
-    while (struct dirent* entry = readdir(dir.get())) {
-        entries.push_back(entry->d_name);
-    }
-    dir.reset();
     // A level put back under its own name had it listed before: the list's
     // rules are enough (a card that holds no such name never had the file).
     if (tryBase && judgeNameRules(base) == NAME_KEPT &&

@@ -2,6 +2,7 @@
 // The level core: level and list formats, name rules, safe writing, the lock.
 #include "levelcore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -638,6 +639,30 @@ int placeNewFile(const std::string& levelDirectory, const std::string& path,
     return 0;
 }
 
+bool directoryNames(const std::string& directory, std::vector<std::string>& names) {
+    // Closed however the reading ends, a bad_alloc while names are kept included.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+    if (!dir) {
+        return false;
+    }
+    errno = 0;
+    struct dirent* entry;
+    while ((entry = readdir(dir.get())) != NULL) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    int savedErrno = errno;
+    dir.reset();
+    if (savedErrno != 0) {
+        errno = savedErrno;
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
 int removeLevelFile(const std::string& path) {
     // unlink, unlike remove, fails on a directory.
     return unlink(path.c_str());
@@ -645,21 +670,13 @@ int removeLevelFile(const std::string& path) {
 
 void removeLeftoverTemporaries(const std::string& levelDirectory,
                                const std::function<void(const std::string&)>& onRemoved) {
-    // Closed however the reading ends, a bad_alloc while names are kept included.
-    std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(levelDirectory.c_str()), closedir);
-    if (!directory) {
-        return;
-    }
-    std::vector<std::string> found;
-    while (struct dirent* entry = readdir(directory.get())) {
-        std::string name = entry->d_name;
-        if (isTemporaryName(name)) {
-            found.push_back(name);
+    std::vector<std::string> names;
+    directoryNames(levelDirectory, names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!isTemporaryName(names[i])) {
+            continue;
         }
-    }
-    directory.reset();
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        std::string path = pathIn(levelDirectory, found[i]);
+        std::string path = pathIn(levelDirectory, names[i]);
         struct stat info;
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0 &&
             onRemoved) {

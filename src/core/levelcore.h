@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -235,6 +236,11 @@ int replaceFileAtomically(const std::string& levelDirectory, const std::string& 
 
 // Removes a level's file. Never removes a directory. Returns 0, or -1 with errno set.
 int removeLevelFile(const std::string& path);
+
+// The names in a directory but "." and "..", sorted, added to `names`;
+// false with errno set when it cannot be read. The directory is closed
+// however the reading ends, a bad_alloc included.
+bool directoryNames(const std::string& directory, std::vector<std::string>& names);
 
 // Removes the temporary files an interrupted save left in the level
 // directory (regular files only). Calls onRemoved, when given, with the path

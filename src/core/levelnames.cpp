@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,17 +29,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // The names in a directory; empty when it cannot be read.
 std::vector<std::string> entriesOf(const std::string& directory) {
     std::vector<std::string> names;
-    // Closed however the reading ends, a bad_alloc while names are kept included.
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-    if (!dir) {
-        return names;
-    }
-    while (struct dirent* entry = readdir(dir.get())) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
+    directoryNames(directory, names);
     return names;
 }
 

@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <sstream>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,32 +60,6 @@ bool isRegularFile(const std::string& path, bool followLinks) {
     struct stat info;
     int result = followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
     return result == 0 && S_ISREG(info.st_mode);
-}
-
-// The names in the level directory, sorted; false with errno set when it
-// cannot be read.
-bool directoryNames(const std::string& directory, std::vector<std::string>& names) {
-    // Closed however the reading ends, a bad_alloc while names are kept included.
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-    if (!dir) {
-        return false;
-    }
-    errno = 0;
-    struct dirent* entry;
-    while ((entry = readdir(dir.get())) != NULL) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    int savedErrno = errno;
-    dir.reset();
-    if (savedErrno != 0) {
-        errno = savedErrno;
-        return false;
-    }
-    std::sort(names.begin(), names.end());
-    return true;
 }
 
 // Where a short level file ends: the first missing cell, or the last row

@@ -5,11 +5,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <sstream>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,19 +16,6 @@
 #include "levelnames.h"
 
 namespace {
-
-// The names in a directory, or false when it cannot be read.
-bool entriesOf(const std::string& directory, std::vector<std::string>& names) {
-    // Closed however the reading ends, a bad_alloc while names are kept included.
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-    if (!dir) {
-        return false;
-    }
-    while (struct dirent* entry = readdir(dir.get())) {
-        names.push_back(entry->d_name);
-    }
-    return true;
-}
 
 bool takenInSomeSpelling(const std::vector<std::string>& taken, const std::string& name) {
     for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -140,7 +125,7 @@ CopyPlan planCopy(const std::string& sourceDirectory, const std::string& destDir
                        errno == 0 ? "not a regular file" : strerror(errno));
     }
     std::vector<std::string> taken;
-    if (!entriesOf(destDirectory, taken)) {
+    if (!directoryNames(destDirectory, taken)) {
         return refused(plan, destDirectory, strerror(errno));
     }
     // What the destination shows, and its levels' bytes for the skip.
